@@ -1,0 +1,23 @@
+#pragma once
+// The main window's title while it shows the model's state:
+// "Welkor 0.1  t: 40,22; v: -0,01; l: 648,92; p: 0,01; s: 3,80"
+// (elapsed time s, speed km/h, distance m, brake pipe and cylinder bar).
+
+#include <string>
+
+namespace welkor {
+
+// The state the title shows before any run: a stop about to start from
+// 100 km/h (the single nearest 27.777779 m/s).
+inline constexpr float kInitialTitleSpeedMs = 27.777779f;
+inline constexpr float kInitialTitlePipeBar = 5.0f;
+
+// Composes the title from the five single values; the speed is shown in
+// km/h. Nothing is clamped: a speed just below zero shows its minus sign.
+std::string statusLine(float timeS, float speedMs, float distanceM, float pipeBar,
+                       float cylinderBar, char decimalSeparator);
+
+// The title at start-up.
+std::string initialStatusLine(char decimalSeparator);
+
+}  // namespace welkor

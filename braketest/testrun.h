@@ -1,0 +1,84 @@
+#pragma once
+// A brake test run: one simulated stop from the entered speed, or a sweep of
+// stops at 0, 5, 10 ... km/h up to it, with the progress bars, the gauges,
+// the braking intensity, the status line and one results-log line per stop.
+//
+// The run holds the caller's thread from start to end; each display is
+// written synchronously in a fixed order, and only at the steps that pass the
+// progress or display test and once per stop.
+
+#include <string>
+
+#include "brakingmodel.h"
+#include "extended.h"
+#include "sheet.h"
+
+namespace welkor {
+
+// The run's controls on the test page.
+class TestPage {
+public:
+    virtual ~TestPage() = default;
+    virtual std::string speedText() const = 0;  // Edit2 "Prędkość", km/h
+    virtual bool sweepChecked() const = 0;      // CheckBox1 "Wykres"
+    virtual bool clearChecked() const = 0;      // CheckBox2 "Czyść"
+};
+
+// One finished stop, as the log line shows it but unrounded.
+struct StopRecord {
+    float startSpeedMs;
+    float distanceM;
+    float timeS;
+    long long steps;
+};
+
+// What the run writes. A window implements it with controls that show each
+// value at once, without returning to the event loop.
+class RunDisplays {
+public:
+    virtual ~RunDisplays() = default;
+    virtual void setButtonCaption(const std::string& caption) = 0;  // Button1
+    virtual void setButtonEnabled(bool enabled) = 0;
+    virtual void setProgressMax(int max) = 0;  // ProgressBar1, never below its Min of 0
+    virtual void setProgressPosition(int position) = 0;
+    virtual void setOverallPosition(int position) = 0;  // ProgressBar2, Max 100
+    virtual void setPipeGauge(int progress) = 0;        // CGauge1, 100 units per bar
+    virtual void setCylinderGauge(int progress) = 0;    // CGauge2
+    virtual void setIntensityCaption(const std::string& caption) = 0;  // Label18
+    virtual void refreshIntensity() = 0;  // repaint Label18 at once
+    virtual void clearLog() = 0;          // Memo1
+    virtual void appendLog(const std::string& line) = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    // After the log line of each stop; for callers that want the figures.
+    virtual void stopFinished(const StopRecord&) {}
+};
+
+inline constexpr const char* kTestCaption = "Test";
+inline constexpr const char* kBusyCaption = "W toku…";
+
+// A speed whose whole km/h do not fit a progress bar, or a sweep whose
+// 5 km/h increment no longer changes the single start speed.
+class SpeedRangeError : public WelkorError {
+public:
+    using WelkorError::WelkorError;
+};
+
+class BrakeTestRun {
+public:
+    // The whole run of one press of Test. Errors end it where they arise:
+    // the button is restored, everything done so far stays, and the error
+    // propagates to the caller, which reports it.
+    void run(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
+             char decimalSeparator);
+
+    const BrakingModel& model() const { return model_; }
+
+private:
+    void runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
+                  char decimalSeparator);
+    void stateDisplay(const VehicleSheet& sheet, RunDisplays& displays, char decimalSeparator);
+
+    BrakingModel model_;
+};
+
+}  // namespace welkor

@@ -1,0 +1,23 @@
+#pragma once
+// Reading a number from a field text.
+//
+// Grammar: optional leading spaces (the space character only), an optional
+// sign "+" or "-", digits, optionally the decimal separator followed by
+// digits, optionally "E" or "e" with an optional sign and digits, optional
+// trailing spaces, and nothing else. At least one digit or the separator must
+// follow the sign; there are no thousands separators. With "," as separator:
+// "" and "-" fail, "," reads 0, "1e" reads 1, " 2 " reads 2, "2.5" and "2 5"
+// fail.
+
+#include <string_view>
+
+#include "extended.h"
+
+namespace welkor {
+
+// The nearest extended value to the text's number. Throws ConversionError
+// (carrying the text) when the text does not fit the grammar or the number
+// lies beyond the extended range.
+Extended readNumber(std::string_view text, char decimalSeparator);
+
+}  // namespace welkor

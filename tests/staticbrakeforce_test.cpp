@@ -1,0 +1,117 @@
+#include "staticbrakeforce.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "presets.h"
+#include "sheetfixture.h"
+
+namespace welkor {
+namespace {
+
+using testing_support::sheetWith;
+
+struct StaticCase {
+    const char* name;
+    std::vector<std::pair<SheetField, std::string>> changes;
+    const char* force;
+    const char* ratio;
+    std::optional<bool> highlight;  // empty: fallback, colours untouched
+};
+
+class StaticBrakeForce : public testing::TestWithParam<StaticCase> {};
+
+TEST_P(StaticBrakeForce, GivesTheShownTexts) {
+    const StaticCase& c = GetParam();
+    SheetValues sheet;
+    for (const auto& [field, text] : c.changes) {
+        sheet.setText(field, text);
+    }
+    const StaticResult r = computeStaticBrakeForce(sheet, ',');
+    EXPECT_EQ(r.forceText, c.force);
+    EXPECT_EQ(r.ratioText, c.ratio);
+    EXPECT_EQ(r.highlight, c.highlight);
+}
+
+// Efficiency 1, no spring, no adjuster, one cylinder, ratio 1: the force is
+// the pressure times 12.972 dm^2.
+std::vector<std::pair<SheetField, std::string>> bareCylinder(const std::string& pressure) {
+    return {{SheetField::Efficiency, "1"}, {SheetField::Spring, "0"},
+            {SheetField::Adjuster, "0"},   {SheetField::RiggingRatio, "1"},
+            {SheetField::Pressure, pressure}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, StaticBrakeForce,
+    testing::Values(
+        StaticCase{"default_sheet", {}, "488,8", "62,3%", false},
+        StaticCase{"negative_mass", {{SheetField::Mass, "-80"}}, "488,8", "-62,3%", false},
+        StaticCase{"ratio_85_04_highlighted", {{SheetField::Mass, "58,594"}}, "488,8", "85,0%",
+                   true},
+        StaticCase{"ratio_84_96_normal", {{SheetField::Mass, "58,649"}}, "488,8", "85,0%", false},
+        StaticCase{"lever_is_not_read", {{SheetField::Lever, "dowolny tekst"}}, "488,8", "62,3%",
+                   false},
+        StaticCase{"five_significant_digits", bareCylinder("951,71"), "12346,0", "1573,1%", true},
+        StaticCase{"hundred_thousand_kn", bareCylinder("7708,91"), "1E5", "12742,0%", true},
+        StaticCase{"scientific_force", bareCylinder("9517,17"), "1,2346E5", "15731,0%", true},
+        // Failures: the fallback texts, colours left as they were.
+        StaticCase{"zero_mass", {{SheetField::Mass, "0"}}, "0", "0%", std::nullopt},
+        StaticCase{"diameter_not_in_table", {{SheetField::Diameter, "15\""}}, "0", "0%",
+                   std::nullopt},
+        StaticCase{"pressure_not_a_number", {{SheetField::Pressure, "x"}}, "0", "0%",
+                   std::nullopt},
+        StaticCase{"mass_not_a_number", {{SheetField::Mass, ""}}, "0", "0%", std::nullopt},
+        StaticCase{"force_beyond_single", {{SheetField::Pressure, "1e40"}}, "0", "0%",
+                   std::nullopt},
+        StaticCase{"extended_overflow", {{SheetField::Pressure, "1e4000"}, {SheetField::RiggingRatio, "1e4000"}},
+                   "0", "0%", std::nullopt},
+        StaticCase{"ratio_beyond_extended", {{SheetField::Mass, "1e-4940"}}, "0", "0%",
+                   std::nullopt}),
+    [](const testing::TestParamInfo<StaticCase>& info) { return std::string(info.param.name); });
+
+struct PresetResult {
+    const char* key;
+    const char* force;
+    const char* ratio;
+    bool highlight;
+};
+
+class StaticBrakeForceOfPreset : public testing::TestWithParam<PresetResult> {};
+
+TEST_P(StaticBrakeForceOfPreset, FilledInDirectly) {
+    const PresetResult& c = GetParam();
+    SheetValues sheet;
+    applyPreset(*findPreset(c.key), sheet, ',');
+    const StaticResult r = computeStaticBrakeForce(sheet, ',');
+    EXPECT_EQ(r.forceText, c.force);
+    EXPECT_EQ(r.ratioText, c.ratio);
+    EXPECT_EQ(r.highlight, c.highlight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, StaticBrakeForceOfPreset,
+                         testing::Values(PresetResult{"412Za-P", "133,4", "64,8%", false},
+                                         PresetResult{"412Za-L", "474,8", "60,5%", false},
+                                         PresetResult{"111A", "504,4", "131,9%", true}));
+
+TEST(StaticBrakeForceUnderPointSeparator, DefaultCommaTextsFallBack) {
+    const StaticResult r = computeStaticBrakeForce(SheetValues{}, '.');
+    EXPECT_EQ(r.forceText, "0");
+    EXPECT_EQ(r.ratioText, "0%");
+    EXPECT_FALSE(r.highlight.has_value());
+}
+
+TEST(StaticBrakeForceUnderPointSeparator, PointTextsGiveTheSameFigures) {
+    const SheetValues sheet =
+        sheetWith({{SheetField::Pressure, "3.8"}, {SheetField::RiggingRatio, "12.00"},
+                   {SheetField::Efficiency, "0.9"}, {SheetField::Spring, "2.7"},
+                   {SheetField::Adjuster, "2.0"}});
+    const StaticResult r = computeStaticBrakeForce(sheet, '.');
+    EXPECT_EQ(r.forceText, "488.8");
+    EXPECT_EQ(r.ratioText, "62.3%");
+}
+
+}  // namespace
+}  // namespace welkor

@@ -1,0 +1,219 @@
+#include "testrun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recordingdisplays.h"
+#include "sheetfixture.h"
+
+namespace welkor {
+namespace {
+
+using testing_support::FixedTestPage;
+using testing_support::RecordingDisplays;
+using testing_support::sheetWith;
+using Strings = std::vector<std::string>;
+
+struct RunOutcome {
+    RecordingDisplays displays;
+    std::string error;  // as the error box shows it; empty when none
+};
+
+class BrakeTestRunTest : public testing::Test {
+protected:
+    // Runs on `sheet` with the page's settings; the log starts with one line
+    // of an earlier run.
+    void runWith(const VehicleSheet& sheet, const FixedTestPage& page, char separator = ',') {
+        displays.log = {"earlier"};
+        try {
+            run.run(sheet, page, displays, separator);
+        } catch (const WelkorError& e) {
+            error = errorBoxMessage(e.what());
+        }
+    }
+    void runWith(const std::string& speed, bool sweep) {
+        FixedTestPage page;
+        page.speed = speed;
+        page.sweep = sweep;
+        runWith(SheetValues{}, page);
+    }
+
+    BrakeTestRun run;
+    RecordingDisplays displays{run};
+    std::string error;
+};
+
+TEST_F(BrakeTestRunTest, OneStopFrom100KmhWritesEveryDisplayInOrder) {
+    runWith("100", false);
+    EXPECT_EQ(error, "");
+    // Progress updates are checked below; here the other writes.
+    Strings others;
+    for (const std::string& w : displays.writes) {
+        if (w.rfind("position ", 0) != 0 || w == "position 0") {
+            others.push_back(w);
+        }
+    }
+    EXPECT_EQ(others, (Strings{"caption W toku…", "enabled 0", "position 0", "max 100", "clear",
+                               "position 0", "max 100", "log 100,00\t648,92\t40,22",
+                               "overall 100",
+                               "title Welkor 0.1  t: 40,22; v: -0,01; l: 648,92; p: 0,01; s: 3,80",
+                               "pipe 0", "cylinder 380", "intensity 62%", "refresh",
+                               "caption Test", "enabled 1"}));
+    EXPECT_EQ(displays.progressSteps,
+              (std::vector<long long>{153, 1682, 1835, 3211, 4740, 7187, 7340, 9787, 9940, 10093}));
+    EXPECT_EQ(displays.progressPositions, (std::vector<int>{1, 8, 9, 19, 29, 48, 49, 71, 72, 74}));
+    EXPECT_EQ(displays.displaySteps, (std::vector<long long>{12302}));  // the final display only
+    ASSERT_EQ(displays.stops.size(), 1u);
+    EXPECT_EQ(displays.stops[0].steps, 12302);
+}
+
+TEST_F(BrakeTestRunTest, SweepTo100KmhLogsTwentyOneStops) {
+    runWith("100", true);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(displays.log.size(), 21u);
+    EXPECT_EQ(displays.log.front(), "0,00\t0,00\t0,00");
+    EXPECT_EQ(displays.log.back(), "100,00\t648,92\t40,22");
+    // Start speeds of 5 to 30 km/h lie just below the multiple of 5 km/h.
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(displays.log[i].substr(0, displays.log[i].find('\t')),
+                  std::to_string(5 * i) + ",00");
+        EXPECT_EQ(displays.maxPerStop[i + 1], 5 * i - 1) << "stop " << i;  // after the run's own
+        EXPECT_EQ(displays.overallPerStop[i], 5 * i - 1) << "stop " << i;
+    }
+    EXPECT_EQ(displays.maxPerStop[8], 35);
+    EXPECT_EQ(displays.overallPerStop.back(), 100);
+}
+
+struct SpeedCase {
+    const char* name;
+    const char* speed;
+    bool sweep;
+    std::size_t lines;
+    std::string lastLine;  // the whole line, or its first fields
+    int lastMax;
+    int overall;
+};
+
+class BrakeTestRunSpeeds : public BrakeTestRunTest, public testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(BrakeTestRunSpeeds, EndWithTheLastStopAndItsPercentage) {
+    const SpeedCase& c = GetParam();
+    runWith(c.speed, c.sweep);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(displays.log.size(), c.lines);
+    const std::string& last = displays.log.back();
+    EXPECT_EQ(last.substr(0, c.lastLine.size()), c.lastLine);
+    EXPECT_EQ(displays.maxPerStop.back(), c.lastMax);
+    EXPECT_EQ(displays.overall, c.overall);
+    EXPECT_EQ(displays.buttonCaption, "Test");
+    EXPECT_TRUE(displays.buttonEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EnteredSpeeds, BrakeTestRunSpeeds,
+    testing::Values(
+        SpeedCase{"sweep_102_ends_at_100", "102", true, 21, "100,00\t648,92\t40,22", 100, 98},
+        SpeedCase{"sweep_99_7_ends_above", "99,7", true, 21, "100,00\t648,92\t40,22", 100, 100},
+        SpeedCase{"sweep_1_only_standstill", "1", true, 1, "0,00\t0,00\t0,00", 0, 0},
+        SpeedCase{"sweep_4_7_percentage_above_max", "4,7", true, 2, "5,00\t2,89\t2,83", 4, 106},
+        SpeedCase{"single_120_just_below", "120", false, 1, "120,00\t", 119, 99},
+        SpeedCase{"negative_without_step", "-0,3", false, 1, "-0,30\t0,00\t0,00", 0, 100}),
+    [](const testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BrakeTestRunTest, StopFrom103KmhShowsOneStateDisplayWhileRunning) {
+    runWith("103", false);
+    EXPECT_EQ(displays.stops.at(0).steps, 12759);
+    EXPECT_EQ(displays.displaySteps, (std::vector<long long>{12754, 12759}));
+}
+
+TEST_F(BrakeTestRunTest, NoStopShowsTheSetUpState) {
+    runWith("-0,5", false);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(displays.log.empty());
+    EXPECT_EQ(displays.title, "Welkor 0.1  t: 0,00; v: 0,00; l: 0,00; p: 5,00; s: 0,00");
+    EXPECT_EQ(displays.pipeGauge, 500);
+    EXPECT_EQ(displays.cylinderGauge, 0);
+    EXPECT_EQ(displays.intensity, "0%");
+}
+
+TEST_F(BrakeTestRunTest, ClearUncheckedAppendsToEarlierLines) {
+    FixedTestPage page;
+    page.clear = false;
+    runWith(SheetValues{}, page);
+    EXPECT_EQ(displays.log, (Strings{"earlier", "100,00\t648,92\t40,22"}));
+}
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::pair<SheetField, std::string>> changes;
+    const char* speed;
+    bool sweep;
+    Strings log;  // first field of each line after the error; "earlier": not cleared
+    const char* error;
+};
+
+class BrakeTestRunErrors : public BrakeTestRunTest, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(BrakeTestRunErrors, EndTheRunKeepingWhatWasDoneAndRestoreTheButton) {
+    const ErrorCase& c = GetParam();
+    SheetValues sheet;
+    for (const auto& [field, text] : c.changes) {
+        sheet.setText(field, text);
+    }
+    FixedTestPage page;
+    page.speed = c.speed;
+    page.sweep = c.sweep;
+    runWith(sheet, page);
+    EXPECT_EQ(error, c.error);
+    Strings starts;
+    for (const std::string& line : displays.log) {
+        starts.push_back(line.substr(0, line.find('\t')));
+    }
+    EXPECT_EQ(starts, c.log);
+    ASSERT_GE(displays.writes.size(), 2u);
+    EXPECT_EQ(displays.writes[displays.writes.size() - 2], "caption Test");
+    EXPECT_EQ(displays.writes.back(), "enabled 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, BrakeTestRunErrors,
+    testing::Values(
+        ErrorCase{"zero_speed_percentage", {}, "0", false, {"0,00"},
+                  "Invalid floating point operation."},
+        ErrorCase{"negative_max_before_clearing", {}, "-1", false, {"earlier"},
+                  "TProgressBar property out of range."},
+        ErrorCase{"speed_not_a_number", {}, "sto", false, {"earlier"},
+                  "'sto' is not a valid floating point value."},
+        ErrorCase{"fixed_field_before_clearing", {{SheetField::OwnMass, "x"}}, "100", false,
+                  {"earlier"}, "'x' is not a valid floating point value."},
+        ErrorCase{"step_field_after_standstill_stop", {{SheetField::Cylinders, "x"}}, "100",
+                  true, {"0,00"}, "'x' is not a valid floating point value."},
+        ErrorCase{"zero_axles", {{SheetField::Axles, "0"}}, "100", false, {},
+                  "Floating point division by zero."},
+        ErrorCase{"zero_mass_at_final_display", {{SheetField::Mass, "0"}}, "5", false,
+                  {"5,00"}, "Floating point division by zero."},
+        // Faults that would otherwise hang the program.
+        ErrorCase{"runaway_stop",
+                  {{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}},
+                  "100",
+                  false,
+                  {},
+                  "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, ilość "
+                  "osi i klocków oraz siłę nacisku klocka."},
+        ErrorCase{"speed_beyond_progress_bar", {}, "1e10", false, {"earlier"},
+                  "Prędkość przekracza zakres paska postępu: podaj najwyżej 2147483647 km/h."},
+        ErrorCase{"sweep_that_stalls", {}, "1,3e8", true, {},
+                  "Prędkość jest za duża: dodanie 5 km/h nie zmienia już prędkości "
+                  "początkowej; podaj mniejszą prędkość."},
+        // 130000006.8 km/h is 36111113 m/s, stored as 36111112 (a
+        // multiple of 4): the loop test passes again after the stop.
+        ErrorCase{"single_stop_that_would_repeat", {}, "130000006,8", false,
+                  {"1,3E8"},
+                  "Prędkość jest za duża: dodanie 5 km/h nie zmienia już prędkości "
+                  "początkowej; podaj mniejszą prędkość."}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace welkor

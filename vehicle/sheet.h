@@ -1,0 +1,96 @@
+#pragma once
+// The vehicle parameter sheet: fourteen input texts, two lists and the R-mode
+// check box. The field texts are the only store of the vehicle data; every
+// calculation converts the texts it needs at the moment it runs.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace welkor {
+
+// The input fields, named after their meaning; `controlName` gives the
+// control that holds each in the window.
+enum class SheetField {
+    Mass,           // Edit1 "Masa": vehicle mass as loaded, t
+    OwnMass,        // Edit13 "Własna": tare, t
+    RotatingMass,   // Edit14 "Wirująca": rotating-mass factor, % of tare (100: none)
+    Cylinders,      // Edit3 "Siłowniki": brake cylinder count
+    Diameter,       // Edit4 "Średnica": cylinder diameter key, e.g. 16"
+    Pressure,       // Edit12 "Ciśnienie": cylinder pressure (limit), bar
+    Axles,          // Edit6 "Ilość osi": axle count
+    Lever,          // Edit17 "Dźwignia": read by no calculation
+    RiggingRatio,   // Edit5 "Przekładnia": lever transmission ratio
+    Efficiency,     // Edit9 "Sprawność": rigging efficiency as a fraction
+    BlocksPerAxle,  // Edit7 "Klocki/oś"
+    Spring,         // Edit11 "Sprężyna": cylinder return spring force, kN
+    Adjuster,       // Edit15 "Nastawiacz": slack adjuster force, kN
+    Pawl,           // Edit10 "Zapadka": read by no calculation
+};
+
+constexpr int kSheetFieldCount = 14;
+
+struct SheetFieldInfo {
+    SheetField field;
+    const char* controlName;  // the window's control, e.g. "Edit1"
+    const char* label;        // caption above the field
+    const char* defaultText;  // written with a comma, whatever the locale
+    bool recalculates;        // a change of its text runs the static calculation
+};
+
+// In the order of the enumeration.
+const std::array<SheetFieldInfo, kSheetFieldCount>& sheetFields();
+const SheetFieldInfo& sheetFieldInfo(SheetField field);
+
+// Items of the two lists; the index is what the calculations read.
+enum class Bearings { Rolling = 0, Plain = 1 };          // "Toczne", "Ślizgowe"
+enum class BlockMaterial { P10Bg = 0, P10Bgu = 1 };      // "P10 Bg", "P10 Bgu"
+inline constexpr std::array<const char*, 2> kBearingItems = {"Toczne", "Ślizgowe"};
+inline constexpr std::array<const char*, 2> kMaterialItems = {"P10 Bg", "P10 Bgu"};
+
+// What the calculations read of the sheet.
+class VehicleSheet {
+public:
+    virtual ~VehicleSheet() = default;
+    virtual std::string text(SheetField field) const = 0;
+    virtual int bearingIndex() const = 0;   // ComboBox1
+    virtual int materialIndex() const = 0;  // ComboBox2
+    virtual bool rMode() const = 0;         // CheckBox3
+};
+
+// What a preset writes. Writing a text that differs from the current one is
+// a change of that field (in the window it recalculates at once, inside the
+// write); writing the same text changes nothing. Setting a list index or the
+// check box raises nothing.
+class EditableSheet : public VehicleSheet {
+public:
+    virtual void setText(SheetField field, const std::string& text) = 0;
+    virtual void setBearingIndex(int index) = 0;
+    virtual void setMaterialIndex(int index) = 0;
+    virtual void setRMode(bool on) = 0;
+};
+
+// A sheet held as plain values, starting from the defaults: for tests and the
+// command-line tool.
+class SheetValues : public EditableSheet {
+public:
+    SheetValues();
+
+    std::string text(SheetField field) const override;
+    int bearingIndex() const override { return bearingIndex_; }
+    int materialIndex() const override { return materialIndex_; }
+    bool rMode() const override { return rMode_; }
+
+    void setText(SheetField field, const std::string& text) override;
+    void setBearingIndex(int index) override { bearingIndex_ = index; }
+    void setMaterialIndex(int index) override { materialIndex_ = index; }
+    void setRMode(bool on) override { rMode_ = on; }
+
+private:
+    std::array<std::string, kSheetFieldCount> texts_;
+    int bearingIndex_ = 0;
+    int materialIndex_ = 0;
+    bool rMode_ = false;
+};
+
+}  // namespace welkor

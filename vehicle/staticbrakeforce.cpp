@@ -1,0 +1,52 @@
+#include "staticbrakeforce.h"
+
+#include "cylindertable.h"
+#include "numberformat.h"
+#include "numberreader.h"
+
+namespace welkor {
+
+namespace {
+
+// 1 / 9.81 with 9.81 taken as a double, rounded to extended.
+constexpr Extended kReciprocalOfGravity = 0.10193679918450560136L;
+
+using A = CheckedArithmetic;
+
+}  // namespace
+
+StaticResult computeStaticBrakeForce(const VehicleSheet& sheet, char decimalSeparator) {
+    const auto read = [&](SheetField field) {
+        return readNumber(sheet.text(field), decimalSeparator);
+    };
+    const float areaDm2 = CylinderArea(sheet.text(SheetField::Diameter));
+    try {
+        if (areaDm2 == 0) {
+            // No such cylinder: fails like a division by zero, before any
+            // field is converted.
+            throw FloatError(FloatFault::DivisionByZero);
+        }
+        const Extended efficiency = read(SheetField::Efficiency);
+        const Extended pistonKn = A::mul(read(SheetField::Pressure), areaDm2);
+        const Extended netPistonKn = A::sub(pistonKn, read(SheetField::Spring));
+        const Extended riggedKn = A::mul(read(SheetField::RiggingRatio), netPistonKn);
+        const Extended cylindersKn = A::mul(read(SheetField::Cylinders), riggedKn);
+        const Extended adjusterShareKn = A::mul(read(SheetField::Adjuster), 0.5L);
+        const Extended adjusterPerAxleKn = A::mul(read(SheetField::BlocksPerAxle), adjusterShareKn);
+        const Extended adjusterAllKn = A::mul(read(SheetField::Axles), adjusterPerAxleKn);
+        const float forceKn = A::store(A::mul(A::sub(cylindersKn, adjusterAllKn), efficiency));
+
+        StaticResult result;
+        result.forceText = formatFixed(forceKn, 5, 1, decimalSeparator);
+        const Extended massT = read(SheetField::Mass);
+        const Extended ratioPercent =
+            A::mul(A::div(A::mul(forceKn, 100.0L), massT), kReciprocalOfGravity);
+        result.ratioText = formatFixed(ratioPercent, 5, 1, decimalSeparator) + "%";
+        result.highlight = ratioPercent > kHighlightRatioPercent;
+        return result;
+    } catch (const WelkorError&) {
+        return {"0", "0%", std::nullopt};
+    }
+}
+
+}  // namespace welkor
