@@ -57,12 +57,12 @@ struct StepInputs {
 // for (negative masses or axle counts, a friction coefficient turned negative
 // by an excessive block force), where it would otherwise never end.
 class StopDoesNotEndError : public WelkorError {
-public:
+  public:
     StopDoesNotEndError();
 };
 
 class BrakingModel {
-public:
+  public:
     // Initial values of every quantity; reads nothing, cannot fail.
     void setUp();
     // Cylinder area, pressure limit, effective mass, axles and blocks per
@@ -85,7 +85,7 @@ public:
     const FixedQuantities& fixed() const { return fixed_; }
     long long stepsInStop() const { return stepsInStop_; }
 
-private:
+  private:
     ModelState state_;
     FixedQuantities fixed_;
     std::optional<StepInputs> inputs_;

@@ -17,9 +17,9 @@ constexpr Extended kMsToKmh = 3.6;                      // the double 3.6
 constexpr Extended kSweepStepMs = 1.3888888888888888;   // 5 km/h, a double
 constexpr Extended kSweepToleranceMs = 0.1;             // the double 0.1
 constexpr Extended kTwo = 2.0f;
-constexpr Extended kProgressWindow = 0.001;           // double
+constexpr Extended kProgressWindow = 0.001;                      // double
 constexpr Extended kDisplayPeriodInv = 0.23980815347721822950L;  // 1 / 4.17, 4.17 a double
-constexpr Extended kDisplayWindow = 0.0001;           // double
+constexpr Extended kDisplayWindow = 0.0001;                      // double
 constexpr Extended kHundred = 100.0f;
 
 // A whole number for a progress bar or gauge.
@@ -40,7 +40,9 @@ void setProgressMax(RunDisplays& displays, int max) {
     displays.setProgressMax(max);
 }
 
-int wholeKmh(float speedMs) { return controlValue(A::mul(speedMs, kMsToKmh)); }
+int wholeKmh(float speedMs) {
+    return controlValue(A::mul(speedMs, kMsToKmh));
+}
 
 // Passes within half a millisecond after a half-second mark.
 bool progressDue(float timeS) {
@@ -95,11 +97,12 @@ void BrakeTestRun::run(const VehicleSheet& sheet, const TestPage& page, RunDispl
     displays.setButtonEnabled(true);
 }
 
-void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page,
-                            RunDisplays& displays, char decimalSeparator) {
+void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
+                            char decimalSeparator) {
     const auto enteredKmh = [&] { return readNumber(page.speedText(), decimalSeparator); };
 
     model_.setUp();
+    stepTests_.clear();
     float startSpeedMs = A::store(A::mul(enteredKmh(), kKmhToMs));
     displays.setProgressPosition(0);
     int progressMax = wholeKmh(startSpeedMs);
@@ -133,28 +136,45 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page,
         while (model_.stopRunning()) {
             model_.step(sheet, decimalSeparator);
             const ModelState& s = model_.state();
-            if (progressDue(s.timeS)) {
+            const std::uint8_t due = stepTests(model_.stepsInStop(), s.timeS);
+            if (due & kProgressDue) {
                 displays.setProgressPosition(progressMax - wholeKmh(s.speedMs));
             }
-            if (displayDue(s.timeS)) {
+            if (due & kDisplayDue) {
                 stateDisplay(sheet, displays, decimalSeparator);
             }
         }
         const ModelState& s = model_.state();
         displays.appendLog(logLine(startSpeedMs, s.distanceM, s.timeS, decimalSeparator));
         displays.stopFinished({startSpeedMs, s.distanceM, s.timeS, model_.stepsInStop()});
-        displays.setOverallPosition(controlValue(
-            A::div(A::mul(A::mul(kHundred, startSpeedMs), kMsToKmh), enteredKmh())));
+        displays.setOverallPosition(
+            controlValue(A::div(A::mul(A::mul(kHundred, startSpeedMs), kMsToKmh), enteredKmh())));
         startSpeedMs = A::store(A::add(startSpeedMs, kSweepStepMs));
     }
     stateDisplay(sheet, displays, decimalSeparator);
 }
 
+std::uint8_t BrakeTestRun::stepTests(long long step, float timeS) {
+    // The elapsed time restarts at 0 in every stop and always advances by
+    // the same single time step, so both tests pass at the same step numbers
+    // in every stop: each step's result is worked out once per run.
+    const auto index = static_cast<std::size_t>(step - 1);
+    if (index < stepTests_.size()) {
+        return stepTests_[index];
+    }
+    const std::uint8_t due =
+        (progressDue(timeS) ? kProgressDue : 0) | (displayDue(timeS) ? kDisplayDue : 0);
+    if (index == stepTests_.size()) {
+        stepTests_.push_back(due);
+    }
+    return due;
+}
+
 void BrakeTestRun::stateDisplay(const VehicleSheet& sheet, RunDisplays& displays,
                                 char decimalSeparator) {
     const ModelState& s = model_.state();
-    displays.setTitle(statusLine(s.timeS, s.speedMs, s.distanceM, s.pipeBar, s.cylinderBar,
-                                 decimalSeparator));
+    displays.setTitle(
+        statusLine(s.timeS, s.speedMs, s.distanceM, s.pipeBar, s.cylinderBar, decimalSeparator));
     displays.setPipeGauge(controlValue(A::mul(s.pipeBar, kHundred)));
     displays.setCylinderGauge(controlValue(A::mul(s.cylinderBar, kHundred)));
     const Extended intensity = model_.brakingIntensity(sheet, decimalSeparator);

@@ -7,7 +7,9 @@
 // written synchronously in a fixed order, and only at the steps that pass the
 // progress or display test and once per stop.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "brakingmodel.h"
 #include "extended.h"
@@ -17,7 +19,7 @@ namespace welkor {
 
 // The run's controls on the test page.
 class TestPage {
-public:
+  public:
     virtual ~TestPage() = default;
     virtual std::string speedText() const = 0;  // Edit2 "Prędkość", km/h
     virtual bool sweepChecked() const = 0;      // CheckBox1 "Wykres"
@@ -35,18 +37,18 @@ struct StopRecord {
 // What the run writes. A window implements it with controls that show each
 // value at once, without returning to the event loop.
 class RunDisplays {
-public:
+  public:
     virtual ~RunDisplays() = default;
     virtual void setButtonCaption(const std::string& caption) = 0;  // Button1
     virtual void setButtonEnabled(bool enabled) = 0;
     virtual void setProgressMax(int max) = 0;  // ProgressBar1, never below its Min of 0
     virtual void setProgressPosition(int position) = 0;
-    virtual void setOverallPosition(int position) = 0;  // ProgressBar2, Max 100
-    virtual void setPipeGauge(int progress) = 0;        // CGauge1, 100 units per bar
-    virtual void setCylinderGauge(int progress) = 0;    // CGauge2
+    virtual void setOverallPosition(int position) = 0;                 // ProgressBar2, Max 100
+    virtual void setPipeGauge(int progress) = 0;                       // CGauge1, 100 units per bar
+    virtual void setCylinderGauge(int progress) = 0;                   // CGauge2
     virtual void setIntensityCaption(const std::string& caption) = 0;  // Label18
-    virtual void refreshIntensity() = 0;  // repaint Label18 at once
-    virtual void clearLog() = 0;          // Memo1
+    virtual void refreshIntensity() = 0;                               // repaint Label18 at once
+    virtual void clearLog() = 0;                                       // Memo1
     virtual void appendLog(const std::string& line) = 0;
     virtual void setTitle(const std::string& title) = 0;
     // After the log line of each stop; for callers that want the figures.
@@ -59,12 +61,12 @@ inline constexpr const char* kBusyCaption = "W toku…";
 // A speed whose whole km/h do not fit a progress bar, or a sweep whose
 // 5 km/h increment no longer changes the single start speed.
 class SpeedRangeError : public WelkorError {
-public:
+  public:
     using WelkorError::WelkorError;
 };
 
 class BrakeTestRun {
-public:
+  public:
     // The whole run of one press of Test. Errors end it where they arise:
     // the button is restored, everything done so far stays, and the error
     // propagates to the caller, which reports it.
@@ -73,12 +75,18 @@ public:
 
     const BrakingModel& model() const { return model_; }
 
-private:
+  private:
     void runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
                   char decimalSeparator);
     void stateDisplay(const VehicleSheet& sheet, RunDisplays& displays, char decimalSeparator);
+    // Which of the progress and display tests pass after this step of a stop.
+    std::uint8_t stepTests(long long step, float timeS);
+
+    static constexpr std::uint8_t kProgressDue = 1;
+    static constexpr std::uint8_t kDisplayDue = 2;
 
     BrakingModel model_;
+    std::vector<std::uint8_t> stepTests_;  // by step number within a stop, from 1
 };
 
 }  // namespace welkor

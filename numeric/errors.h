@@ -11,17 +11,17 @@
 namespace welkor {
 
 class WelkorError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A text that is not a number in the grammar of the number reader.
 class ConversionError : public WelkorError {
-public:
+  public:
     explicit ConversionError(std::string_view text);
     const std::string& text() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 
@@ -30,18 +30,18 @@ private:
 enum class FloatFault { InvalidOperation, DivisionByZero, Overflow };
 
 class FloatError : public WelkorError {
-public:
+  public:
     explicit FloatError(FloatFault fault);
     FloatFault fault() const { return fault_; }
 
-private:
+  private:
     FloatFault fault_;
 };
 
 // A control setting outside its range, e.g. a progress bar maximum below its
 // minimum; the message names the control's class.
 class PropertyRangeError : public WelkorError {
-public:
+  public:
     explicit PropertyRangeError(std::string_view className);
 };
 

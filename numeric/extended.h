@@ -45,7 +45,7 @@ struct CheckedArithmetic {
         return f;
     }
 
-private:
+  private:
     static Extended checked(Extended r, Extended a, Extended b) {
         if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) {
             throw FloatError(FloatFault::InvalidOperation);

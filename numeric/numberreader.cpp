@@ -1,16 +1,18 @@
 #include "numberreader.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace welkor {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // strtold in the "C" locale, whatever the process locale is: the reader has
 // already replaced the user's separator by ".".

@@ -25,13 +25,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AreaCase{"sixteen", "16\"", 12.972f}, AreaCase{"fourteen", "14\"", 9.931f},
                     AreaCase{"twelve", "12\"", 7.297f}, AreaCase{"ten", "10\"", 5.067f},
                     AreaCase{"nine", "9\"", 4.104f}, AreaCase{"eight", "8\"", 3.243f},
-                    AreaCase{"bare_digits", "16", 0.0f},
-                    AreaCase{"leading_space", " 16\"", 0.0f},
+                    AreaCase{"bare_digits", "16", 0.0f}, AreaCase{"leading_space", " 16\"", 0.0f},
                     AreaCase{"trailing_space", "16\" ", 0.0f},
                     AreaCase{"two_apostrophes", "16''", 0.0f},
-                    AreaCase{"double_prime", "16″", 0.0f},
-                    AreaCase{"decimal", "16,0\"", 0.0f}, AreaCase{"not_in_table", "15\"", 0.0f},
-                    AreaCase{"empty", "", 0.0f}),
+                    AreaCase{"double_prime", "16″", 0.0f}, AreaCase{"decimal", "16,0\"", 0.0f},
+                    AreaCase{"not_in_table", "15\"", 0.0f}, AreaCase{"empty", "", 0.0f}),
     [](const testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
 
 TEST(CylinderTable, HoldsThreeDecimalAreasInSinglePrecision) {

@@ -23,24 +23,21 @@ TEST_P(ReadsNumber, ToTheNearestExtendedValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, ReadsNumber,
-    testing::Values(ReadCase{"whole", "80", ',', 80.0L},
-                    ReadCase{"comma_decimal", "3,8", ',', 3.8L},
-                    ReadCase{"point_decimal", "3.8", '.', 3.8L},
-                    ReadCase{"separator_alone_is_zero", ",", ',', 0.0L},
-                    ReadCase{"leading_separator", ",5", ',', 0.5L},
-                    ReadCase{"trailing_separator", "5,", ',', 5.0L},
-                    ReadCase{"exponent_without_digits", "1e", ',', 1.0L},
-                    ReadCase{"exponent_sign_without_digits", "1E-", ',', 1.0L},
-                    ReadCase{"exponent", "2,5E3", ',', 2500.0L},
-                    ReadCase{"negative_exponent", "1e-5", ',', 1e-5L},
-                    ReadCase{"spaces_around", "  12,00  ", ',', 12.0L},
-                    ReadCase{"plus_sign", "+4", ',', 4.0L},
-                    ReadCase{"minus_sign", "-80", ',', -80.0L},
-                    ReadCase{"minus_zero", "-0", ',', -0.0L},
-                    ReadCase{"underflows_to_zero", "1e-99999", ',', 0.0L},
-                    ReadCase{"extended_range", "1e4000", ',', 1e4000L},
-                    ReadCase{"many_digits_rounded_once", "0,1000000000000000000000000000001", ',',
-                             0.1L}),
+    testing::Values(
+        ReadCase{"whole", "80", ',', 80.0L}, ReadCase{"comma_decimal", "3,8", ',', 3.8L},
+        ReadCase{"point_decimal", "3.8", '.', 3.8L},
+        ReadCase{"separator_alone_is_zero", ",", ',', 0.0L},
+        ReadCase{"leading_separator", ",5", ',', 0.5L},
+        ReadCase{"trailing_separator", "5,", ',', 5.0L},
+        ReadCase{"exponent_without_digits", "1e", ',', 1.0L},
+        ReadCase{"exponent_sign_without_digits", "1E-", ',', 1.0L},
+        ReadCase{"exponent", "2,5E3", ',', 2500.0L},
+        ReadCase{"negative_exponent", "1e-5", ',', 1e-5L},
+        ReadCase{"spaces_around", "  12,00  ", ',', 12.0L}, ReadCase{"plus_sign", "+4", ',', 4.0L},
+        ReadCase{"minus_sign", "-80", ',', -80.0L}, ReadCase{"minus_zero", "-0", ',', -0.0L},
+        ReadCase{"underflows_to_zero", "1e-99999", ',', 0.0L},
+        ReadCase{"extended_range", "1e4000", ',', 1e4000L},
+        ReadCase{"many_digits_rounded_once", "0,1000000000000000000000000000001", ',', 0.1L}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 struct RejectCase {
@@ -59,31 +56,26 @@ TEST_P(RejectsText, WithTheConversionErrorCarryingTheText) {
     } catch (const ConversionError& e) {
         EXPECT_EQ(e.text(), c.text);
         if (c.text.find('\0') == std::string::npos) {
-            EXPECT_EQ(std::string(e.what()), "'" + c.text + "' is not a valid floating point value");
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + c.text + "' is not a valid floating point value");
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, RejectsText,
-    testing::Values(RejectCase{"empty", "", ','}, RejectCase{"lone_minus", "-", ','},
-                    RejectCase{"spaces_only", "   ", ','},
-                    RejectCase{"point_under_comma", "2.5", ','},
-                    RejectCase{"comma_under_point", "2,5", '.'},
-                    RejectCase{"inner_space", "1 000", ','},
-                    RejectCase{"tab_is_not_a_space", "\t5", ','},
-                    RejectCase{"two_signs", "--5", ','},
-                    RejectCase{"sign_then_space", "- 5", ','},
-                    RejectCase{"exponent_alone", "e5", ','},
-                    RejectCase{"two_separators", "1,2,3", ','},
-                    RejectCase{"trailing_letter", "12x", ','},
-                    RejectCase{"inch_mark", "16\"", ','},
-                    RejectCase{"hex", "0x10", ','},
-                    RejectCase{"inf_word", "INF", ','},
-                    RejectCase{"nan_word", "nan", ','},
-                    RejectCase{"beyond_extended_range", "1e5000", ','},
-                    RejectCase{"embedded_nul", std::string("1\0", 2), ','},
-                    RejectCase{"polish_letter", "ą", ','}),
+    testing::Values(
+        RejectCase{"empty", "", ','}, RejectCase{"lone_minus", "-", ','},
+        RejectCase{"spaces_only", "   ", ','}, RejectCase{"point_under_comma", "2.5", ','},
+        RejectCase{"comma_under_point", "2,5", '.'}, RejectCase{"inner_space", "1 000", ','},
+        RejectCase{"tab_is_not_a_space", "\t5", ','}, RejectCase{"two_signs", "--5", ','},
+        RejectCase{"sign_then_space", "- 5", ','}, RejectCase{"exponent_alone", "e5", ','},
+        RejectCase{"two_separators", "1,2,3", ','}, RejectCase{"trailing_letter", "12x", ','},
+        RejectCase{"inch_mark", "16\"", ','}, RejectCase{"hex", "0x10", ','},
+        RejectCase{"inf_word", "INF", ','}, RejectCase{"nan_word", "nan", ','},
+        RejectCase{"beyond_extended_range", "1e5000", ','},
+        RejectCase{"embedded_nul", std::string("1\0", 2), ','},
+        RejectCase{"polish_letter", "ą", ','}),
     [](const testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 // A sheet that behaves like the window's: a write that changes a text of a
 // recalculating field runs the static calculation at once, inside the write.
 class RecalculatingSheet : public SheetValues {
-public:
+  public:
     explicit RecalculatingSheet(char separator) : separator_(separator) {}
 
     void setText(SheetField field, const std::string& text) override {
@@ -33,7 +33,7 @@ public:
     std::vector<std::string> changed;
     std::vector<std::string> results;
 
-private:
+  private:
     char separator_;
 };
 
@@ -42,10 +42,10 @@ using Strings = std::vector<std::string>;
 TEST(Preset, EmptyWagonRecalculatesFiveTimesOnTheDefaultSheet) {
     RecalculatingSheet sheet(',');
     applyPreset(*findPreset("412Za-P"), sheet, ',');
-    EXPECT_EQ(sheet.results, (Strings{"Edit1 488,8 237,3% highlight",
-                                      "Edit12 502,8 244,1% highlight",
-                                      "Edit17 502,8 244,1% highlight", "Edit5 133,4 64,8% normal",
-                                      "Edit15 133,4 64,8% normal"}));
+    EXPECT_EQ(sheet.results,
+              (Strings{"Edit1 488,8 237,3% highlight", "Edit12 502,8 244,1% highlight",
+                       "Edit17 502,8 244,1% highlight", "Edit5 133,4 64,8% normal",
+                       "Edit15 133,4 64,8% normal"}));
 }
 
 TEST(Preset, LoadedWagonChangesOnlyPressureRatioAndAdjuster) {

@@ -20,7 +20,7 @@ struct FixedTestPage : TestPage {
 };
 
 class RecordingDisplays : public RunDisplays {
-public:
+  public:
     explicit RecordingDisplays(const BrakeTestRun& run) : run_(run) {}
 
     // Every write as "name value", in order.
@@ -96,7 +96,7 @@ public:
     }
     void stopFinished(const StopRecord& record) override { stops.push_back(record); }
 
-private:
+  private:
     const BrakeTestRun& run_;
 };
 

@@ -39,8 +39,10 @@ TEST_P(StaticBrakeForce, GivesTheShownTexts) {
 // Efficiency 1, no spring, no adjuster, one cylinder, ratio 1: the force is
 // the pressure times 12.972 dm^2.
 std::vector<std::pair<SheetField, std::string>> bareCylinder(const std::string& pressure) {
-    return {{SheetField::Efficiency, "1"}, {SheetField::Spring, "0"},
-            {SheetField::Adjuster, "0"},   {SheetField::RiggingRatio, "1"},
+    return {{SheetField::Efficiency, "1"},
+            {SheetField::Spring, "0"},
+            {SheetField::Adjuster, "0"},
+            {SheetField::RiggingRatio, "1"},
             {SheetField::Pressure, pressure}};
 }
 
@@ -49,27 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StaticCase{"default_sheet", {}, "488,8", "62,3%", false},
         StaticCase{"negative_mass", {{SheetField::Mass, "-80"}}, "488,8", "-62,3%", false},
-        StaticCase{"ratio_85_04_highlighted", {{SheetField::Mass, "58,594"}}, "488,8", "85,0%",
-                   true},
+        StaticCase{
+            "ratio_85_04_highlighted", {{SheetField::Mass, "58,594"}}, "488,8", "85,0%", true},
         StaticCase{"ratio_84_96_normal", {{SheetField::Mass, "58,649"}}, "488,8", "85,0%", false},
-        StaticCase{"lever_is_not_read", {{SheetField::Lever, "dowolny tekst"}}, "488,8", "62,3%",
-                   false},
+        StaticCase{
+            "lever_is_not_read", {{SheetField::Lever, "dowolny tekst"}}, "488,8", "62,3%", false},
         StaticCase{"five_significant_digits", bareCylinder("951,71"), "12346,0", "1573,1%", true},
         StaticCase{"hundred_thousand_kn", bareCylinder("7708,91"), "1E5", "12742,0%", true},
         StaticCase{"scientific_force", bareCylinder("9517,17"), "1,2346E5", "15731,0%", true},
         // Failures: the fallback texts, colours left as they were.
         StaticCase{"zero_mass", {{SheetField::Mass, "0"}}, "0", "0%", std::nullopt},
-        StaticCase{"diameter_not_in_table", {{SheetField::Diameter, "15\""}}, "0", "0%",
-                   std::nullopt},
-        StaticCase{"pressure_not_a_number", {{SheetField::Pressure, "x"}}, "0", "0%",
-                   std::nullopt},
+        StaticCase{
+            "diameter_not_in_table", {{SheetField::Diameter, "15\""}}, "0", "0%", std::nullopt},
+        StaticCase{"pressure_not_a_number", {{SheetField::Pressure, "x"}}, "0", "0%", std::nullopt},
         StaticCase{"mass_not_a_number", {{SheetField::Mass, ""}}, "0", "0%", std::nullopt},
-        StaticCase{"force_beyond_single", {{SheetField::Pressure, "1e40"}}, "0", "0%",
+        StaticCase{
+            "force_beyond_single", {{SheetField::Pressure, "1e40"}}, "0", "0%", std::nullopt},
+        StaticCase{"extended_overflow",
+                   {{SheetField::Pressure, "1e4000"}, {SheetField::RiggingRatio, "1e4000"}},
+                   "0",
+                   "0%",
                    std::nullopt},
-        StaticCase{"extended_overflow", {{SheetField::Pressure, "1e4000"}, {SheetField::RiggingRatio, "1e4000"}},
-                   "0", "0%", std::nullopt},
-        StaticCase{"ratio_beyond_extended", {{SheetField::Mass, "1e-4940"}}, "0", "0%",
-                   std::nullopt}),
+        StaticCase{
+            "ratio_beyond_extended", {{SheetField::Mass, "1e-4940"}}, "0", "0%", std::nullopt}),
     [](const testing::TestParamInfo<StaticCase>& info) { return std::string(info.param.name); });
 
 struct PresetResult {
@@ -104,10 +108,11 @@ TEST(StaticBrakeForceUnderPointSeparator, DefaultCommaTextsFallBack) {
 }
 
 TEST(StaticBrakeForceUnderPointSeparator, PointTextsGiveTheSameFigures) {
-    const SheetValues sheet =
-        sheetWith({{SheetField::Pressure, "3.8"}, {SheetField::RiggingRatio, "12.00"},
-                   {SheetField::Efficiency, "0.9"}, {SheetField::Spring, "2.7"},
-                   {SheetField::Adjuster, "2.0"}});
+    const SheetValues sheet = sheetWith({{SheetField::Pressure, "3.8"},
+                                         {SheetField::RiggingRatio, "12.00"},
+                                         {SheetField::Efficiency, "0.9"},
+                                         {SheetField::Spring, "2.7"},
+                                         {SheetField::Adjuster, "2.0"}});
     const StaticResult r = computeStaticBrakeForce(sheet, '.');
     EXPECT_EQ(r.forceText, "488.8");
     EXPECT_EQ(r.ratioText, "62.3%");

@@ -22,7 +22,7 @@ struct RunOutcome {
 };
 
 class BrakeTestRunTest : public testing::Test {
-protected:
+  protected:
     // Runs on `sheet` with the page's settings; the log starts with one line
     // of an earlier run.
     void runWith(const VehicleSheet& sheet, const FixedTestPage& page, char separator = ',') {
@@ -56,11 +56,10 @@ TEST_F(BrakeTestRunTest, OneStopFrom100KmhWritesEveryDisplayInOrder) {
         }
     }
     EXPECT_EQ(others, (Strings{"caption W toku…", "enabled 0", "position 0", "max 100", "clear",
-                               "position 0", "max 100", "log 100,00\t648,92\t40,22",
-                               "overall 100",
+                               "position 0", "max 100", "log 100,00\t648,92\t40,22", "overall 100",
                                "title Welkor 0.1  t: 40,22; v: -0,01; l: 648,92; p: 0,01; s: 3,80",
-                               "pipe 0", "cylinder 380", "intensity 62%", "refresh",
-                               "caption Test", "enabled 1"}));
+                               "pipe 0", "cylinder 380", "intensity 62%", "refresh", "caption Test",
+                               "enabled 1"}));
     EXPECT_EQ(displays.progressSteps,
               (std::vector<long long>{153, 1682, 1835, 3211, 4740, 7187, 7340, 9787, 9940, 10093}));
     EXPECT_EQ(displays.progressPositions, (std::vector<int>{1, 8, 9, 19, 29, 48, 49, 71, 72, 74}));
@@ -96,7 +95,8 @@ struct SpeedCase {
     int overall;
 };
 
-class BrakeTestRunSpeeds : public BrakeTestRunTest, public testing::WithParamInterface<SpeedCase> {};
+class BrakeTestRunSpeeds : public BrakeTestRunTest,
+                           public testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(BrakeTestRunSpeeds, EndWithTheLastStopAndItsPercentage) {
     const SpeedCase& c = GetParam();
@@ -154,7 +154,8 @@ struct ErrorCase {
     const char* error;
 };
 
-class BrakeTestRunErrors : public BrakeTestRunTest, public testing::WithParamInterface<ErrorCase> {};
+class BrakeTestRunErrors : public BrakeTestRunTest,
+                           public testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(BrakeTestRunErrors, EndTheRunKeepingWhatWasDoneAndRestoreTheButton) {
     const ErrorCase& c = GetParam();
@@ -180,20 +181,44 @@ TEST_P(BrakeTestRunErrors, EndTheRunKeepingWhatWasDoneAndRestoreTheButton) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, BrakeTestRunErrors,
     testing::Values(
-        ErrorCase{"zero_speed_percentage", {}, "0", false, {"0,00"},
-                  "Invalid floating point operation."},
-        ErrorCase{"negative_max_before_clearing", {}, "-1", false, {"earlier"},
+        ErrorCase{
+            "zero_speed_percentage", {}, "0", false, {"0,00"}, "Invalid floating point operation."},
+        ErrorCase{"negative_max_before_clearing",
+                  {},
+                  "-1",
+                  false,
+                  {"earlier"},
                   "TProgressBar property out of range."},
-        ErrorCase{"speed_not_a_number", {}, "sto", false, {"earlier"},
+        ErrorCase{"speed_not_a_number",
+                  {},
+                  "sto",
+                  false,
+                  {"earlier"},
                   "'sto' is not a valid floating point value."},
-        ErrorCase{"fixed_field_before_clearing", {{SheetField::OwnMass, "x"}}, "100", false,
-                  {"earlier"}, "'x' is not a valid floating point value."},
-        ErrorCase{"step_field_after_standstill_stop", {{SheetField::Cylinders, "x"}}, "100",
-                  true, {"0,00"}, "'x' is not a valid floating point value."},
-        ErrorCase{"zero_axles", {{SheetField::Axles, "0"}}, "100", false, {},
+        ErrorCase{"fixed_field_before_clearing",
+                  {{SheetField::OwnMass, "x"}},
+                  "100",
+                  false,
+                  {"earlier"},
+                  "'x' is not a valid floating point value."},
+        ErrorCase{"step_field_after_standstill_stop",
+                  {{SheetField::Cylinders, "x"}},
+                  "100",
+                  true,
+                  {"0,00"},
+                  "'x' is not a valid floating point value."},
+        ErrorCase{"zero_axles",
+                  {{SheetField::Axles, "0"}},
+                  "100",
+                  false,
+                  {},
                   "Floating point division by zero."},
-        ErrorCase{"zero_mass_at_final_display", {{SheetField::Mass, "0"}}, "5", false,
-                  {"5,00"}, "Floating point division by zero."},
+        ErrorCase{"zero_mass_at_final_display",
+                  {{SheetField::Mass, "0"}},
+                  "5",
+                  false,
+                  {"5,00"},
+                  "Floating point division by zero."},
         // Faults that would otherwise hang the program.
         ErrorCase{"runaway_stop",
                   {{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}},
@@ -202,14 +227,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, ilość "
                   "osi i klocków oraz siłę nacisku klocka."},
-        ErrorCase{"speed_beyond_progress_bar", {}, "1e10", false, {"earlier"},
+        ErrorCase{"speed_beyond_progress_bar",
+                  {},
+                  "1e10",
+                  false,
+                  {"earlier"},
                   "Prędkość przekracza zakres paska postępu: podaj najwyżej 2147483647 km/h."},
-        ErrorCase{"sweep_that_stalls", {}, "1,3e8", true, {},
+        ErrorCase{"sweep_that_stalls",
+                  {},
+                  "1,3e8",
+                  true,
+                  {},
                   "Prędkość jest za duża: dodanie 5 km/h nie zmienia już prędkości "
                   "początkowej; podaj mniejszą prędkość."},
         // 130000006.8 km/h is 36111113 m/s, stored as 36111112 (a
         // multiple of 4): the loop test passes again after the stop.
-        ErrorCase{"single_stop_that_would_repeat", {}, "130000006,8", false,
+        ErrorCase{"single_stop_that_would_repeat",
+                  {},
+                  "130000006,8",
+                  false,
                   {"1,3E8"},
                   "Prędkość jest za duża: dodanie 5 km/h nie zmienia już prędkości "
                   "początkowej; podaj mniejszą prędkość."}),

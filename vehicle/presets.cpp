@@ -6,16 +6,20 @@ namespace welkor {
 
 namespace {
 
-constexpr PresetText text(const char* t) { return {t, 0.0}; }
-constexpr PresetText number(double v) { return {nullptr, v}; }
+constexpr PresetText text(const char* t) {
+    return {t, 0.0};
+}
+constexpr PresetText number(double v) {
+    return {nullptr, v};
+}
 
 // The text fields in the order a preset writes them; the lists come after
 // Zapadka, the check box last.
 constexpr std::array<SheetField, 12> kLeadingFields = {
-    SheetField::Mass,         SheetField::OwnMass,    SheetField::RotatingMass,
-    SheetField::Cylinders,    SheetField::Diameter,   SheetField::Pressure,
-    SheetField::Lever,        SheetField::RiggingRatio, SheetField::Efficiency,
-    SheetField::Spring,       SheetField::Adjuster,   SheetField::Pawl,
+    SheetField::Mass,      SheetField::OwnMass,      SheetField::RotatingMass,
+    SheetField::Cylinders, SheetField::Diameter,     SheetField::Pressure,
+    SheetField::Lever,     SheetField::RiggingRatio, SheetField::Efficiency,
+    SheetField::Spring,    SheetField::Adjuster,     SheetField::Pawl,
 };
 constexpr std::array<SheetField, 2> kTrailingFields = {SheetField::Axles,
                                                        SheetField::BlocksPerAxle};
@@ -49,7 +53,9 @@ const std::array<Preset, 3> kPresets = {{
 
 }  // namespace
 
-const std::array<Preset, 3>& presets() { return kPresets; }
+const std::array<Preset, 3>& presets() {
+    return kPresets;
+}
 
 const Preset* findPreset(const std::string& key) {
     for (const Preset& preset : kPresets) {

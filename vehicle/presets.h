@@ -19,8 +19,8 @@ struct PresetText {
 };
 
 struct Preset {
-    const char* key;      // "412Za-P", "412Za-L", "111A"
-    const char* caption;  // the button's caption
+    const char* key;                                 // "412Za-P", "412Za-L", "111A"
+    const char* caption;                             // the button's caption
     std::array<PresetText, kSheetFieldCount> texts;  // by SheetField
     Bearings bearings;
     BlockMaterial material;

@@ -43,14 +43,14 @@ const std::array<SheetFieldInfo, kSheetFieldCount>& sheetFields();
 const SheetFieldInfo& sheetFieldInfo(SheetField field);
 
 // Items of the two lists; the index is what the calculations read.
-enum class Bearings { Rolling = 0, Plain = 1 };          // "Toczne", "Ślizgowe"
-enum class BlockMaterial { P10Bg = 0, P10Bgu = 1 };      // "P10 Bg", "P10 Bgu"
+enum class Bearings { Rolling = 0, Plain = 1 };      // "Toczne", "Ślizgowe"
+enum class BlockMaterial { P10Bg = 0, P10Bgu = 1 };  // "P10 Bg", "P10 Bgu"
 inline constexpr std::array<const char*, 2> kBearingItems = {"Toczne", "Ślizgowe"};
 inline constexpr std::array<const char*, 2> kMaterialItems = {"P10 Bg", "P10 Bgu"};
 
 // What the calculations read of the sheet.
 class VehicleSheet {
-public:
+  public:
     virtual ~VehicleSheet() = default;
     virtual std::string text(SheetField field) const = 0;
     virtual int bearingIndex() const = 0;   // ComboBox1
@@ -63,7 +63,7 @@ public:
 // write); writing the same text changes nothing. Setting a list index or the
 // check box raises nothing.
 class EditableSheet : public VehicleSheet {
-public:
+  public:
     virtual void setText(SheetField field, const std::string& text) = 0;
     virtual void setBearingIndex(int index) = 0;
     virtual void setMaterialIndex(int index) = 0;
@@ -73,7 +73,7 @@ public:
 // A sheet held as plain values, starting from the defaults: for tests and the
 // command-line tool.
 class SheetValues : public EditableSheet {
-public:
+  public:
     SheetValues();
 
     std::string text(SheetField field) const override;
@@ -86,7 +86,7 @@ public:
     void setMaterialIndex(int index) override { materialIndex_ = index; }
     void setRMode(bool on) override { rMode_ = on; }
 
-private:
+  private:
     std::array<std::string, kSheetFieldCount> texts_;
     int bearingIndex_ = 0;
     int materialIndex_ = 0;
