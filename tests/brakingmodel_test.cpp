@@ -90,7 +90,7 @@ TEST(BrakingModel, ReferenceStopFrom100KmhPassesEveryMilestone) {
 
 struct StopCase {
     const char* name;
-    std::vector<std::pair<SheetField, std::string>> changes;
+    testing_support::SheetChanges changes;
     int material;
     int bearing;
     bool rMode;
@@ -105,10 +105,7 @@ class BrakingModelStop : public testing::TestWithParam<StopCase> {};
 
 TEST_P(BrakingModelStop, EndsAtTheReferenceFigures) {
     const StopCase& c = GetParam();
-    SheetValues sheet;
-    for (const auto& [field, text] : c.changes) {
-        sheet.setText(field, text);
-    }
+    SheetValues sheet = sheetWith(c.changes);
     sheet.setMaterialIndex(c.material);
     sheet.setBearingIndex(c.bearing);
     sheet.setRMode(c.rMode);
@@ -179,7 +176,7 @@ TEST(BrakingModel, LongStopWithoutBrakingFrom200KmhRunsToItsEnd) {
 
 struct FaultCase {
     const char* name;
-    std::vector<std::pair<SheetField, std::string>> changes;
+    testing_support::SheetChanges changes;
     const char* message;
 };
 
@@ -187,10 +184,7 @@ class BrakingModelFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(BrakingModelFault, EndsTheFirstStepWithTheFirstFault) {
     const FaultCase& c = GetParam();
-    SheetValues sheet;
-    for (const auto& [field, text] : c.changes) {
-        sheet.setText(field, text);
-    }
+    SheetValues sheet = sheetWith(c.changes);
     BrakingModel model;
     model.setUp();
     model.readFixedQuantities(sheet, ',');
@@ -261,16 +255,13 @@ TEST(BrakingModel, IntensityWithZeroMassFails) {
 // must end with an error instead of running for ever.
 struct RunawayCase {
     const char* name;
-    std::vector<std::pair<SheetField, std::string>> changes;
+    testing_support::SheetChanges changes;
 };
 
 class BrakingModelRunaway : public testing::TestWithParam<RunawayCase> {};
 
 TEST_P(BrakingModelRunaway, EndsWithAnErrorInsteadOfHanging) {
-    SheetValues sheet;
-    for (const auto& [field, text] : GetParam().changes) {
-        sheet.setText(field, text);
-    }
+    SheetValues sheet = sheetWith(GetParam().changes);
     BrakingModel model;
     model.setUp();
     model.readFixedQuantities(sheet, ',');

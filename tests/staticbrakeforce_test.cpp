@@ -16,7 +16,7 @@ using testing_support::sheetWith;
 
 struct StaticCase {
     const char* name;
-    std::vector<std::pair<SheetField, std::string>> changes;
+    testing_support::SheetChanges changes;
     const char* force;
     const char* ratio;
     std::optional<bool> highlight;  // empty: fallback, colours untouched
@@ -26,10 +26,7 @@ class StaticBrakeForce : public testing::TestWithParam<StaticCase> {};
 
 TEST_P(StaticBrakeForce, GivesTheShownTexts) {
     const StaticCase& c = GetParam();
-    SheetValues sheet;
-    for (const auto& [field, text] : c.changes) {
-        sheet.setText(field, text);
-    }
+    SheetValues sheet = sheetWith(c.changes);
     const StaticResult r = computeStaticBrakeForce(sheet, ',');
     EXPECT_EQ(r.forceText, c.force);
     EXPECT_EQ(r.ratioText, c.ratio);
@@ -38,7 +35,7 @@ TEST_P(StaticBrakeForce, GivesTheShownTexts) {
 
 // Efficiency 1, no spring, no adjuster, one cylinder, ratio 1: the force is
 // the pressure times 12.972 dm^2.
-std::vector<std::pair<SheetField, std::string>> bareCylinder(const std::string& pressure) {
+testing_support::SheetChanges bareCylinder(const std::string& pressure) {
     return {{SheetField::Efficiency, "1"},
             {SheetField::Spring, "0"},
             {SheetField::Adjuster, "0"},

@@ -147,7 +147,7 @@ TEST_F(BrakeTestRunTest, ClearUncheckedAppendsToEarlierLines) {
 
 struct ErrorCase {
     const char* name;
-    std::vector<std::pair<SheetField, std::string>> changes;
+    testing_support::SheetChanges changes;
     const char* speed;
     bool sweep;
     Strings log;  // first field of each line after the error; "earlier": not cleared
@@ -159,10 +159,7 @@ class BrakeTestRunErrors : public BrakeTestRunTest,
 
 TEST_P(BrakeTestRunErrors, EndTheRunKeepingWhatWasDoneAndRestoreTheButton) {
     const ErrorCase& c = GetParam();
-    SheetValues sheet;
-    for (const auto& [field, text] : c.changes) {
-        sheet.setText(field, text);
-    }
+    SheetValues sheet = sheetWith(c.changes);
     FixedTestPage page;
     page.speed = c.speed;
     page.sweep = c.sweep;
