@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "decimalseparator.h"
 #include "errors.h"
 #include "presets.h"
 #include "sheet.h"
@@ -293,16 +293,6 @@ int runTest(const WindowSheet& sheet, const CliTestPage& page, Format format, ch
 // ---------------------------------------------------------------------------
 // The command line.
 
-// The decimal separator of the regional settings; "." when the setting gives
-// none that the calculations can use.
-char systemSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80) {
-        return point.at(0).toLatin1();
-    }
-    return '.';
-}
-
 // Picks one of a fixed set of words; anything else is a usage error.
 int choice(const QCommandLineParser& parser, const QString& option, const QStringList& words) {
     const QString value = parser.value(option);
@@ -390,7 +380,7 @@ int runCommandLine(const QStringList& arguments) {
         format = static_cast<Format>(choice(parser, "format", formats));
     }
 
-    char separator = systemSeparator();
+    char separator = systemDecimalSeparator();
     if (parser.isSet("decimal-separator")) {
         const QString value = parser.value("decimal-separator");
         // One character that cannot be part of a number otherwise.
