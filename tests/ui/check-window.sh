@@ -1,0 +1,64 @@
+#!/bin/sh
+# Starts a program that shows the main window (usage: check-window.sh PROGRAM
+# [ARGS]) on the X display in $DISPLAY, and checks what the X server reports
+# of the window: the initial status line as its title, viewable, a client
+# area of 417 x 241 that cannot be resized, centred on the screen.
+set -u
+expected_title='Welkor 0.1  t: 0,00; v: 100,00; l: 0,00; p: 5,00; s: 0,00'
+
+for tool in xwininfo xprop; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing (Debian package x11-utils)"; exit 1; }
+done
+x() { LC_ALL=C "$@" 2>/dev/null; }
+
+LC_ALL=pl_PL.UTF-8 "$@" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null' EXIT
+
+id=""
+tries=0
+while [ "$tries" -lt 100 ]; do
+    id=$(x xwininfo -root -tree | awk -v t="\"$expected_title\"" 'index($0, t) { print $1; exit }')
+    if [ -n "$id" ] && x xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+        break
+    fi
+    id=""
+    tries=$((tries + 1))
+    sleep 0.1
+done
+if [ -z "$id" ]; then
+    echo "FAIL: no viewable window titled \"$expected_title\"; the X server has:"
+    x xwininfo -root -tree
+    exit 1
+fi
+
+info=$(x xwininfo -id "$id")
+field() { echo "$info" | sed -n "s/^ *$1: *//p"; }
+width=$(field Width)
+height=$(field Height)
+left=$(field 'Absolute upper-left X')
+top=$(field 'Absolute upper-left Y')
+root=$(x xwininfo -root)
+screen_width=$(echo "$root" | sed -n 's/^ *Width: *//p')
+screen_height=$(echo "$root" | sed -n 's/^ *Height: *//p')
+title=$(x xprop -id "$id" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+hints=$(x xprop -id "$id" WM_NORMAL_HINTS)
+min=$(echo "$hints" | sed -n 's/^.*program specified minimum size: *//p')
+max=$(echo "$hints" | sed -n 's/^.*program specified maximum size: *//p')
+
+echo "window $id"
+echo "title:       $title"
+echo "client area: ${width}x${height} at $left,$top on a ${screen_width}x${screen_height} screen"
+echo "size limits: minimum $min, maximum $max"
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+[ "$title" = "$expected_title" ] || fail "title \"$title\", expected \"$expected_title\""
+[ "$width" = 417 ] && [ "$height" = 241 ] || fail "client area ${width}x${height}, expected 417x241"
+[ "$min" = "417 by 241" ] && [ "$max" = "417 by 241" ] || fail "the window can be resized"
+centre_x=$(( (screen_width - width) / 2 ))
+centre_y=$(( (screen_height - height) / 2 ))
+off_x=$(( left - centre_x )); off_y=$(( top - centre_y ))
+[ "${off_x#-}" -le 1 ] && [ "${off_y#-}" -le 1 ] || fail "at $left,$top, not centred ($centre_x,$centre_y)"
+[ "$status" = 0 ] && echo "PASS"
+exit "$status"

@@ -1,0 +1,101 @@
+#include "windowdisplays.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "mainwindow.h"
+#include "needlegauge.h"
+
+namespace welkor {
+
+namespace {
+
+// QProgressBar ignores a value outside its range instead of showing the
+// nearer end. Its setValue repaints only after a change of at least one
+// style chunk (9 pixels in Fusion); a smaller one would stay unseen until the
+// run ends.
+void showPosition(QProgressBar* bar, int position) {
+    const int shown = std::clamp(position, bar->minimum(), bar->maximum());
+    if (shown != bar->value()) {
+        bar->setValue(shown);
+        bar->repaint();
+    }
+}
+
+}  // namespace
+
+std::string WindowTestPage::speedText() const {
+    return form_.Edit2->text().toStdString();
+}
+
+bool WindowTestPage::sweepChecked() const {
+    return form_.CheckBox1->isChecked();
+}
+
+bool WindowTestPage::clearChecked() const {
+    return form_.CheckBox2->isChecked();
+}
+
+void WindowRunDisplays::setButtonCaption(const std::string& caption) {
+    form_.Button1->setText(QString::fromStdString(caption));
+    form_.Button1->repaint();
+}
+
+void WindowRunDisplays::setButtonEnabled(bool enabled) {
+    form_.Button1->setEnabled(enabled);
+    form_.Button1->repaint();
+}
+
+void WindowRunDisplays::setProgressMax(int max) {
+    QProgressBar* bar = form_.ProgressBar1;
+    if (max != bar->maximum()) {
+        bar->setMaximum(max);
+        showPosition(bar, progressPosition_);
+        bar->repaint();
+    }
+}
+
+void WindowRunDisplays::setProgressPosition(int position) {
+    progressPosition_ = position;
+    showPosition(form_.ProgressBar1, position);
+}
+
+void WindowRunDisplays::setOverallPosition(int position) {
+    showPosition(form_.ProgressBar2, position);
+}
+
+void WindowRunDisplays::setPipeGauge(int progress) {
+    form_.CGauge1->setProgress(progress);
+}
+
+void WindowRunDisplays::setCylinderGauge(int progress) {
+    form_.CGauge2->setProgress(progress);
+}
+
+void WindowRunDisplays::setIntensityCaption(const std::string& caption) {
+    form_.Label18->setText(QString::fromStdString(caption));
+}
+
+void WindowRunDisplays::refreshIntensity() {
+    form_.Label18->repaint();
+}
+
+void WindowRunDisplays::clearLog() {
+    form_.Memo1->clear();
+}
+
+void WindowRunDisplays::appendLog(const std::string& line) {
+    form_.Memo1->appendPlainText(QString::fromStdString(line));
+}
+
+void WindowRunDisplays::setTitle(const std::string& title) {
+    form_.setWindowTitle(QString::fromStdString(title));
+}
+
+}  // namespace welkor
