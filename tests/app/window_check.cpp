@@ -242,6 +242,11 @@ int main(int argc, char** argv) {
                 mainShown = e.ms;
         std::printf("splash gone %.1f ms after start, %.1f ms after the main window appeared\n",
                     splashGone, splashGone - mainShown);
+        bool mainHidden = false;
+        for (const Seen& e : events)
+            mainHidden = mainHidden || (e.kind == Seen::Unmap && e.window == mainWindow &&
+                                        e.ms > mainShown && e.ms < splashGone);
+        check(mainHidden, "the main window vanishes behind the splash");
         check(splashGone >= 200, "the splash lasts until 200 ms after start at least");
         check(splashGone - mainShown <= 600, "the splash is gone about 200 ms after start");
     }
