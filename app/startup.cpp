@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <exception>
+#include <memory>
 
 #include "errorbox.h"
 #include "mainwindow.h"
@@ -22,16 +23,19 @@ void guardStartup(const std::function<void()>& part) {
 
 int runStartup(QApplication& application) {
     QApplication::setWindowIcon(applicationIcon());
-    guardStartup([&application] {
-        new TForm1;  // sets Form1; the first window, so the main one
-        new TForm2;  // sets Form2; its timers count from here
+    // Owned here, so that a main window whose construction failed half-way is
+    // never deleted twice.
+    std::unique_ptr<TForm1> mainWindow;
+    guardStartup([&application, &mainWindow] {
+        mainWindow.reset(new TForm1);  // sets Form1; the first window, so the main one
+        new TForm2;                    // sets Form2; its timers count from here
         // The event loop begins by showing the main window; no timer tick is
         // handled before it is shown.
-        Form1->show();
+        mainWindow->show();
         application.exec();
     });
     delete Form2;
-    delete Form1;
+    mainWindow.reset();
     Form1 = nullptr;
     return 0;
 }
