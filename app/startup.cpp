@@ -1,0 +1,55 @@
+#include "startup.h"
+
+#include <exception>
+#include <memory>
+
+#include "errorbox.h"
+#include "mainwindow.h"
+#include "splash.h"
+
+namespace welkor {
+
+QIcon applicationIcon() {
+    return QIcon(QStringLiteral(":/welkor/welkor.ico"));
+}
+
+void guardStartup(const std::function<void()>& part) {
+    try {
+        part();
+    } catch (const std::exception& error) {
+        showErrorBox(QString::fromUtf8(error.what()));
+    }
+}
+
+int runStartup(QApplication& application) {
+    QApplication::setWindowIcon(applicationIcon());
+    // Owned here, so that a main window whose construction failed half-way is
+    // never deleted twice.
+    std::unique_ptr<TForm1> mainWindow;
+    guardStartup([&application, &mainWindow] {
+        mainWindow.reset(new TForm1);  // sets Form1; the first window, so the main one
+        new TForm2;                    // sets Form2; its timers count from here
+        // The event loop begins by showing the main window; no timer tick is
+        // handled before it is shown.
+        mainWindow->show();
+        application.exec();
+    });
+    delete Form2;
+    mainWindow.reset();
+    Form1 = nullptr;
+    return 0;
+}
+
+bool displayAvailable() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
+const char* noDisplayAdvice() {
+    return "No display found: Welkor is a desktop program and needs one.\n"
+           "To run it on a virtual display:  xvfb-run -s '-screen 0 1024x768x24' welkor\n";
+}
+
+}  // namespace welkor
