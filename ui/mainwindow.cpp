@@ -61,7 +61,7 @@ QFrame* makePage(QWidget* window, const char* name) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
-      decimalSeparator_(localeDecimalSeparator()),
+      decimalSeparator_(systemDecimalSeparator()),
       sheet_(*this),
       testPage_(*this),
       displays_(*this) {
@@ -192,7 +192,7 @@ void TForm1::applyPresetByKey(const char* key) {
 
 void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
-        decimalSeparator_ = localeDecimalSeparator();
+        decimalSeparator_ = systemDecimalSeparator();
     }
     QWidget::changeEvent(event);
 }
