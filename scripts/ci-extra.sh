@@ -71,15 +71,13 @@ run_fuzz() {
             dict=(-dict="fuzz/$target.dict")
         fi
         echo "== fuzz_$target for ${fuzz_seconds}s"
-        if ! "$dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 \
+        local status=0
+        "$dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 \
             -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \
-            -artifact_prefix="$work/artifacts/" "$work/corpus" 2>"$work/log"; then
+            -artifact_prefix="$work/artifacts/" "$work/corpus" 2>"$work/log" || status=$?
+        grep -E '^stat::(number_of_executed_units|new_units_added|slowest_unit_time_sec|peak_rss_mb)' "$work/log" || true
+        if ((status != 0)) || compgen -G "$work/artifacts/*" >/dev/null; then
             tail -n 60 "$work/log"
-            failed+=("$target")
-        else
-            grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$work/log" || true
-        fi
-        if compgen -G "$work/artifacts/*" >/dev/null; then
             echo "Reproducers: $(ls "$work/artifacts")"
             failed+=("$target")
         fi
