@@ -3,9 +3,11 @@
 // button is restored either way; whatever it writes is well formed.
 //
 // The run itself has no limit on its work, so the displays end it with a
-// private exception once a budget of model steps is spent: the step tests
-// pass at the same step numbers in every stop, at most about 1300 steps
-// apart, so the budget is checked often enough.
+// private exception once a budget of model steps is spent. The progress and
+// display tests pass at the same step numbers in every stop (the elapsed
+// time always advances by the same single time step), within the first 1.4
+// million steps never more than 2447 steps apart, so the budget is checked
+// often enough.
 //
 // Input: see readSheetInput (options line, speed line, field texts).
 
