@@ -25,8 +25,10 @@ run_asan() {
         -DWELKOR_BENCH=OFF >/dev/null
     cmake --build "$dir" -j "$jobs"
 
-    # Reports go to files as well as making the process fail, so a report
-    # from a process whose exit status is lost still fails the run.
+    # Every report ends its process (-fno-sanitize-recover, halt_on_error)
+    # and so fails its test. Besides, AddressSanitizer and LeakSanitizer
+    # write their reports to files and CTest keeps every test's output, so a
+    # report from a process whose exit status is lost still fails the run.
     local logs="$PWD/$dir/sanitizer-logs"
     rm -rf "$logs"
     mkdir -p "$logs"
@@ -34,13 +36,16 @@ run_asan() {
     (
         cd "$dir"
         ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/asan" \
-            UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$logs/ubsan" \
-            LSAN_OPTIONS="log_path=$logs/lsan" \
+            UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1" \
             ctest --output-on-failure -j "$jobs"
     ) || status=$?
     if compgen -G "$logs/*" >/dev/null; then
         echo "Sanitizer reports:"
         cat "$logs"/*
+        status=1
+    fi
+    if grep -E -n 'runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)' \
+        "$dir/Testing/Temporary/LastTest.log"; then
         status=1
     fi
     if ((status != 0)); then
