@@ -1,0 +1,137 @@
+#pragma once
+// Shared by the benchmarks: the reference stop and the 200 km/h sweep, run
+// by the model alone and by the headless test run, and a reporter that adds
+// the ratios between benchmarks to the console output.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brakingmodel.h"
+#include "sheet.h"
+#include "testrun.h"
+
+namespace welkor::bench {
+
+inline constexpr char kSeparator = ',';
+inline constexpr float kReferenceStartMs = 27.777779f;  // 100 km/h
+inline constexpr long long kReferenceSteps = 12302;
+
+// One stop of the model from the start speed; returns its steps.
+inline long long modelStop(BrakingModel& model, const VehicleSheet& sheet, float startMs) {
+    model.startStop(startMs);
+    while (model.stopRunning()) {
+        model.step(sheet, kSeparator);
+    }
+    return model.stepsInStop();
+}
+
+// The start speeds of a sweep to 200 km/h, as the run forms them: from 0 in
+// single-precision steps of 5 km/h (the double 1.3888888888888888 m/s added
+// in extended precision) while they stay within 200 km/h + 0.1 m/s.
+inline std::vector<float> sweepStartSpeeds() {
+    const Extended last = 200 * 0.27777777777777777092L + 0.1;
+    std::vector<float> speeds;
+    for (float v = 0; last >= v; v = static_cast<float>(v + 1.3888888888888888L)) {
+        speeds.push_back(v);
+    }
+    return speeds;
+}
+
+struct SweepPage : TestPage {
+    std::string speedText() const override { return "200"; }
+    bool sweepChecked() const override { return true; }
+    bool clearChecked() const override { return true; }
+};
+
+// Displays that show nothing; they only count the stops and steps.
+class NullDisplays : public RunDisplays {
+  public:
+    long long steps = 0;
+    int stops = 0;
+    void setButtonCaption(const std::string&) override {}
+    void setButtonEnabled(bool) override {}
+    void setProgressMax(int) override {}
+    void setProgressPosition(int) override {}
+    void setOverallPosition(int) override {}
+    void setPipeGauge(int) override {}
+    void setCylinderGauge(int) override {}
+    void setIntensityCaption(const std::string&) override {}
+    void refreshIntensity() override {}
+    void clearLog() override {}
+    void appendLog(const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
+    void setTitle(const std::string& title) override { benchmark::DoNotOptimize(title.data()); }
+    void stopFinished(const StopRecord& record) override {
+        steps += record.steps;
+        ++stops;
+    }
+};
+
+// The model alone over the stops of the sweep; returns the steps.
+inline long long modelSweep(const VehicleSheet& sheet, const std::vector<float>& speeds) {
+    BrakingModel model;
+    model.setUp();
+    model.readFixedQuantities(sheet, kSeparator);
+    long long steps = 0;
+    for (float v : speeds) {
+        steps += modelStop(model, sheet, v);
+    }
+    return steps;
+}
+
+inline void reportSteps(benchmark::State& state, long long stepsPerIteration) {
+    state.counters["steps"] = static_cast<double>(stepsPerIteration);
+    state.counters["steps/s"] = benchmark::Counter(
+        static_cast<double>(stepsPerIteration) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The console output followed by "name / name" ratios of the CPU time per
+// iteration (the work itself, also on a machine busy with other processes).
+// With repetitions the ratio is that of the means.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void addRatio(const std::string& numerator, const std::string& denominator) {
+        ratios_.emplace_back(numerator, denominator);
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if ((run.run_type == Run::RT_Iteration || mean) && !run.error_occurred) {
+                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [numerator, denominator] : ratios_) {
+            const auto n = find(numerator), d = find(denominator);
+            if (n && d) {
+                std::printf("CPU time ratio %s / %s = %.3f\n", numerator.c_str(),
+                            denominator.c_str(), *n / *d);
+            }
+        }
+    }
+
+  private:
+    // By name prefix, so that arguments and /real_time suffixes match.
+    const double* find(const std::string& name) const {
+        for (const auto& [key, time] : times_) {
+            if (key.rfind(name, 0) == 0) {
+                return &time;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<std::pair<std::string, std::string>> ratios_;
+    std::map<std::string, double> times_;
+};
+
+}  // namespace welkor::bench

@@ -1,0 +1,81 @@
+// The braking model and the headless brake test run.
+//
+//   BM_ModelReferenceStop  one stop of the model from 100 km/h on the default
+//                          sheet (12302 steps); steps/s is the model's speed
+//   BM_ModelSweep200       the model alone over the 41 stops of a sweep to
+//                          200 km/h
+//   BM_RunSweep200         the same sweep through the test run, with displays
+//                          that show nothing
+// The closing line gives the run's cost over the model's.
+
+#include <benchmark/benchmark.h>
+
+#include "benchsupport.h"
+
+using namespace welkor;
+using namespace welkor::bench;
+
+namespace {
+
+void BM_ModelReferenceStop(benchmark::State& state) {
+    const SheetValues sheet;
+    BrakingModel model;
+    model.setUp();
+    model.readFixedQuantities(sheet, kSeparator);
+    long long steps = 0;
+    for (auto _ : state) {
+        steps = modelStop(model, sheet, kReferenceStartMs);
+        benchmark::DoNotOptimize(model.state());
+    }
+    if (steps != kReferenceSteps) {
+        state.SkipWithError("the reference stop did not take 12302 steps");
+    }
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_ModelReferenceStop)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelSweep200(benchmark::State& state) {
+    const SheetValues sheet;
+    const std::vector<float> speeds = sweepStartSpeeds();
+    long long steps = 0;
+    for (auto _ : state) {
+        steps = modelSweep(sheet, speeds);
+        benchmark::DoNotOptimize(steps);
+    }
+    state.counters["stops"] = static_cast<double>(speeds.size());
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_ModelSweep200)->Unit(benchmark::kMillisecond);
+
+void BM_RunSweep200(benchmark::State& state) {
+    const SheetValues sheet;
+    const SweepPage page;
+    BrakeTestRun run;
+    NullDisplays displays;
+    for (auto _ : state) {
+        displays = NullDisplays{};
+        run.run(sheet, page, displays, kSeparator);
+    }
+    // The run must do exactly the model's work, stop for stop.
+    if (displays.steps != modelSweep(sheet, sweepStartSpeeds()) ||
+        displays.stops != static_cast<int>(sweepStartSpeeds().size())) {
+        state.SkipWithError("the run's stops differ from the model's");
+    }
+    state.counters["stops"] = displays.stops;
+    reportSteps(state, displays.steps);
+}
+BENCHMARK(BM_RunSweep200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    reporter.addRatio("BM_RunSweep200", "BM_ModelSweep200");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

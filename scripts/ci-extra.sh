@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The checks beyond the ordinary test run:
+#   asan  every CTest test once more, built with AddressSanitizer and
+#         UndefinedBehaviorSanitizer (build-asan/); any report fails the run.
+#   fuzz  the libFuzzer targets, built with clang (build-fuzz/), each run for
+#         a bounded time on a copy of its seed corpus; any crash, sanitizer
+#         report, time-out or memory blow-up fails the run.
+# Usage: scripts/ci-extra.sh [asan|fuzz|all]   (default all)
+# WELKOR_FUZZ_SECONDS sets the time per fuzz target (default 60).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+what=${1:-all}
+jobs=$(nproc)
+fuzz_seconds=${WELKOR_FUZZ_SECONDS:-60}
+
+run_asan() {
+    local dir=build-asan
+    # float-cast-overflow is not part of "undefined": it checks every
+    # conversion of a floating-point value to an integer.
+    local sanitize="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS="$sanitize -fno-omit-frame-pointer" \
+        -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
+        -DWELKOR_BENCH=OFF >/dev/null
+    cmake --build "$dir" -j "$jobs"
+
+    # Every report ends its process (-fno-sanitize-recover, halt_on_error)
+    # and so fails its test. Besides, AddressSanitizer and LeakSanitizer
+    # write their reports to files and CTest keeps every test's output, so a
+    # report from a process whose exit status is lost still fails the run.
+    local logs="$PWD/$dir/sanitizer-logs"
+    rm -rf "$logs"
+    mkdir -p "$logs"
+    local status=0
+    (
+        cd "$dir"
+        ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/asan" \
+            UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1" \
+            ctest --output-on-failure -j "$jobs"
+    ) || status=$?
+    if compgen -G "$logs/*" >/dev/null; then
+        echo "Sanitizer reports:"
+        cat "$logs"/*
+        status=1
+    fi
+    if grep -E -n 'runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)' \
+        "$dir/Testing/Temporary/LastTest.log"; then
+        status=1
+    fi
+    if ((status != 0)); then
+        echo "FAILED: test suite under AddressSanitizer/UndefinedBehaviorSanitizer"
+        return 1
+    fi
+    echo "Test suite under AddressSanitizer/UndefinedBehaviorSanitizer: no reports"
+}
+
+run_fuzz() {
+    local dir=build-fuzz
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DWELKOR_FUZZ=ON -DWELKOR_BUILD_TESTS=OFF -DWELKOR_BUILD_WINDOW=OFF \
+        -DWELKOR_BENCH=OFF >/dev/null
+    cmake --build "$dir" -j "$jobs" --target welkor_fuzz_targets
+
+    local failed=()
+    for corpus in fuzz/corpus/*/; do
+        local target
+        target=$(basename "$corpus")
+        local work="$dir/fuzz-run/$target"
+        rm -rf "$work"
+        mkdir -p "$work/corpus" "$work/artifacts"
+        cp -r "$corpus". "$work/corpus/"
+        local dict=()
+        if [ -f "fuzz/$target.dict" ]; then
+            dict=(-dict="fuzz/$target.dict")
+        fi
+        echo "== fuzz_$target for ${fuzz_seconds}s"
+        local status=0
+        "$dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 \
+            -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \
+            -artifact_prefix="$work/artifacts/" "$work/corpus" 2>"$work/log" || status=$?
+        grep -E '^stat::(number_of_executed_units|new_units_added|slowest_unit_time_sec|peak_rss_mb)' "$work/log" || true
+        if ((status != 0)) || compgen -G "$work/artifacts/*" >/dev/null; then
+            tail -n 60 "$work/log"
+            echo "Reproducers: $(ls "$work/artifacts")"
+            failed+=("$target")
+        fi
+    done
+    if ((${#failed[@]})); then
+        echo "FAILED: fuzz targets ${failed[*]} (reproducers under $dir/fuzz-run/<target>/artifacts)"
+        return 1
+    fi
+    echo "Fuzz targets: no findings"
+}
+
+case $what in
+    asan) run_asan ;;
+    fuzz) run_fuzz ;;
+    all)
+        run_asan
+        run_fuzz
+        ;;
+    *)
+        echo "usage: $0 [asan|fuzz|all]" >&2
+        exit 2
+        ;;
+esac
