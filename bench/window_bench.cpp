@@ -189,7 +189,8 @@ int main(int argc, char** argv) {
     // Measured on the offscreen platform, with the comma as the decimal
     // separator that the default sheet texts are written with.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    // The window takes the separator from the regional settings.
+    setenv("LC_ALL", "pl_PL.UTF-8", 1);
     if (argc == 3 && std::strcmp(argv[1], kShowChild) == 0) {
         return child(argc, argv, false);
     }
