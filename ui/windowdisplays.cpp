@@ -17,11 +17,13 @@ namespace welkor {
 namespace {
 
 // QProgressBar ignores a value outside its range instead of showing the
-// nearer end. Its setValue repaints only after a change of at least one
-// style chunk (9 pixels in Fusion); a smaller one would stay unseen until the
-// run ends.
-void showPosition(QProgressBar* bar, int position) {
-    const int shown = std::clamp(position, bar->minimum(), bar->maximum());
+// nearer end, and a range of 0 to 0 turns it into a busy indicator; the bar
+// is given at least one unit and the position is held within the maximum the
+// run set. Its setValue repaints only after a change of at least one style
+// chunk (9 pixels in Fusion); a smaller one would stay unseen until the run
+// ends.
+void showPosition(QProgressBar* bar, int position, int max) {
+    const int shown = std::clamp(position, bar->minimum(), std::max(max, bar->minimum()));
     if (shown != bar->value()) {
         bar->setValue(shown);
         bar->repaint();
@@ -54,20 +56,22 @@ void WindowRunDisplays::setButtonEnabled(bool enabled) {
 
 void WindowRunDisplays::setProgressMax(int max) {
     QProgressBar* bar = form_.ProgressBar1;
-    if (max != bar->maximum()) {
-        bar->setMaximum(max);
-        showPosition(bar, progressPosition_);
+    progressMax_ = max;
+    const int range = std::max(max, bar->minimum() + 1);
+    if (range != bar->maximum()) {
+        bar->setMaximum(range);
         bar->repaint();
     }
+    showPosition(bar, progressPosition_, progressMax_);
 }
 
 void WindowRunDisplays::setProgressPosition(int position) {
     progressPosition_ = position;
-    showPosition(form_.ProgressBar1, position);
+    showPosition(form_.ProgressBar1, position, progressMax_);
 }
 
 void WindowRunDisplays::setOverallPosition(int position) {
-    showPosition(form_.ProgressBar2, position);
+    showPosition(form_.ProgressBar2, position, form_.ProgressBar2->maximum());
 }
 
 void WindowRunDisplays::setPipeGauge(int progress) {

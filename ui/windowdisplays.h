@@ -44,6 +44,7 @@ class WindowRunDisplays : public RunDisplays {
   private:
     TForm1& form_;
     int progressPosition_ = 0;  // as set, before it is held within the range
+    int progressMax_ = 100;     // as set; the bar's own range is at least 0..1
 };
 
 }  // namespace welkor

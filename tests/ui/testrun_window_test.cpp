@@ -83,6 +83,17 @@ TEST_F(TestButton, AProgressBeyondTheBarsEndShowsTheEnd) {
     EXPECT_EQ(logLines(*form).back().substr(0, 5), "5,00\t");
 }
 
+// A sweep to 1 km/h makes only the stop at standstill, whose progress bar
+// maximum is 0: the bar shows empty, not a busy indicator.
+TEST_F(TestButton, AStopAtStandstillLeavesAnEmptyProgressBar) {
+    form->CheckBox1->setChecked(true);
+    form->Edit2->setText(qs("1"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(logLines(*form), (Strings{"0,00\t0,00\t0,00"}));
+    EXPECT_LT(form->ProgressBar1->minimum(), form->ProgressBar1->maximum());
+    EXPECT_EQ(form->ProgressBar1->value(), 0);
+}
+
 // What a widget showed each time it was painted.
 class PaintLog : public QObject {
   public:
