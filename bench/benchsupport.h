@@ -36,7 +36,8 @@ inline long long modelStop(BrakingModel& model, const VehicleSheet& sheet, float
 inline std::vector<float> sweepStartSpeeds() {
     const Extended last = 200 * 0.27777777777777777092L + 0.1;
     std::vector<float> speeds;
-    for (float v = 0; last >= v; v = static_cast<float>(v + 1.3888888888888888L)) {
+    for (float v = 0; last >= v;
+         v = static_cast<float>(v + static_cast<Extended>(1.3888888888888888))) {
         speeds.push_back(v);
     }
     return speeds;
@@ -133,5 +134,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::vector<std::pair<std::string, std::string>> ratios_;
     std::map<std::string, double> times_;
 };
+
+// Runs the benchmarks named on the command line and prints the CPU time
+// ratio of `numerator` to `denominator` at the end.
+inline int runBenchmarks(int argc, char** argv, const char* numerator, const char* denominator) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    reporter.addRatio(numerator, denominator);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace welkor::bench

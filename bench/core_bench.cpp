@@ -69,13 +69,5 @@ BENCHMARK(BM_RunSweep200)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    reporter.addRatio("BM_RunSweep200", "BM_ModelSweep200");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, "BM_RunSweep200", "BM_ModelSweep200");
 }

@@ -198,13 +198,5 @@ int main(int argc, char** argv) {
         return child(argc, argv, true);
     }
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    reporter.addRatio("BM_WindowSweep200", "BM_RunSweep200");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, "BM_WindowSweep200", "BM_RunSweep200");
 }
