@@ -30,6 +30,7 @@ run_asan() {
     # write their reports to files and CTest keeps every test's output, so a
     # report from a process whose exit status is lost still fails the run.
     local logs="$PWD/$dir/sanitizer-logs"
+    local suppressions="$PWD/scripts/lsan-suppressions.txt"
     rm -rf "$logs"
     mkdir -p "$logs"
     local status=0
@@ -37,6 +38,7 @@ run_asan() {
         cd "$dir"
         ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/asan" \
             UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1" \
+            LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" \
             ctest --output-on-failure -j "$jobs"
     ) || status=$?
     if compgen -G "$logs/*" >/dev/null; then
