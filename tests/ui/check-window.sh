@@ -14,6 +14,8 @@ x() { LC_ALL=C "$@" 2>/dev/null; }
 LC_ALL=pl_PL.UTF-8 "$@" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null' EXIT
+# The program hides its main window behind the splash for its first 200 ms.
+sleep 0.5
 
 id=""
 tries=0
