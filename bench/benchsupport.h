@@ -135,6 +135,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> times_;
 };
 
+// The sweep to 200 km/h through the headless test run; it must do exactly
+// the model's work, stop for stop.
+inline void runSweepHeadless(benchmark::State& state) {
+    const SheetValues sheet;
+    const SweepPage page;
+    BrakeTestRun run;
+    NullDisplays displays;
+    for (auto _ : state) {
+        displays = NullDisplays{};
+        run.run(sheet, page, displays, kSeparator);
+    }
+    if (displays.steps != modelSweep(sheet, sweepStartSpeeds()) ||
+        displays.stops != static_cast<int>(sweepStartSpeeds().size())) {
+        state.SkipWithError("the run's stops differ from the model's");
+    }
+    state.counters["stops"] = displays.stops;
+    reportSteps(state, displays.steps);
+}
+
 // Runs the benchmarks named on the command line and prints the CPU time
 // ratio of `numerator` to `denominator` at the end.
 inline int runBenchmarks(int argc, char** argv, const char* numerator, const char* denominator) {

@@ -48,21 +48,7 @@ void BM_ModelSweep200(benchmark::State& state) {
 BENCHMARK(BM_ModelSweep200)->Unit(benchmark::kMillisecond);
 
 void BM_RunSweep200(benchmark::State& state) {
-    const SheetValues sheet;
-    const SweepPage page;
-    BrakeTestRun run;
-    NullDisplays displays;
-    for (auto _ : state) {
-        displays = NullDisplays{};
-        run.run(sheet, page, displays, kSeparator);
-    }
-    // The run must do exactly the model's work, stop for stop.
-    if (displays.steps != modelSweep(sheet, sweepStartSpeeds()) ||
-        displays.stops != static_cast<int>(sweepStartSpeeds().size())) {
-        state.SkipWithError("the run's stops differ from the model's");
-    }
-    state.counters["stops"] = displays.stops;
-    reportSteps(state, displays.steps);
+    runSweepHeadless(state);
 }
 BENCHMARK(BM_RunSweep200)->Unit(benchmark::kMillisecond);
 

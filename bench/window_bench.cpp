@@ -70,15 +70,7 @@ void prepareSweep(TForm1& form) {
 }
 
 void BM_RunSweep200(benchmark::State& state) {
-    const SheetValues sheet;
-    const SweepPage page;
-    BrakeTestRun run;
-    NullDisplays displays;
-    for (auto _ : state) {
-        displays = NullDisplays{};
-        run.run(sheet, page, displays, kSeparator);
-    }
-    reportSteps(state, displays.steps);
+    runSweepHeadless(state);
 }
 // Process CPU time in both, so that work on any thread the toolkit starts counts.
 BENCHMARK(BM_RunSweep200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
