@@ -43,11 +43,13 @@ inline std::vector<float> sweepStartSpeeds() {
     return speeds;
 }
 
-struct SweepPage : TestPage {
-    std::string speedText() const override { return "200"; }
-    bool sweepChecked() const override { return true; }
-    bool clearChecked() const override { return true; }
-};
+// "Wykres" checked, "200" km/h.
+inline TestPageValues sweepPage() {
+    TestPageValues page;
+    page.speed = "200";
+    page.sweep = true;
+    return page;
+}
 
 // Displays that show nothing; they only count the stops and steps.
 class NullDisplays : public RunDisplays {
@@ -139,7 +141,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // the model's work, stop for stop.
 inline void runSweepHeadless(benchmark::State& state) {
     const SheetValues sheet;
-    const SweepPage page;
+    const TestPageValues page = sweepPage();
     BrakeTestRun run;
     NullDisplays displays;
     for (auto _ : state) {

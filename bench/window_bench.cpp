@@ -53,7 +53,7 @@ std::string headlessSweepTitle() {
     const SheetValues sheet;
     BrakeTestRun run;
     TitleDisplays displays;
-    run.run(sheet, SweepPage{}, displays, kSeparator);
+    run.run(sheet, sweepPage(), displays, kSeparator);
     return displays.title;
 }
 

@@ -26,6 +26,17 @@ class TestPage {
     virtual bool clearChecked() const = 0;      // CheckBox2 "Czyść"
 };
 
+// The test page held as plain values, as the window starts: "100" km/h,
+// "Wykres" unchecked, "Czyść" checked. For tests and the command-line tool.
+struct TestPageValues : TestPage {
+    std::string speed = "100";
+    bool sweep = false;
+    bool clear = true;
+    std::string speedText() const override { return speed; }
+    bool sweepChecked() const override { return sweep; }
+    bool clearChecked() const override { return clear; }
+};
+
 // One finished stop, as the log line shows it but unrounded.
 struct StopRecord {
     float startSpeedMs;

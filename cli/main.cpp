@@ -130,15 +130,6 @@ class WindowSheet : public EditableSheet {
     bool highlight_ = false;
 };
 
-// The test page: "Czyść" stays checked, so every run starts a fresh log.
-struct CliTestPage : TestPage {
-    std::string speed = "100";
-    bool sweep = false;
-    std::string speedText() const override { return speed; }
-    bool sweepChecked() const override { return sweep; }
-    bool clearChecked() const override { return true; }
-};
-
 // ---------------------------------------------------------------------------
 // The displays of a run, starting as the window shows them before any run.
 
@@ -226,7 +217,7 @@ int runStatic(WindowSheet& sheet, Format format) {
     return kExitOk;
 }
 
-int runTest(const WindowSheet& sheet, const CliTestPage& page, Format format, char separator) {
+int runTest(const WindowSheet& sheet, const TestPageValues& page, Format format, char separator) {
     CliDisplays displays(separator, format == Format::Text);
     std::optional<std::string> error;
     try {
@@ -420,7 +411,7 @@ int runCommandLine(const QStringList& arguments) {
     if (!isTest) {
         return runStatic(sheet, format);
     }
-    CliTestPage page;
+    TestPageValues page;
     if (parser.isSet("speed")) {
         page.speed = parser.value("speed").toStdString();
     }

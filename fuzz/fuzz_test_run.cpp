@@ -31,15 +31,6 @@ constexpr long long kStopCost = 50;  // a stop's log line and displays, in steps
 
 struct BudgetSpent {};
 
-struct Page : TestPage {
-    std::string speed;
-    bool sweep = false;
-    bool clear = false;
-    std::string speedText() const override { return speed; }
-    bool sweepChecked() const override { return sweep; }
-    bool clearChecked() const override { return clear; }
-};
-
 class CheckingDisplays : public RunDisplays {
   public:
     CheckingDisplays(const BrakeTestRun& run, char separator) : run_(run), separator_(separator) {}
@@ -114,7 +105,7 @@ bool knownError(const WelkorError& e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::SheetInput in = fuzzing::readSheetInput(data, size, true);
-    Page page;
+    TestPageValues page;
     page.speed = in.speed;
     page.sweep = in.sweep;
     page.clear = in.clear;

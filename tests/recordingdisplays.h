@@ -1,7 +1,6 @@
 #pragma once
-// Test doubles for a brake test run: a test page with fixed values and
-// displays that record every write in order, with the model step at which it
-// happened.
+// A test double for a brake test run: displays that record every write in
+// order, with the model step at which it happened.
 
 #include <string>
 #include <vector>
@@ -9,15 +8,6 @@
 #include "testrun.h"
 
 namespace welkor::testing_support {
-
-struct FixedTestPage : TestPage {
-    std::string speed = "100";
-    bool sweep = false;
-    bool clear = true;
-    std::string speedText() const override { return speed; }
-    bool sweepChecked() const override { return sweep; }
-    bool clearChecked() const override { return clear; }
-};
 
 class RecordingDisplays : public RunDisplays {
   public:

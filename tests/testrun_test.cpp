@@ -11,7 +11,6 @@
 namespace welkor {
 namespace {
 
-using testing_support::FixedTestPage;
 using testing_support::RecordingDisplays;
 using testing_support::sheetWith;
 using Strings = std::vector<std::string>;
@@ -25,7 +24,7 @@ class BrakeTestRunTest : public testing::Test {
   protected:
     // Runs on `sheet` with the page's settings; the log starts with one line
     // of an earlier run.
-    void runWith(const VehicleSheet& sheet, const FixedTestPage& page, char separator = ',') {
+    void runWith(const VehicleSheet& sheet, const TestPageValues& page, char separator = ',') {
         displays.log = {"earlier"};
         try {
             run.run(sheet, page, displays, separator);
@@ -34,7 +33,7 @@ class BrakeTestRunTest : public testing::Test {
         }
     }
     void runWith(const std::string& speed, bool sweep) {
-        FixedTestPage page;
+        TestPageValues page;
         page.speed = speed;
         page.sweep = sweep;
         runWith(SheetValues{}, page);
@@ -139,7 +138,7 @@ TEST_F(BrakeTestRunTest, NoStopShowsTheSetUpState) {
 }
 
 TEST_F(BrakeTestRunTest, ClearUncheckedAppendsToEarlierLines) {
-    FixedTestPage page;
+    TestPageValues page;
     page.clear = false;
     runWith(SheetValues{}, page);
     EXPECT_EQ(displays.log, (Strings{"earlier", "100,00\t648,92\t40,22"}));
@@ -160,7 +159,7 @@ class BrakeTestRunErrors : public BrakeTestRunTest,
 TEST_P(BrakeTestRunErrors, EndTheRunKeepingWhatWasDoneAndRestoreTheButton) {
     const ErrorCase& c = GetParam();
     SheetValues sheet = sheetWith(c.changes);
-    FixedTestPage page;
+    TestPageValues page;
     page.speed = c.speed;
     page.sweep = c.sweep;
     runWith(sheet, page);
