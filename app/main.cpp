@@ -9,10 +9,16 @@
 
 int main(int argc, char** argv) {
     if (!welkor::displayAvailable()) {
+        // Start-up cannot even show its error box; it ends with exit code 0
+        // as after any error that ends start-up.
         std::fputs(welkor::noDisplayAdvice(), stderr);
-        return 1;
+        return 0;
     }
-    QApplication application(argc, argv);
+    // The program takes no command-line arguments: the toolkit gets the
+    // program's name alone, so that none of its own options (a window title,
+    // a mirrored layout) can change the windows.
+    int toolkitArgc = 1;
+    QApplication application(toolkitArgc, argv);
     // Numbers are read and written by the program's own rules; the C library
     // keeps the C locale's point for them.
     std::setlocale(LC_NUMERIC, "C");

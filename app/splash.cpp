@@ -1,11 +1,10 @@
 #include "splash.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QPixmap>
-#include <QScreen>
 
 #include "mainwindow.h"
+#include "windowplacement.h"
 
 namespace welkor {
 
@@ -70,8 +69,7 @@ void TForm2::showEvent(QShowEvent* event) {
     if (!placed_) {
         // Centred on the desktop at its first showing.
         placed_ = true;
-        if (const QScreen* desktop = QGuiApplication::primaryScreen())
-            move(desktop->geometry().center() - rect().center());
+        centreOnDesktop(*this);
     }
     QWidget::showEvent(event);
 }

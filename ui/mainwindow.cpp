@@ -18,6 +18,7 @@
 #include "staticbrakeforce.h"
 #include "statusline.h"
 #include "tabstrip.h"
+#include "windowplacement.h"
 
 namespace welkor {
 
@@ -199,15 +200,10 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
     if (!centred_ && !event->spontaneous()) {
-        // Centred on the desktop, frame included (as far as the frame is
-        // known before the window is mapped), at its first showing; later
-        // showings keep the position it has.
+        // Centred on the desktop at its first showing; later showings keep
+        // the position it has.
         centred_ = true;
-        const QMargins frame =
-            windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-        QRect placed(QPoint(), size().grownBy(frame));
-        placed.moveCenter(screen()->virtualGeometry().center());
-        move(placed.topLeft());
+        centreOnDesktop(*this);
     }
     QWidget::showEvent(event);
 }
