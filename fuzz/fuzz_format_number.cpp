@@ -8,7 +8,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "fuzzsupport.h"
@@ -20,11 +23,23 @@ using welkor::fuzzing::check;
 
 namespace {
 
-Extended readBack(const std::string& text, char separator, const std::string& what) {
+// A value within half a unit of the largest extended value may round up to
+// a text beyond the extended range (1.18973E4932 with two digits is
+// "1,2E4932"), which then does not read back.
+bool beyondExtendedRange(const std::string& text) {
+    const std::size_t e = text.find('E');
+    return e != std::string::npos &&
+           std::atoi(text.c_str() + e + 1) >= std::numeric_limits<Extended>::max_exponent10;
+}
+
+std::optional<Extended> readBack(const std::string& text, char separator, const std::string& what) {
     try {
         return readNumber(text, separator);
     } catch (const ConversionError&) {
-        welkor::fuzzing::fail(what + " does not read back: " + text);
+        if (!beyondExtendedRange(text)) {
+            welkor::fuzzing::fail(what + " does not read back: " + text);
+        }
+        return std::nullopt;
     }
 }
 
@@ -67,16 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // text (unless it is a denormal, which holds fewer digits).
     const int generalPrecision = 2 + static_cast<int>(data[2] % 17);
     const std::string general = formatGeneral(value, separator, generalPrecision);
-    const Extended generalBack = readBack(general, separator, "general form");
-    check(!std::isnormal(generalBack) ||
-              formatGeneral(generalBack, separator, generalPrecision) == general,
+    const std::optional<Extended> generalBack = readBack(general, separator, "general form");
+    check(!generalBack || !std::isnormal(*generalBack) ||
+              formatGeneral(*generalBack, separator, generalPrecision) == general,
           "general form does not come back: " + general);
 
     const std::string fixed = formatFixed(value, precision, decimals, separator);
-    const Extended back = readBack(fixed, separator, "fixed form");
+    const std::optional<Extended> readFixed = readBack(fixed, separator, "fixed form");
     if (fixed.find('E') != std::string::npos) {
         return 0;  // the general form, when the integer digits exceed P
     }
+    const Extended back = *readFixed;
     const std::size_t sep = fixed.find(separator);
     if (decimals == 0) {
         check(sep == std::string::npos, "separator with 0 decimals: " + fixed);
