@@ -6,13 +6,17 @@
 #         a bounded time on a copy of its seed corpus; any crash, sanitizer
 #         report, time-out or memory blow-up fails the run.
 # Usage: scripts/ci-extra.sh [asan|fuzz|all]   (default all)
-# WELKOR_FUZZ_SECONDS sets the time per fuzz target (default 60).
+# WELKOR_FUZZ_SECONDS sets the time per fuzz target (default 60),
+# WELKOR_FUZZ_SEED the seed of its input generator (default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 what=${1:-all}
 jobs=$(nproc)
 fuzz_seconds=${WELKOR_FUZZ_SECONDS:-60}
+# A fixed seed makes a CI run repeatable: the same inputs in the same order.
+# WELKOR_FUZZ_SEED=0 lets libFuzzer pick one, for longer runs by hand.
+fuzz_seed=${WELKOR_FUZZ_SEED:-1}
 
 run_asan() {
     local dir=build-asan
@@ -79,7 +83,7 @@ run_fuzz() {
         fi
         echo "== fuzz_$target for ${fuzz_seconds}s"
         local status=0
-        "$dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 \
+        "$dir/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -seed="$fuzz_seed" -timeout=10 \
             -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \
             -artifact_prefix="$work/artifacts/" "$work/corpus" 2>"$work/log" || status=$?
         grep -E '^stat::(number_of_executed_units|new_units_added|slowest_unit_time_sec|peak_rss_mb)' "$work/log" || true
