@@ -268,7 +268,10 @@ int runTest(const WindowSheet& sheet, const TestPageValues& page, Format format,
         case Format::Csv:
             writeOut("start_speed_kmh,distance_m,time_s,steps\n");
             for (const StopRecord& stop : displays.stops) {
-                const double kmh = static_cast<double>(stop.startSpeedMs) * 3.6;
+                // km/h as the log line forms it (in extended precision),
+                // then rounded once to a double.
+                const double kmh =
+                    static_cast<double>(static_cast<Extended>(stop.startSpeedMs) * 3.6);
                 writeOut(shortest(kmh) + ',' + shortest(stop.distanceM) + ',' +
                          shortest(stop.timeS) + ',' + std::to_string(stop.steps) + '\n');
             }
