@@ -39,21 +39,8 @@ TForm2::TForm2(QWidget* parent)
         // The window fits itself around the picture and keeps that size.
         setFixedSize(Image1->size());
 
-        Timer1 = new QTimer(this);
-        Timer1->setObjectName(QStringLiteral("Timer1"));
-        Timer1->setTimerType(Qt::PreciseTimer);
-        Timer1->setInterval(200);
-        connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
-        Timer1->start();
-        requireTimer(*Timer1);
-
-        Timer2 = new QTimer(this);
-        Timer2->setObjectName(QStringLiteral("Timer2"));
-        Timer2->setTimerType(Qt::PreciseTimer);
-        Timer2->setInterval(1);
-        connect(Timer2, &QTimer::timeout, this, &TForm2::Timer2Timer);
-        Timer2->start();
-        requireTimer(*Timer2);
+        Timer1 = makeTimer("Timer1", 200, &TForm2::Timer1Timer);
+        Timer2 = makeTimer("Timer2", 1, &TForm2::Timer2Timer);
     } catch (...) {
         Form2 = nullptr;
         throw;
@@ -63,6 +50,17 @@ TForm2::TForm2(QWidget* parent)
 TForm2::~TForm2() {
     if (Form2 == this)
         Form2 = nullptr;
+}
+
+QTimer* TForm2::makeTimer(const char* name, int intervalMs, void (TForm2::*handler)()) {
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(intervalMs);
+    connect(timer, &QTimer::timeout, this, handler);
+    timer->start();
+    requireTimer(*timer);
+    return timer;
 }
 
 void TForm2::showEvent(QShowEvent* event) {

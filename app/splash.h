@@ -46,6 +46,10 @@ class TForm2 : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // A started timer of the window calling `handler`; throws NoTimerError
+    // when the platform has none left.
+    QTimer* makeTimer(const char* name, int intervalMs, void (TForm2::*handler)());
+
     bool placed_ = false;
 };
 
