@@ -128,6 +128,19 @@ QPainterPath letterR(const QRectF& b, qreal s) {
     return p;
 }
 
+// The shape in pure red, smoothed at its edges, on pure black.
+QImage redOnBlack(QSize size, const QPainterPath& shape) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kBlack);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kRed);
+    painter.drawPath(shape);
+    painter.end();
+    return image;
+}
+
 QImage splashPicture() {
     const int width = 675;
     const int height = 200;
@@ -152,29 +165,15 @@ QImage splashPicture() {
         x += widths[i] + gap;
     }
 
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(kBlack);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kRed);
-    painter.drawPath(name);
-    painter.end();
-    return image.convertToFormat(QImage::Format_RGB888);
+    return redOnBlack(QSize(width, height), name).convertToFormat(QImage::Format_RGB888);
 }
 
 // The icon in 16 shades from black to pure red: each pixel keeps the shade
 // nearest to its red level.
 QImage iconPicture() {
     const int size = 32;
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(kBlack);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kRed);
-    painter.drawPath(roundOuterCorners(letterW(QRectF(2, 3, 28, 26), 7), 2));
-    painter.end();
+    const QImage image =
+        redOnBlack(QSize(size, size), roundOuterCorners(letterW(QRectF(2, 3, 28, 26), 7), 2));
 
     QImage indexed(size, size, QImage::Format_Indexed8);
     QList<QRgb> shades;
