@@ -129,32 +129,31 @@ ChildResult runChild(const char* mode) {
     return {std::chrono::duration<double>(signalledAt - start).count(), usage.ru_maxrss};
 }
 
-void BM_StartUpToShownWindow(benchmark::State& state) {
+// Runs the child once per iteration; with manual time, an iteration's time
+// is the child's time to its signal. Reports the largest peak memory.
+void measureChildren(benchmark::State& state, const char* mode, bool manualTime) {
     long peak = 0;
     for (auto _ : state) {
-        const ChildResult r = runChild(kShowChild);
+        const ChildResult r = runChild(mode);
         if (r.secondsToSignal == 0) {
-            state.SkipWithError("the start-up child failed");
+            state.SkipWithError(std::string("the child failed: ").append(mode).c_str());
             return;
         }
-        state.SetIterationTime(r.secondsToSignal);
+        if (manualTime) {
+            state.SetIterationTime(r.secondsToSignal);
+        }
         peak = std::max(peak, r.peakRssKb);
     }
     state.counters["peak_rss_kB"] = static_cast<double>(peak);
 }
+
+void BM_StartUpToShownWindow(benchmark::State& state) {
+    measureChildren(state, kShowChild, true);
+}
 BENCHMARK(BM_StartUpToShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PeakMemoryAfterSweep(benchmark::State& state) {
-    long peak = 0;
-    for (auto _ : state) {
-        const ChildResult r = runChild(kSweepChild);
-        if (r.secondsToSignal == 0) {
-            state.SkipWithError("the sweep child failed");
-            return;
-        }
-        peak = std::max(peak, r.peakRssKb);
-    }
-    state.counters["peak_rss_kB"] = static_cast<double>(peak);
+    measureChildren(state, kSweepChild, false);
 }
 BENCHMARK(BM_PeakMemoryAfterSweep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
