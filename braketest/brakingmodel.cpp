@@ -4,6 +4,7 @@
 
 #include "cylindertable.h"
 #include "numberreader.h"
+#include "units.h"
 
 namespace welkor {
 
@@ -14,7 +15,6 @@ namespace {
 // extended value.
 constexpr Extended kPipeStartBar = 5.0f;
 constexpr double kPipeVentingFloorBar = 0.01;
-constexpr Extended kMsToKmh = 3.6;  // the double 3.6
 constexpr Extended kRModeSpeedKmh = 50.0f;
 constexpr Extended kHalf = 0.5f;  // fill delay (s), half limit, bleed rate, adjuster share
 constexpr Extended kFillTargetFactor = 2.53;  // double

@@ -2,13 +2,15 @@
 
 #include "extended.h"
 #include "numberformat.h"
+#include "units.h"
+#include "version.h"
 
 namespace welkor {
 
 std::string statusLine(float timeS, float speedMs, float distanceM, float pipeBar,
                        float cylinderBar, char decimalSeparator) {
-    const Extended speedKmh = static_cast<Extended>(speedMs) * static_cast<Extended>(3.6);
-    std::string line = "Welkor 0.1  t: ";
+    const Extended speedKmh = static_cast<Extended>(speedMs) * kMsToKmh;
+    std::string line = std::string(kProgramTitle) + "  t: ";
     line += formatFixed(timeS, 4, 2, decimalSeparator);
     line += "; v: ";
     line += formatFixed(speedKmh, 5, 2, decimalSeparator);

@@ -5,6 +5,7 @@
 #include "numberformat.h"
 #include "numberreader.h"
 #include "statusline.h"
+#include "units.h"
 
 namespace welkor {
 
@@ -12,10 +13,8 @@ namespace {
 
 using A = CheckedArithmetic;
 
-constexpr Extended kKmhToMs = 0.27777777777777777092L;  // 1 / 3.6, 3.6 a double
-constexpr Extended kMsToKmh = 3.6;                      // the double 3.6
-constexpr Extended kSweepStepMs = 1.3888888888888888;   // 5 km/h, a double
-constexpr Extended kSweepToleranceMs = 0.1;             // the double 0.1
+constexpr Extended kSweepStepMs = 1.3888888888888888;  // 5 km/h, a double
+constexpr Extended kSweepToleranceMs = 0.1;            // the double 0.1
 constexpr Extended kTwo = 2.0f;
 constexpr Extended kProgressWindow = 0.001;                      // double
 constexpr Extended kDisplayPeriodInv = 0.23980815347721822950L;  // 1 / 4.17, 4.17 a double

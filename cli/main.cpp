@@ -28,10 +28,14 @@
 #include "decimalseparator.h"
 #include "errors.h"
 #include "presets.h"
+#include "recalculatingsheet.h"
+#include "runrecord.h"
 #include "sheet.h"
 #include "staticbrakeforce.h"
 #include "statusline.h"
 #include "testrun.h"
+#include "units.h"
+#include "version.h"
 
 namespace {
 
@@ -86,96 +90,6 @@ constexpr FieldOption kFieldOptions[] = {
     {"pawl", SheetField::Pawl},
 };
 
-// The window's sheet: every change of a text that feeds the static
-// calculation recalculates at once. The texts end the same either way; what
-// the recalculations leave behind is the colour pair of the ratio field,
-// which a failed calculation does not touch. The window starts with the
-// normal colours.
-class WindowSheet : public EditableSheet {
-  public:
-    explicit WindowSheet(char separator) : separator_(separator) {}
-
-    std::string text(SheetField field) const override { return values_.text(field); }
-    int bearingIndex() const override { return values_.bearingIndex(); }
-    int materialIndex() const override { return values_.materialIndex(); }
-    bool rMode() const override { return values_.rMode(); }
-
-    void setText(SheetField field, const std::string& text) override {
-        if (values_.text(field) == text) {
-            return;
-        }
-        values_.setText(field, text);
-        if (sheetFieldInfo(field).recalculates) {
-            recalculate();
-        }
-    }
-    void setBearingIndex(int index) override { values_.setBearingIndex(index); }
-    void setMaterialIndex(int index) override { values_.setMaterialIndex(index); }
-    void setRMode(bool on) override { values_.setRMode(on); }
-
-    // One run of the static calculation, as a click into the force field
-    // raises it; the highlight is the colour pair it leaves.
-    StaticResult recalculate() {
-        StaticResult result = computeStaticBrakeForce(*this, separator_);
-        if (result.highlight) {
-            highlight_ = *result.highlight;
-        }
-        result.highlight = highlight_;
-        return result;
-    }
-
-  private:
-    SheetValues values_;
-    char separator_;
-    bool highlight_ = false;
-};
-
-// ---------------------------------------------------------------------------
-// The displays of a run, starting as the window shows them before any run.
-
-class CliDisplays : public RunDisplays {
-  public:
-    CliDisplays(char separator, bool echoLog)
-        : title(initialStatusLine(separator)), echo_(echoLog) {}
-
-    std::vector<std::string> log;
-    std::vector<StopRecord> stops;
-    std::string title;
-    int pipeGauge = 500;
-    int cylinderGauge = 0;
-    std::string intensity = "0%";
-    int progressMax = 100;
-    int progressPosition = 0;
-    int overall = 0;
-
-    void setButtonCaption(const std::string&) override {}
-    void setButtonEnabled(bool) override {}
-    void setProgressMax(int max) override { progressMax = max; }
-    void setProgressPosition(int position) override { progressPosition = position; }
-    void setOverallPosition(int position) override { overall = position; }
-    void setPipeGauge(int progress) override { pipeGauge = progress; }
-    void setCylinderGauge(int progress) override { cylinderGauge = progress; }
-    void setIntensityCaption(const std::string& caption) override { intensity = caption; }
-    void refreshIntensity() override {}
-    void clearLog() override {
-        log.clear();
-        stops.clear();
-    }
-    void appendLog(const std::string& line) override {
-        log.push_back(line);
-        if (echo_) {
-            // A long sweep shows its lines as they come.
-            writeOut(line + '\n');
-            std::fflush(stdout);
-        }
-    }
-    void setTitle(const std::string& text) override { title = text; }
-    void stopFinished(const StopRecord& record) override { stops.push_back(record); }
-
-  private:
-    bool echo_;
-};
-
 // ---------------------------------------------------------------------------
 // Numbers for machines: a point, no rounding beyond the stored precision.
 
@@ -202,8 +116,8 @@ std::string jsonText(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 
-int runStatic(WindowSheet& sheet, Format format) {
-    const StaticResult result = sheet.recalculate();
+int runStatic(RecalculatingSheet& sheet, Format format) {
+    const StaticResult& result = sheet.recalculate();
     if (format == Format::Json) {
         QJsonObject object;
         object["force"] = QString::fromStdString(result.forceText);
@@ -217,8 +131,16 @@ int runStatic(WindowSheet& sheet, Format format) {
     return kExitOk;
 }
 
-int runTest(const WindowSheet& sheet, const TestPageValues& page, Format format, char separator) {
-    CliDisplays displays(separator, format == Format::Text);
+int runTest(const RecalculatingSheet& sheet, const TestPageValues& page, Format format,
+            char separator) {
+    RunRecord displays(separator);
+    if (format == Format::Text) {
+        // A long sweep shows its lines as they come.
+        displays.onLogLine = [](const std::string& line) {
+            writeOut(line + '\n');
+            std::fflush(stdout);
+        };
+    }
     std::optional<std::string> error;
     try {
         BrakeTestRun run;
@@ -271,7 +193,7 @@ int runTest(const WindowSheet& sheet, const TestPageValues& page, Format format,
                 // km/h as the log line forms it (in extended precision),
                 // then rounded once to a double.
                 const double kmh =
-                    static_cast<double>(static_cast<Extended>(stop.startSpeedMs) * 3.6);
+                    static_cast<double>(static_cast<Extended>(stop.startSpeedMs) * kMsToKmh);
                 writeOut(shortest(kmh) + ',' + shortest(stop.distanceM) + ',' +
                          shortest(stop.timeS) + ',' + std::to_string(stop.steps) + '\n');
             }
@@ -387,7 +309,7 @@ int runCommandLine(const QStringList& arguments) {
         separator = value.at(0).toLatin1();
     }
 
-    WindowSheet sheet(separator);
+    RecalculatingSheet sheet(separator);
     if (parser.isSet("preset")) {
         const Preset* preset = findPreset(parser.value("preset").toStdString());
         if (preset == nullptr) {

@@ -158,4 +158,13 @@ std::string formatFixed(Extended value, int precision, int decimals, char decima
     return out;
 }
 
+std::string withDecimalSeparator(std::string commaText, char decimalSeparator) {
+    for (char& c : commaText) {
+        if (c == ',') {
+            c = decimalSeparator;
+        }
+    }
+    return commaText;
+}
+
 }  // namespace welkor

@@ -26,4 +26,8 @@ std::string formatFixed(Extended value, int precision, int decimals, char decima
 // rounded magnitude is 10^P or more, or below 0.0001.
 std::string formatGeneral(Extended value, char decimalSeparator, int precision = 15);
 
+// A number text written with a comma ("3,8", "62,3%"), with the separator in
+// force in place of every comma.
+std::string withDecimalSeparator(std::string commaText, char decimalSeparator);
+
 }  // namespace welkor

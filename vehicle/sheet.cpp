@@ -1,5 +1,7 @@
 #include "sheet.h"
 
+#include "numberformat.h"
+
 namespace welkor {
 
 const std::array<SheetFieldInfo, kSheetFieldCount>& sheetFields() {
@@ -26,9 +28,23 @@ const SheetFieldInfo& sheetFieldInfo(SheetField field) {
     return sheetFields()[static_cast<std::size_t>(field)];
 }
 
-SheetValues::SheetValues() {
+std::string defaultFieldText(SheetField field, char decimalSeparator) {
+    return withDecimalSeparator(sheetFieldInfo(field).defaultText, decimalSeparator);
+}
+
+void writeDefaultSheet(EditableSheet& sheet, char decimalSeparator) {
     for (const SheetFieldInfo& info : sheetFields()) {
-        texts_[static_cast<std::size_t>(info.field)] = info.defaultText;
+        sheet.setText(info.field, defaultFieldText(info.field, decimalSeparator));
+    }
+    sheet.setBearingIndex(static_cast<int>(Bearings::Rolling));
+    sheet.setMaterialIndex(static_cast<int>(BlockMaterial::P10Bg));
+    sheet.setRMode(false);
+}
+
+SheetValues::SheetValues(char decimalSeparator) {
+    for (const SheetFieldInfo& info : sheetFields()) {
+        texts_[static_cast<std::size_t>(info.field)] =
+            defaultFieldText(info.field, decimalSeparator);
     }
 }
 

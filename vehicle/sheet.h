@@ -34,13 +34,18 @@ struct SheetFieldInfo {
     SheetField field;
     const char* controlName;  // the window's control, e.g. "Edit1"
     const char* label;        // caption above the field
-    const char* defaultText;  // written with a comma, whatever the locale
+    const char* defaultText;  // with a comma; see defaultFieldText
     bool recalculates;        // a change of its text runs the static calculation
 };
 
 // In the order of the enumeration.
 const std::array<SheetFieldInfo, kSheetFieldCount>& sheetFields();
 const SheetFieldInfo& sheetFieldInfo(SheetField field);
+
+// A field's default text written with the separator in force ("3,8" under
+// ",", "3.8" under "."), so that the default sheet converts in any locale as
+// the presets' numbers do. Under "," it is the design text unchanged.
+std::string defaultFieldText(SheetField field, char decimalSeparator);
 
 // Items of the two lists; the index is what the calculations read.
 enum class Bearings { Rolling = 0, Plain = 1 };      // "Toczne", "Ślizgowe"
@@ -70,11 +75,16 @@ class EditableSheet : public VehicleSheet {
     virtual void setRMode(bool on) = 0;
 };
 
-// A sheet held as plain values, starting from the defaults: for tests and the
-// command-line tool.
+// Writes the default sheet as a new window starts with it: every field's
+// default text in the order of the enumeration (each changed text a change
+// of that field), the first item of both lists and R off.
+void writeDefaultSheet(EditableSheet& sheet, char decimalSeparator);
+
+// A sheet held as plain values, starting from the defaults written with the
+// given separator: for tests and the command-line tool.
 class SheetValues : public EditableSheet {
   public:
-    SheetValues();
+    explicit SheetValues(char decimalSeparator = ',');
 
     std::string text(SheetField field) const override;
     int bearingIndex() const override { return bearingIndex_; }

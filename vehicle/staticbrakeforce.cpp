@@ -13,18 +13,32 @@ constexpr Extended kReciprocalOfGravity = 0.10193679918450560136L;
 
 using A = CheckedArithmetic;
 
+StaticResult fallback(SheetField field, std::string message) {
+    StaticResult result;
+    result.forceText = "0";
+    result.ratioText = "0%";
+    result.failure = StaticFailure{field, std::move(message)};
+    return result;
+}
+
 }  // namespace
 
 StaticResult computeStaticBrakeForce(const VehicleSheet& sheet, char decimalSeparator) {
+    // The field last read: the one a conversion error or an arithmetic fault
+    // belongs to (every operation takes the field read just before it).
+    SheetField current = SheetField::Diameter;
     const auto read = [&](SheetField field) {
+        current = field;
         return readNumber(sheet.text(field), decimalSeparator);
     };
-    const float areaDm2 = CylinderArea(sheet.text(SheetField::Diameter));
+    const std::string diameter = sheet.text(SheetField::Diameter);
+    const float areaDm2 = CylinderArea(diameter);
     try {
         if (areaDm2 == 0) {
             // No such cylinder: fails like a division by zero, before any
             // field is converted.
-            throw FloatError(FloatFault::DivisionByZero);
+            return fallback(SheetField::Diameter,
+                            "'" + diameter + "' nie ma w tabeli średnic siłowników");
         }
         const Extended efficiency = read(SheetField::Efficiency);
         const Extended pistonKn = A::mul(read(SheetField::Pressure), areaDm2);
@@ -43,10 +57,20 @@ StaticResult computeStaticBrakeForce(const VehicleSheet& sheet, char decimalSepa
             A::mul(A::div(A::mul(forceKn, 100.0L), massT), kReciprocalOfGravity);
         result.ratioText = formatFixed(ratioPercent, 5, 1, decimalSeparator) + "%";
         result.highlight = ratioPercent > kHighlightRatioPercent;
+        result.forceKn = forceKn;
+        result.ratioPercent = ratioPercent;
         return result;
-    } catch (const WelkorError&) {
-        return {"0", "0%", std::nullopt};
+    } catch (const WelkorError& e) {
+        return fallback(current, e.what());
     }
+}
+
+std::string initialForceText(char decimalSeparator) {
+    return withDecimalSeparator("488,8", decimalSeparator);
+}
+
+std::string initialRatioText(char decimalSeparator) {
+    return withDecimalSeparator("62,3%", decimalSeparator);
 }
 
 }  // namespace welkor

@@ -8,16 +8,29 @@
 #include <optional>
 #include <string>
 
+#include "extended.h"
+
 #include "sheet.h"
 
 namespace welkor {
 
+// Why the calculation fell back: the field being read or computed with when
+// it failed (none for a fault with no field of its own) and the message.
+struct StaticFailure {
+    std::optional<SheetField> field;
+    std::string message;  // as the conversion or arithmetic states it
+};
+
 struct StaticResult {
     std::string forceText;  // for "Nacisk" (Edit8), kN
     std::string ratioText;  // for "N/Q" (Edit16), with "%"
-    // Whether the ratio field takes the highlight colours; empty after a
-    // failure, when the colours stay as they were.
+    // Whether the ratio is above 85 %; empty after a failure.
     std::optional<bool> highlight;
+    // The values behind the texts (0 after a failure): the force as stored
+    // in single precision, the ratio as computed in extended precision.
+    float forceKn = 0;
+    Extended ratioPercent = 0;
+    std::optional<StaticFailure> failure;
 };
 
 inline constexpr float kHighlightRatioPercent = 85.0f;
@@ -26,5 +39,10 @@ inline constexpr float kHighlightRatioPercent = 85.0f;
 // the cylinder table, a text that is not a number, an overflow, a zero mass)
 // gives the fallback "0" and "0%".
 StaticResult computeStaticBrakeForce(const VehicleSheet& sheet, char decimalSeparator);
+
+// What the result fields hold before anything is calculated: the results of
+// the default sheet, "488,8" and "62,3%", written with the separator.
+std::string initialForceText(char decimalSeparator);
+std::string initialRatioText(char decimalSeparator);
 
 }  // namespace welkor

@@ -1,0 +1,44 @@
+#pragma once
+// A sheet held as plain values that behaves as the window's sheet: every
+// change of a text that feeds the static calculation runs it at once, inside
+// the write, and the result stays until the next calculation. For the
+// command-line tool, the tests, the fuzzers and the benchmarks.
+
+#include "sheet.h"
+#include "staticbrakeforce.h"
+
+namespace welkor {
+
+class RecalculatingSheet : public EditableSheet {
+  public:
+    // Starts from the default sheet written with the separator; nothing is
+    // calculated yet, and the result is what the window shows at start-up.
+    explicit RecalculatingSheet(char decimalSeparator);
+
+    std::string text(SheetField field) const override { return values_.text(field); }
+    int bearingIndex() const override { return values_.bearingIndex(); }
+    int materialIndex() const override { return values_.materialIndex(); }
+    bool rMode() const override { return values_.rMode(); }
+
+    void setText(SheetField field, const std::string& text) override;
+    void setBearingIndex(int index) override { values_.setBearingIndex(index); }
+    void setMaterialIndex(int index) override { values_.setMaterialIndex(index); }
+    void setRMode(bool on) override { values_.setRMode(on); }
+
+    // One more calculation of the sheet as it stands, as a click into a
+    // result field raises it.
+    const StaticResult& recalculate();
+    // The result of the last calculation.
+    const StaticResult& result() const { return result_; }
+    // How many calculations the changes have run.
+    int calculations() const { return calculations_; }
+    char decimalSeparator() const { return separator_; }
+
+  private:
+    SheetValues values_;
+    char separator_;
+    StaticResult result_;
+    int calculations_ = 0;
+};
+
+}  // namespace welkor
