@@ -78,6 +78,7 @@ TForm1::TForm1(QWidget* parent)
 
     Panel2 = makePage(this, "Panel2");
     Panel3 = makePage(this, "Panel3");
+    Panel4 = makePage(this, "Panel4");
     Panel1 = makePage(this, "Panel1");
     Panel1->setVisible(false);
     TabControl1 = new TabStrip(kTabWidth, this);
@@ -152,6 +153,7 @@ void TForm1::TabControl1Change() {
     Panel1->setVisible(index == 0);
     Panel2->setVisible(index == 1);
     Panel3->setVisible(index == 2);
+    Panel4->setVisible(index == 3);
 }
 
 void TForm1::Edit5Change() {

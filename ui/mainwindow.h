@@ -1,7 +1,8 @@
 #pragma once
-// The main window: a strip of four flat tabs over three pages that lie at the
+// The main window: a strip of four flat tabs over four pages that lie at the
 // same place on the window (the vehicle parameter sheet with its presets,
-// the brake test, the results log); the fourth tab shows no page. Every
+// the brake test, the results log, and the page of vehicle files, charts
+// and reports). Every
 // control is a public member named as in the window's design, with the same
 // objectName. The handlers read and write the controls through the numeric
 // core's sheet and display interfaces; the window computes nothing itself.
@@ -59,6 +60,7 @@ class TForm1 : public QWidget {
     QFrame* Panel1;  // "Pojazd": vehicle parameter sheet
     QFrame* Panel2;  // "Testy": brake test
     QFrame* Panel3;  // "Wyniki": results log
+    QFrame* Panel4;  // "Różne": vehicle files, charts and reports
 
     // Vehicle page: sheet fields (see sheetEdit), result fields, lists,
     // the R check box, the preset buttons and the captions over the fields.

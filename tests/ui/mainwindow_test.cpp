@@ -42,6 +42,7 @@ std::vector<std::pair<const char*, const QWidget*>> namedControls(const TForm1& 
         {"Panel1", f.Panel1},
         {"Panel2", f.Panel2},
         {"Panel3", f.Panel3},
+        {"Panel4", f.Panel4},
         {"Edit1", f.Edit1},
         {"Edit2", f.Edit2},
         {"Edit3", f.Edit3},
@@ -121,6 +122,7 @@ const Placement kPlacements[] = {
     {"Panel1", nullptr, {8, 40, 401, 193}},
     {"Panel2", nullptr, {8, 40, 401, 193}},
     {"Panel3", nullptr, {8, 40, 401, 193}},
+    {"Panel4", nullptr, {8, 40, 401, 193}},
     // vehicle page: four rows of fields, the lists, R and the presets
     {"Edit1", "Panel1", {8, 32, 57, 21}},
     {"Edit13", "Panel1", {72, 32, 57, 21}},
@@ -357,16 +359,13 @@ TEST_F(MainWindow, KeepsTheDesignKeyboardOrder) {
     EXPECT_EQ(order, expected);
 }
 
-TEST_F(MainWindow, TheLastTabHidesEveryPageAndAnotherTabShowsItsPageAgain) {
-    clickTab(*form, 3);
-    EXPECT_EQ(form->TabControl1->currentIndex(), 3);
-    EXPECT_TRUE(form->Panel1->isHidden());
-    EXPECT_TRUE(form->Panel2->isHidden());
-    EXPECT_TRUE(form->Panel3->isHidden());
-    const std::vector<const QWidget*> pages = {form->Panel1, form->Panel2, form->Panel3};
-    for (int tab : {1, 2, 0}) {
+TEST_F(MainWindow, EachTabShowsItsOwnPageOnly) {
+    const std::vector<const QWidget*> pages = {form->Panel1, form->Panel2, form->Panel3,
+                                               form->Panel4};
+    for (int tab : {3, 1, 2, 0}) {
         clickTab(*form, tab);
-        for (int page = 0; page < 3; ++page) {
+        EXPECT_EQ(form->TabControl1->currentIndex(), tab);
+        for (int page = 0; page < 4; ++page) {
             EXPECT_EQ(pages[page]->isHidden(), page != tab) << "tab " << tab << ", page " << page;
         }
     }
