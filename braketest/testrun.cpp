@@ -102,6 +102,7 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
 
     model_.setUp();
     stepTests_.clear();
+    tabulatedTimeS_ = 0;
     float startSpeedMs = A::store(A::mul(enteredKmh(), kKmhToMs));
     displays.setProgressPosition(0);
     int progressMax = wholeKmh(startSpeedMs);
@@ -133,9 +134,14 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
         progressMax = wholeKmh(startSpeedMs);
         setProgressMax(displays, progressMax);
         while (model_.stopRunning()) {
-            model_.step(sheet, decimalSeparator);
+            // The steps in between show nothing: the model takes them at once.
+            const long long dueStep = nextDueStep(model_.stepsInStop());
+            model_.stepUntil(sheet, decimalSeparator, dueStep);
+            if (model_.stepsInStop() != dueStep) {
+                break;  // the stop ended before
+            }
             const ModelState& s = model_.state();
-            const std::uint8_t due = stepTests(model_.stepsInStop(), s.timeS);
+            const std::uint8_t due = stepTests_[static_cast<std::size_t>(dueStep - 1)];
             if (due & kProgressDue) {
                 displays.setProgressPosition(progressMax - wholeKmh(s.speedMs));
             }
@@ -153,20 +159,24 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
     stateDisplay(sheet, displays, decimalSeparator);
 }
 
-std::uint8_t BrakeTestRun::stepTests(long long step, float timeS) {
+long long BrakeTestRun::nextDueStep(long long step) {
     // The elapsed time restarts at 0 in every stop and always advances by
     // the same single time step, so both tests pass at the same step numbers
-    // in every stop: each step's result is worked out once per run.
-    const auto index = static_cast<std::size_t>(step - 1);
-    if (index < stepTests_.size()) {
-        return stepTests_[index];
+    // in every stop: each step's result is worked out once per run, from
+    // that time sequence, as far as the stops have needed it. The progress
+    // test passes every half second, so the next passing step is never far.
+    for (;;) {
+        ++step;
+        const auto index = static_cast<std::size_t>(step - 1);
+        while (index >= stepTests_.size()) {
+            tabulatedTimeS_ = model_.timeAfterStep(tabulatedTimeS_);
+            stepTests_.push_back((progressDue(tabulatedTimeS_) ? kProgressDue : 0) |
+                                 (displayDue(tabulatedTimeS_) ? kDisplayDue : 0));
+        }
+        if (stepTests_[index] != 0) {
+            return step;
+        }
     }
-    const std::uint8_t due =
-        (progressDue(timeS) ? kProgressDue : 0) | (displayDue(timeS) ? kDisplayDue : 0);
-    if (index == stepTests_.size()) {
-        stepTests_.push_back(due);
-    }
-    return due;
 }
 
 void BrakeTestRun::stateDisplay(const VehicleSheet& sheet, RunDisplays& displays,

@@ -90,14 +90,16 @@ class BrakeTestRun {
     void runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
                   char decimalSeparator);
     void stateDisplay(const VehicleSheet& sheet, RunDisplays& displays, char decimalSeparator);
-    // Which of the progress and display tests pass after this step of a stop.
-    std::uint8_t stepTests(long long step, float timeS);
+    // The first step number after `step` at which the progress or the
+    // display test passes.
+    long long nextDueStep(long long step);
 
     static constexpr std::uint8_t kProgressDue = 1;
     static constexpr std::uint8_t kDisplayDue = 2;
 
     BrakingModel model_;
     std::vector<std::uint8_t> stepTests_;  // by step number within a stop, from 1
+    float tabulatedTimeS_ = 0;             // a stop's time after the last step in stepTests_
 };
 
 }  // namespace welkor
