@@ -6,11 +6,29 @@
 //                          200 km/h
 //   BM_RunSweep200         the same sweep through the test run, with displays
 //                          that show nothing
-// The closing line gives the run's cost over the model's.
+//   BM_YardstickReferenceStop, BM_YardstickSweep200
+//                          the same stops by the yardstick (yardstick.h), a
+//                          plain loop that must end every stop on the model's
+//                          figures
+//   BM_CliSweep200         a whole `welkor-cli test --sweep --speed 200`
+//                          process, from its start to its exit; the time is
+//                          the child's CPU time (user and system)
+// The closing lines give the run's cost over the model's, and the model's,
+// the run's and the tool's over the yardstick's.
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "benchsupport.h"
+#include "runrecord.h"
+#include "yardstick.h"
 
 using namespace welkor;
 using namespace welkor::bench;
@@ -52,8 +70,144 @@ void BM_RunSweep200(benchmark::State& state) {
 }
 BENCHMARK(BM_RunSweep200)->Unit(benchmark::kMillisecond);
 
+bool sameStop(const YardstickStop& y, const BrakingModel& model) {
+    return y.distanceM == model.state().distanceM && y.timeS == model.state().timeS &&
+           y.steps == model.stepsInStop();
+}
+
+void BM_YardstickReferenceStop(benchmark::State& state) {
+    const SheetValues sheet;
+    const YardstickVehicle vehicle = yardstickVehicle(sheet, kSeparator);
+    YardstickStop stop;
+    for (auto _ : state) {
+        stop = yardstickStop(vehicle, kReferenceStartMs);
+        benchmark::DoNotOptimize(stop);
+    }
+    BrakingModel model;
+    model.setUp();
+    model.readFixedQuantities(sheet, kSeparator);
+    modelStop(model, sheet, kReferenceStartMs);
+    if (!sameStop(stop, model)) {
+        state.SkipWithError("the yardstick's stop differs from the model's");
+    }
+    reportSteps(state, stop.steps);
+}
+BENCHMARK(BM_YardstickReferenceStop)->Unit(benchmark::kMicrosecond);
+
+void BM_YardstickSweep200(benchmark::State& state) {
+    const SheetValues sheet;
+    const YardstickVehicle vehicle = yardstickVehicle(sheet, kSeparator);
+    const std::vector<float> speeds = sweepStartSpeeds();
+    long long steps = 0;
+    for (auto _ : state) {
+        steps = 0;
+        for (float v : speeds) {
+            const YardstickStop stop = yardstickStop(vehicle, v);
+            benchmark::DoNotOptimize(stop);
+            steps += stop.steps;
+        }
+    }
+    BrakingModel model;
+    model.setUp();
+    model.readFixedQuantities(sheet, kSeparator);
+    for (float v : speeds) {
+        modelStop(model, sheet, v);
+        if (!sameStop(yardstickStop(vehicle, v), model)) {
+            state.SkipWithError("a yardstick stop of the sweep differs from the model's");
+        }
+    }
+    state.counters["stops"] = static_cast<double>(speeds.size());
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_YardstickSweep200)->Unit(benchmark::kMillisecond);
+
+struct ChildRun {
+    bool ok = false;
+    double cpuSeconds = 0;
+    std::string output;
+};
+
+// Runs the program to its exit, collecting its standard output; the CPU time
+// is the child's own, in user and system mode.
+ChildRun runToExit(const std::vector<std::string>& arguments) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    ChildRun run;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (spawned != 0) {
+        return {};
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// What the tool prints for the sweep: the log lines of the headless run and
+// the status line it ends with.
+std::string expectedSweepOutput() {
+    const SheetValues sheet;
+    RunRecord record(kSeparator);
+    BrakeTestRun run;
+    run.run(sheet, sweepPage(), record, kSeparator);
+    std::string text;
+    for (const std::string& line : record.log) {
+        text += line + '\n';
+    }
+    return text + record.title + '\n';
+}
+
+void BM_CliSweep200(benchmark::State& state) {
+    const std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM, "test", "--sweep", "--speed",
+                                                "200"};
+    const std::string expected = expectedSweepOutput();
+    for (auto _ : state) {
+        const ChildRun run = runToExit(arguments);
+        if (!run.ok || run.output != expected) {
+            state.SkipWithError("welkor-cli failed or printed other figures than the run");
+            return;
+        }
+        state.SetIterationTime(run.cpuSeconds);
+    }
+}
+BENCHMARK(BM_CliSweep200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv, "BM_RunSweep200", "BM_ModelSweep200");
+    // The tool reads the separator from the regional settings; the default
+    // sheet converts under any of them, the Polish one is its own.
+    setenv("LC_ALL", "pl_PL.UTF-8", 1);
+    return runBenchmarks(argc, argv,
+                         {
+                             {"BM_RunSweep200", "BM_ModelSweep200"},
+                             {"BM_ModelReferenceStop", "BM_YardstickReferenceStop"},
+                             {"BM_ModelSweep200", "BM_YardstickSweep200"},
+                             {"BM_RunSweep200", "BM_YardstickSweep200"},
+                             {"BM_CliSweep200", "BM_YardstickSweep200"},
+                         });
 }
