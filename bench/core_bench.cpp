@@ -13,8 +13,13 @@
 //   BM_CliSweep200         a whole `welkor-cli test --sweep --speed 200`
 //                          process, from its start to its exit; the time is
 //                          the child's CPU time (user and system)
-// The closing lines give the run's cost over the model's, and the model's,
-// the run's and the tool's over the yardstick's.
+//   BM_FleetSweep120/N     one welkor-cli process computing 200 vehicle files
+//                          (the default vehicle at masses of 60 to 99 t), a
+//                          sweep to 120 km/h each, with --jobs N; the time is
+//                          the wall time from the spawn to the exit
+// The closing lines give the run's cost over the model's, the model's, the
+// run's and the tool's over the yardstick's, and the fleet's wall time with
+// two jobs over that with one.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +28,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "benchsupport.h"
@@ -124,6 +137,7 @@ BENCHMARK(BM_YardstickSweep200)->Unit(benchmark::kMillisecond);
 struct ChildRun {
     bool ok = false;
     double cpuSeconds = 0;
+    double wallSeconds = 0;
     std::string output;
 };
 
@@ -144,6 +158,7 @@ ChildRun runToExit(const std::vector<std::string>& arguments) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -161,6 +176,8 @@ ChildRun runToExit(const std::vector<std::string>& arguments) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
+    run.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
     run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -196,6 +213,81 @@ void BM_CliSweep200(benchmark::State& state) {
 }
 BENCHMARK(BM_CliSweep200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// A vehicle file of the default vehicle with another mass: numbers with a
+// point, any other text as typed.
+QJsonObject vehicleFile(int massT) {
+    QJsonObject sheet;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        const std::string text = info.field == SheetField::Mass ? std::to_string(massT)
+                                                                : defaultFieldText(info.field, '.');
+        if (info.field == SheetField::Diameter) {
+            sheet[info.key] = QJsonObject{{"as-typed", QString::fromStdString(text)}};
+        } else {
+            sheet[info.key] = QString::fromStdString(text);
+        }
+    }
+    sheet["bearings"] = "rolling";
+    sheet["material"] = "P10Bg";
+    sheet["r-mode"] = false;
+    return QJsonObject{{"format", "welkor-vehicle"},
+                       {"version", 1},
+                       {"sheet", sheet},
+                       {"test", QJsonObject{{"speed", "120"}, {"sweep", true}, {"clear", true}}}};
+}
+
+// 200 vehicle files in a folder that lives as long as the program.
+const std::vector<std::string>& fleetFiles() {
+    static const auto folder = std::make_unique<QTemporaryDir>();
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> paths;
+        for (int i = 0; i < 200; ++i) {
+            const QString path =
+                QDir(folder->path())
+                    .filePath(QStringLiteral("v%1.json").arg(i, 3, 10, QLatin1Char('0')));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(QJsonDocument(vehicleFile(60 + i % 40)).toJson());
+            }
+            paths.push_back(path.toStdString());
+        }
+        return paths;
+    }();
+    return files;
+}
+
+void BM_FleetSweep120(benchmark::State& state) {
+    std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM,
+                                          "test",
+                                          "--sweep",
+                                          "--speed",
+                                          "120",
+                                          "--format",
+                                          "csv",
+                                          "--jobs",
+                                          std::to_string(state.range(0))};
+    for (const std::string& file : fleetFiles()) {
+        arguments.push_back("--sheet");
+        arguments.push_back(file);
+    }
+    // Every number of jobs must print what one job prints.
+    static std::string firstOutput;
+    for (auto _ : state) {
+        const ChildRun run = runToExit(arguments);
+        if (!run.ok || (!firstOutput.empty() && run.output != firstOutput)) {
+            state.SkipWithError("welkor-cli failed on the fleet or printed another output");
+            return;
+        }
+        firstOutput = run.output;
+        state.SetIterationTime(run.wallSeconds);
+    }
+}
+BENCHMARK(BM_FleetSweep120)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,5 +301,6 @@ int main(int argc, char** argv) {
                              {"BM_ModelSweep200", "BM_YardstickSweep200"},
                              {"BM_RunSweep200", "BM_YardstickSweep200"},
                              {"BM_CliSweep200", "BM_YardstickSweep200"},
+                             {"BM_FleetSweep120/2/", "BM_FleetSweep120/1/"},
                          });
 }
