@@ -1,5 +1,6 @@
 #include "testrun.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "numberformat.h"
@@ -101,7 +102,8 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
     const auto enteredKmh = [&] { return readNumber(page.speedText(), decimalSeparator); };
 
     model_.setUp();
-    stepTests_.clear();
+    dueSteps_.clear();
+    tabulatedSteps_ = 0;
     tabulatedTimeS_ = 0;
     float startSpeedMs = A::store(A::mul(enteredKmh(), kKmhToMs));
     displays.setProgressPosition(0);
@@ -135,17 +137,16 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
         setProgressMax(displays, progressMax);
         while (model_.stopRunning()) {
             // The steps in between show nothing: the model takes them at once.
-            const long long dueStep = nextDueStep(model_.stepsInStop());
-            model_.stepUntil(sheet, decimalSeparator, dueStep);
-            if (model_.stepsInStop() != dueStep) {
+            const DueStep due = nextDueStep(model_.stepsInStop());
+            model_.stepUntil(sheet, decimalSeparator, due.step);
+            if (model_.stepsInStop() != due.step) {
                 break;  // the stop ended before
             }
             const ModelState& s = model_.state();
-            const std::uint8_t due = stepTests_[static_cast<std::size_t>(dueStep - 1)];
-            if (due & kProgressDue) {
+            if (due.tests & kProgressDue) {
                 displays.setProgressPosition(progressMax - wholeKmh(s.speedMs));
             }
-            if (due & kDisplayDue) {
+            if (due.tests & kDisplayDue) {
                 stateDisplay(sheet, displays, decimalSeparator);
             }
         }
@@ -159,22 +160,27 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
     stateDisplay(sheet, displays, decimalSeparator);
 }
 
-long long BrakeTestRun::nextDueStep(long long step) {
+const BrakeTestRun::DueStep& BrakeTestRun::nextDueStep(long long step) {
     // The elapsed time restarts at 0 in every stop and always advances by
     // the same single time step, so both tests pass at the same step numbers
-    // in every stop: each step's result is worked out once per run, from
-    // that time sequence, as far as the stops have needed it. The progress
-    // test passes every half second, so the next passing step is never far.
+    // in every stop: they are worked out once per run, from that time
+    // sequence, as far as the stops have needed them. The progress test
+    // passes every half second (and at every step once the single time
+    // stops growing, at 65536 s), so the next passing step is never far.
+    const auto later =
+        std::upper_bound(dueSteps_.begin(), dueSteps_.end(), step,
+                         [](long long number, const DueStep& due) { return number < due.step; });
+    if (later != dueSteps_.end()) {
+        return *later;
+    }
     for (;;) {
-        ++step;
-        const auto index = static_cast<std::size_t>(step - 1);
-        while (index >= stepTests_.size()) {
-            tabulatedTimeS_ = model_.timeAfterStep(tabulatedTimeS_);
-            stepTests_.push_back((progressDue(tabulatedTimeS_) ? kProgressDue : 0) |
-                                 (displayDue(tabulatedTimeS_) ? kDisplayDue : 0));
-        }
-        if (stepTests_[index] != 0) {
-            return step;
+        ++tabulatedSteps_;
+        tabulatedTimeS_ = model_.timeAfterStep(tabulatedTimeS_);
+        const std::uint8_t tests = (progressDue(tabulatedTimeS_) ? kProgressDue : 0) |
+                                   (displayDue(tabulatedTimeS_) ? kDisplayDue : 0);
+        if (tests != 0) {
+            dueSteps_.push_back({tabulatedSteps_, tests});
+            return dueSteps_.back();
         }
     }
 }

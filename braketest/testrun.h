@@ -90,16 +90,21 @@ class BrakeTestRun {
     void runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
                   char decimalSeparator);
     void stateDisplay(const VehicleSheet& sheet, RunDisplays& displays, char decimalSeparator);
-    // The first step number after `step` at which the progress or the
-    // display test passes.
-    long long nextDueStep(long long step);
+    // The first step after step number `step` of a stop at which the
+    // progress or the display test passes: its step number and which pass.
+    struct DueStep {
+        long long step;
+        std::uint8_t tests;
+    };
+    const DueStep& nextDueStep(long long step);
 
     static constexpr std::uint8_t kProgressDue = 1;
     static constexpr std::uint8_t kDisplayDue = 2;
 
     BrakingModel model_;
-    std::vector<std::uint8_t> stepTests_;  // by step number within a stop, from 1
-    float tabulatedTimeS_ = 0;             // a stop's time after the last step in stepTests_
+    std::vector<DueStep> dueSteps_;  // ascending, as far as the stops have needed them
+    long long tabulatedSteps_ = 0;   // the steps of a stop looked at for dueSteps_
+    float tabulatedTimeS_ = 0;       // a stop's time after that many steps
 };
 
 }  // namespace welkor
