@@ -13,6 +13,8 @@
 //   BM_CliSweep200         a whole `welkor-cli test --sweep --speed 200`
 //                          process, from its start to its exit; the time is
 //                          the child's CPU time (user and system)
+//   BM_CliStartUp          `welkor-cli --version`: what any call of the tool
+//                          costs before its work, in the child's CPU time
 //   BM_FleetSweep120/N     one welkor-cli process computing 200 vehicle files
 //                          (the default vehicle at masses of 60 to 99 t), a
 //                          sweep to 120 km/h each, with --jobs N; the time is
@@ -213,6 +215,19 @@ void BM_CliSweep200(benchmark::State& state) {
 }
 BENCHMARK(BM_CliSweep200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The start-up alone: a process that starts, prints its version and ends.
+void BM_CliStartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        const ChildRun run = runToExit({WELKOR_CLI_PROGRAM, "--version"});
+        if (!run.ok) {
+            state.SkipWithError("welkor-cli --version failed");
+            return;
+        }
+        state.SetIterationTime(run.cpuSeconds);
+    }
+}
+BENCHMARK(BM_CliStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
 // A vehicle file of the default vehicle with another mass: numbers with a
 // point, any other text as typed.
 QJsonObject vehicleFile(int massT) {
@@ -301,6 +316,7 @@ int main(int argc, char** argv) {
                              {"BM_ModelSweep200", "BM_YardstickSweep200"},
                              {"BM_RunSweep200", "BM_YardstickSweep200"},
                              {"BM_CliSweep200", "BM_YardstickSweep200"},
+                             {"BM_CliStartUp", "BM_YardstickSweep200"},
                              {"BM_FleetSweep120/2/", "BM_FleetSweep120/1/"},
                          });
 }
