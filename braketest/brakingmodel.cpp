@@ -41,9 +41,8 @@ float advanceTime(float timeS, float timeStepS) {
     return A::store(A::add(timeS, timeStepS));
 }
 
-// Inlined into both step loops: the one of a single step and the plain one
-// of stepUntil, where the quantities that stay fixed for a run are then
-// computed once, outside the loop.
+// Inlined into both callers, the single step and the plain loop of
+// stepUntil, so that the loop runs without a call per step.
 template <class A>
 [[gnu::always_inline]] inline ModelState advance(const ModelState& before, const FixedQuantities& q,
                                                  const StepInputs& in) {
