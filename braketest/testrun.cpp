@@ -105,6 +105,7 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
     dueSteps_.clear();
     tabulatedSteps_ = 0;
     tabulatedTimeS_ = 0;
+    timeStalled_ = false;
     float startSpeedMs = A::store(A::mul(enteredKmh(), kKmhToMs));
     displays.setProgressPosition(0);
     int progressMax = wholeKmh(startSpeedMs);
@@ -160,13 +161,12 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
     stateDisplay(sheet, displays, decimalSeparator);
 }
 
-const BrakeTestRun::DueStep& BrakeTestRun::nextDueStep(long long step) {
+BrakeTestRun::DueStep BrakeTestRun::nextDueStep(long long step) {
     // The elapsed time restarts at 0 in every stop and always advances by
     // the same single time step, so both tests pass at the same step numbers
     // in every stop: they are worked out once per run, from that time
     // sequence, as far as the stops have needed them. The progress test
-    // passes every half second (and at every step once the single time
-    // stops growing, at 65536 s), so the next passing step is never far.
+    // passes every half second, so the next passing step is never far.
     const auto later =
         std::upper_bound(dueSteps_.begin(), dueSteps_.end(), step,
                          [](long long number, const DueStep& due) { return number < due.step; });
@@ -174,10 +174,22 @@ const BrakeTestRun::DueStep& BrakeTestRun::nextDueStep(long long step) {
         return *later;
     }
     for (;;) {
+        if (timeStalled_) {
+            // Every later step passes the same tests, which needs no table.
+            return stalledTests_ != 0 ? DueStep{step + 1, stalledTests_} : DueStep{LLONG_MAX, 0};
+        }
+        const float timeS = model_.timeAfterStep(tabulatedTimeS_);
+        const std::uint8_t tests =
+            (progressDue(timeS) ? kProgressDue : 0) | (displayDue(timeS) ? kDisplayDue : 0);
+        if (timeS == tabulatedTimeS_) {
+            // From 65536 s on, adding the time step no longer changes the
+            // single time.
+            timeStalled_ = true;
+            stalledTests_ = tests;
+            continue;
+        }
         ++tabulatedSteps_;
-        tabulatedTimeS_ = model_.timeAfterStep(tabulatedTimeS_);
-        const std::uint8_t tests = (progressDue(tabulatedTimeS_) ? kProgressDue : 0) |
-                                   (displayDue(tabulatedTimeS_) ? kDisplayDue : 0);
+        tabulatedTimeS_ = timeS;
         if (tests != 0) {
             dueSteps_.push_back({tabulatedSteps_, tests});
             return dueSteps_.back();

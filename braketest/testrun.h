@@ -96,7 +96,7 @@ class BrakeTestRun {
         long long step;
         std::uint8_t tests;
     };
-    const DueStep& nextDueStep(long long step);
+    DueStep nextDueStep(long long step);
 
     static constexpr std::uint8_t kProgressDue = 1;
     static constexpr std::uint8_t kDisplayDue = 2;
@@ -105,6 +105,8 @@ class BrakeTestRun {
     std::vector<DueStep> dueSteps_;  // ascending, as far as the stops have needed them
     long long tabulatedSteps_ = 0;   // the steps of a stop looked at for dueSteps_
     float tabulatedTimeS_ = 0;       // a stop's time after that many steps
+    bool timeStalled_ = false;       // that time no longer grows with a step
+    std::uint8_t stalledTests_ = 0;  // the tests at every step from then on
 };
 
 }  // namespace welkor
