@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 
 #include "numberreader.h"
@@ -292,7 +293,7 @@ VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileNam
         fail(fileName, QStringLiteral("plik jest większy niż 1 MB"));
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
+    const QString decoded = utf8.decode(bytes);  // decodes only when made a QString
     if (utf8.hasError()) {
         fail(fileName, QStringLiteral("plik nie jest zapisany w UTF-8"));
     }
@@ -300,7 +301,10 @@ VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileNam
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         fail(fileName,
-             QStringLiteral("to nie jest poprawny JSON (błąd w bajcie %1)").arg(error.offset + 1));
+             // Qt's offset counts from 1 and points at the byte that broke the
+             // document (one past the end for a document cut short).
+             QStringLiteral("to nie jest poprawny JSON (błąd w bajcie %1)")
+                 .arg(std::max<qsizetype>(error.offset, 1)));
     }
     if (!json.isObject()) {
         fail(fileName, QStringLiteral("to nie jest plik pojazdu Welkor"));
@@ -359,8 +363,12 @@ void writeVehicleFile(const QString& path, const VehicleDocument& document) {
     const QByteArray bytes = vehicleFileBytes(document);
     const bool hadFile = QFileInfo(path).isFile();
     QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // Unbuffered: a write cut short (a full disk, a file size limit) shows in
+    // the count written here. Through the buffer, the flush inside commit()
+    // would take a short write for success and put a truncated file in place
+    // of the old one.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                         file.write(bytes) == bytes.size() && file.commit();
     if (!written) {
         file.cancelWriting();
         fail(fileNameOf(path), hadFile ? QStringLiteral("nie można zapisać pliku; dotychczasowy "
