@@ -19,11 +19,6 @@ namespace welkor {
 
 namespace {
 
-// By SheetField.
-constexpr std::array<const char*, kSheetFieldCount> kFieldKeys = {
-    "mass",  "own-mass",      "rotating-mass", "cylinders",       "diameter", "pressure", "axles",
-    "lever", "rigging-ratio", "efficiency",    "blocks-per-axle", "spring",   "adjuster", "pawl",
-};
 // By the list index.
 constexpr std::array<const char*, 2> kBearingWords = {"rolling", "plain"};
 constexpr std::array<const char*, 2> kMaterialWords = {"P10Bg", "P10Bgu"};
@@ -217,7 +212,7 @@ std::string StoredText::fieldText(char decimalSeparator) const {
 }
 
 const char* vehicleFileKey(SheetField field) {
-    return kFieldKeys[static_cast<std::size_t>(field)];
+    return sheetFieldInfo(field).key;
 }
 
 VehicleDocument documentOf(const VehicleSheet& sheet, const TestPage& page, char decimalSeparator,
@@ -267,8 +262,8 @@ void applyDocument(const VehicleDocument& document, EditableSheet& sheet, char d
 
 QByteArray vehicleFileBytes(const VehicleDocument& document) {
     ObjectWriter sheet(1);
-    for (std::size_t i = 0; i < kFieldKeys.size(); ++i) {
-        sheet.add(kFieldKeys[i], jsonStoredText(document.fields[i]));
+    for (const SheetFieldInfo& info : sheetFields()) {
+        sheet.add(info.key, jsonStoredText(document.fields[static_cast<std::size_t>(info.field)]));
     }
     sheet.add("bearings", jsonString(kBearingWords[static_cast<std::size_t>(document.bearings)]));
     sheet.add("material", jsonString(kMaterialWords[static_cast<std::size_t>(document.material)]));
@@ -322,8 +317,8 @@ VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileNam
         document.name = top.text("name");
     }
     const ObjectReader sheet(top.object("sheet"), fileName);
-    for (std::size_t i = 0; i < kFieldKeys.size(); ++i) {
-        document.fields[i] = sheet.storedText(kFieldKeys[i]);
+    for (const SheetFieldInfo& info : sheetFields()) {
+        document.fields[static_cast<std::size_t>(info.field)] = sheet.storedText(info.key);
     }
     document.bearings = static_cast<Bearings>(sheet.word("bearings", kBearingWords));
     document.material = static_cast<BlockMaterial>(sheet.word("material", kMaterialWords));

@@ -79,7 +79,8 @@ struct VehicleDocument {
     bool operator==(const VehicleDocument&) const = default;
 };
 
-// The file's key of a sheet field: welkor-cli's option without the dashes.
+// The file's key of a sheet field (SheetFieldInfo::key, as in welkor-cli's
+// options without the dashes).
 const char* vehicleFileKey(SheetField field);
 
 // The document of a sheet and a test page as they stand. Throws
