@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "chartwindow.h"
 #include "decimalseparator.h"
 #include "errorbox.h"
 #include "presets.h"
@@ -91,6 +92,7 @@ TForm1::TForm1(QWidget* parent)
     buildVehiclePage();
     buildTestPage();
     buildResultsPage();
+    buildChartControls();
     chainTabOrder();
 
     setWindowTitle(QString::fromStdString(initialStatusLine(decimalSeparator_)));
@@ -174,7 +176,19 @@ void TForm1::Edit5Change() {
 }
 
 void TForm1::Button1Click() {
-    testRun_.run(sheet_, testPage_, displays_, decimalSeparator_);
+    const bool sweep = CheckBox1->isChecked();
+    displays_.startRun();
+    try {
+        testRun_.run(sheet_, testPage_, displays_, decimalSeparator_);
+    } catch (...) {
+        // The stops that finished before the error stay in the log.
+        try {
+            showRunInChart(sweep);
+        } catch (...) {
+        }
+        throw;
+    }
+    showRunInChart(sweep);
 }
 
 void TForm1::Button2Click() {
@@ -196,6 +210,9 @@ void TForm1::applyPresetByKey(const char* key) {
 void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         decimalSeparator_ = systemDecimalSeparator();
+        if (chartWindow_) {
+            chartWindow_->setDecimalSeparator(decimalSeparator_);
+        }
     }
     QWidget::changeEvent(event);
 }
@@ -218,6 +235,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             edit->rect().contains(mouse->position().toPoint())) {
             runHandler([this] { Edit5Change(); });
         }
+    }
+    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        runHandler([this] { ButtonChartClick(); });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -27,6 +27,7 @@ class QPushButton;
 
 namespace welkor {
 
+class ChartWindow;
 class NeedleGauge;
 class TabStrip;
 
@@ -48,6 +49,12 @@ class TForm1 : public QWidget {
     void Button2Click();       // preset 412Za empty
     void Button3Click();       // preset 412Za loaded
     void Button4Click();       // preset 111A (Button33)
+    void ButtonChartClick();   // opens the chart window (also a double-click on the log)
+
+    // The vehicle's name for charts and reports.
+    QString vehicleName() const;
+    // The chart window, once opened; it is kept when closed.
+    ChartWindow* chartWindow() const { return chartWindow_; }
 
     // The separator of the regional settings, as taken at construction and
     // at the last locale change.
@@ -92,6 +99,9 @@ class TForm1 : public QWidget {
     // Results page.
     QPlainTextEdit* Memo1;
 
+    // "Różne" page.
+    QPushButton* ButtonChart;  // "Wykres…"
+
   protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -105,6 +115,9 @@ class TForm1 : public QWidget {
     void chainTabOrder();
     void connectHandlers();
     void applyPresetByKey(const char* key);
+    void buildChartControls();
+    // Hands the run that just ended to the chart window, once it was opened.
+    void showRunInChart(bool sweep);
 
     char decimalSeparator_;
     bool centred_ = false;
@@ -112,6 +125,7 @@ class TForm1 : public QWidget {
     WindowTestPage testPage_;
     WindowRunDisplays displays_;
     BrakeTestRun testRun_;
+    ChartWindow* chartWindow_ = nullptr;
 };
 
 // The main window, set when its construction begins.
