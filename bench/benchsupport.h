@@ -157,17 +157,24 @@ inline void runSweepHeadless(benchmark::State& state) {
 }
 
 // Runs the benchmarks named on the command line and prints the CPU time
-// ratio of `numerator` to `denominator` at the end.
-inline int runBenchmarks(int argc, char** argv, const char* numerator, const char* denominator) {
+// ratio of each numerator to its denominator at the end.
+inline int runBenchmarks(int argc, char** argv,
+                         const std::vector<std::pair<std::string, std::string>>& ratios) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
     RatioReporter reporter;
-    reporter.addRatio(numerator, denominator);
+    for (const auto& [numerator, denominator] : ratios) {
+        reporter.addRatio(numerator, denominator);
+    }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+inline int runBenchmarks(int argc, char** argv, const char* numerator, const char* denominator) {
+    return runBenchmarks(argc, argv, {{numerator, denominator}});
 }
 
 }  // namespace welkor::bench

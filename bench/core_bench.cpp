@@ -6,11 +6,15 @@
 //                          200 km/h
 //   BM_RunSweep200         the same sweep through the test run, with displays
 //                          that show nothing
-// The closing line gives the run's cost over the model's.
+//   BM_TraceReferenceStop  the reference stop traced: the model run again
+//                          from its start with every step's state kept
+// The closing lines give the run's cost over the model's and the traced
+// stop's over the plain one.
 
 #include <benchmark/benchmark.h>
 
 #include "benchsupport.h"
+#include "stoptrace.h"
 
 using namespace welkor;
 using namespace welkor::bench;
@@ -52,8 +56,25 @@ void BM_RunSweep200(benchmark::State& state) {
 }
 BENCHMARK(BM_RunSweep200)->Unit(benchmark::kMillisecond);
 
+void BM_TraceReferenceStop(benchmark::State& state) {
+    const SheetValues sheet;
+    long long steps = 0;
+    for (auto _ : state) {
+        const StopTrace trace = traceStop(sheet, kReferenceStartMs, kSeparator);
+        steps = trace.steps();
+        benchmark::DoNotOptimize(trace.samples.data());
+    }
+    if (steps != kReferenceSteps) {
+        state.SkipWithError("the traced stop did not take 12302 steps");
+    }
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_TraceReferenceStop)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv, "BM_RunSweep200", "BM_ModelSweep200");
+    return runBenchmarks(argc, argv,
+                         {{"BM_RunSweep200", "BM_ModelSweep200"},
+                          {"BM_TraceReferenceStop", "BM_ModelReferenceStop"}});
 }
