@@ -16,6 +16,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -96,12 +97,31 @@ QValueAxis* addAxis(QChart* chart, const QString& title, Qt::Alignment side) {
     return axis;
 }
 
-void setRange(QValueAxis* axis, double low, double high) {
-    if (!(high > low)) {
-        high = low + 1;
+// From 0 to a round figure at or above `high`, in at most ten steps of 1, 2,
+// 2.5 or 5 times a power of ten; the labels show as many decimals as the
+// step needs. A last point a hair above a round figure (120.0000034 km/h
+// from a single speed) does not take the axis one step further.
+void setRange(QValueAxis* axis, double high) {
+    if (!(high > 0)) {
+        high = 1;
     }
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
+    double step = std::pow(10.0, std::floor(std::log10(high / 10)));
+    for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (high / (step * factor) <= 10 + 1e-6) {
+            step *= factor;
+            break;
+        }
+    }
+    const int steps = static_cast<int>(std::ceil(high / step - 1e-6));
+    axis->setRange(0, steps * step);
+    axis->setTickCount(steps + 1);
+    axis->setMinorTickCount(0);
+    int decimals = 0;
+    for (double scaled = step; decimals < 6 && std::abs(scaled - std::round(scaled)) > 1e-6;
+         scaled *= 10) {
+        ++decimals;
+    }
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + u'f');
 }
 
 // The nearest index in increasing x values.
@@ -149,13 +169,13 @@ void buildSweepChart(QChart* chart, const std::vector<ChartedRun>& runs, char se
         t->replace(tPoints);
         for (QLineSeries* s : {d, t}) {
             s->setPointsVisible(true);
-            s->setMarkerSize(7);
+            s->setMarkerSize(4);
         }
         ++index;
     }
-    setRange(x, 0, maxKmh);
-    setRange(distance, 0, maxDistance);
-    setRange(time, 0, maxTime);
+    setRange(x, maxKmh);
+    setRange(distance, maxDistance);
+    setRange(time, maxTime);
 }
 
 void buildStopChart(QChart* chart, const std::vector<ChartedRun>& runs, char separator) {
@@ -196,10 +216,10 @@ void buildStopChart(QChart* chart, const std::vector<ChartedRun>& runs, char sep
         distanceSeries.append(d->name());
         ++index;
     }
-    setRange(x, 0, maxTime);
-    setRange(speed, 0, maxKmh);
-    setRange(pressure, 0, maxBar);
-    setRange(distance, 0, maxDistance);
+    setRange(x, maxTime);
+    setRange(speed, maxKmh);
+    setRange(pressure, maxBar);
+    setRange(distance, maxDistance);
     for (const QString& name : distanceSeries) {
         setSeriesShown(chart, name, false);
     }

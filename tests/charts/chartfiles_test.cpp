@@ -40,14 +40,18 @@ TEST_F(ChartFiles, PngIs1200By800Pixels) {
     ASSERT_EQ(saveRunChart(*runs, path("sweep.png"), ','), QString());
     const QImage image(path("sweep.png"));
     EXPECT_EQ(image.size(), QSize(1200, 800));
-    // Not a blank picture: the curves and texts are darker than the paper.
-    int dark = 0;
-    for (int y = 0; y < image.height(); y += 4) {
-        for (int x = 0; x < image.width(); x += 4) {
-            dark += qGray(image.pixel(x, y)) < 128;
+    // Both curves are drawn: pixels of the distance's blue and the time's
+    // orange.
+    int blue = 0, orange = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c == QColor(0x1f, 0x77, 0xb4);
+            orange += c == QColor(0xff, 0x7f, 0x0e);
         }
     }
-    EXPECT_GT(dark, 500);
+    EXPECT_GT(blue, 1000);
+    EXPECT_GT(orange, 1000);
 }
 
 TEST_F(ChartFiles, PngOfAnotherSizeAndUpperCaseExtension) {
