@@ -9,6 +9,9 @@
 #include <QToolTip>
 #include <QValueAxis>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -194,19 +197,49 @@ TEST(RunChart, TickLabelsCarryTheSeparatorInForce) {
     }
 }
 
+// The pointer moved onto the distance curve near the 100 km/h point, through
+// the view as a user's mouse would: the tooltip gives that stop's figures.
 TEST(RunChart, HoveringALineShowsTheNearestPointsValues) {
     const ChartedRun run = finishedRun("100", true, QStringLiteral("111A"));
     QChartView view(makeRunChart({run}, ','));
-    view.resize(800, 600);
     makeInteractive(view.chart(), {run}, ',', &view);
-    QLineSeries* distance = seriesNamed(view.chart(), QStringLiteral("Droga hamowania"));
-    // Near the last point of the sweep, the 100 km/h stop.
-    emit distance->hovered(QPointF(99.2, 640.0), true);
+    layOut(view);
+    QChart* chart = view.chart();
+    QLineSeries* distance = seriesNamed(chart, QStringLiteral("Droga hamowania"));
+    const QPointF onCurve = distance->at(20) * 0.995 + distance->at(19) * 0.005;
+    const QPoint target =
+        view.mapFromScene(chart->mapToScene(chart->mapToPosition(onCurve, distance)));
+    // From a few pixels above, so that the pointer enters the line.
+    for (int dy = -8; dy <= 0; ++dy) {
+        const QPointF at = target + QPoint(0, dy);
+        QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+    }
     EXPECT_EQ(QToolTip::text(), QStringLiteral("111A — seria do 100,00 km/h\n"
                                                "Prędkość początkowa: 100,00 km/h\n"
                                                "Droga hamowania: 648,92 m\n"
                                                "Czas hamowania: 40,22 s"));
-    emit distance->hovered(QPointF(99.2, 640.0), false);
+    QToolTip::hideText();
+}
+
+TEST(RunChart, TheTooltipOfAStopGivesTheSampleNearestInTime) {
+    const ChartedRun run = finishedRun("100", false, QStringLiteral("bez nazwy"));
+    QChartView view(makeRunChart({run}, ','));
+    makeInteractive(view.chart(), {run}, ',', &view);
+    QLineSeries* cylinder = seriesNamed(view.chart(), QStringLiteral("Siłownik hamulcowy"));
+    // Step 1122 ends at 3.6689... s; the pointer a little later on the curve.
+    const TraceSample& s = run.trace.samples[1122];
+    emit cylinder->hovered(QPointF(static_cast<double>(s.timeS) + 0.001, 3.8), true);
+    EXPECT_TRUE(
+        QToolTip::text().startsWith(QStringLiteral("bez nazwy — hamowanie z 100,00 km/h\n"
+                                                   "Krok 1122, czas: ")))
+        << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Siłownik hamulcowy: 3,8023 bar\n")))
+        << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().endsWith(QStringLiteral("Nacisk klocka: 30,471 kN")))
+        << QToolTip::text().toStdString();
+    emit cylinder->hovered(QPointF(), false);
 }
 
 }  // namespace
