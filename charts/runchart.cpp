@@ -99,7 +99,7 @@ QValueAxis* addAxis(QChart* chart, const QString& title, Qt::Alignment side) {
 
 // From 0 to a round figure at or above `high`, in at most ten steps of 1, 2,
 // 2.5 or 5 times a power of ten; the labels show as many decimals as the
-// step needs. A last point a hair above a round figure (120.0000034 km/h
+// step needs. A last point a hair above a round figure (the 120.00002 km/h
 // from a single speed) does not take the axis one step further.
 void setRange(QValueAxis* axis, double high) {
     if (!(high > 0)) {
@@ -107,12 +107,12 @@ void setRange(QValueAxis* axis, double high) {
     }
     double step = std::pow(10.0, std::floor(std::log10(high / 10)));
     for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (high / (step * factor) <= 10 + 1e-6) {
+        if (high / (step * factor) <= 10 + 1e-3) {
             step *= factor;
             break;
         }
     }
-    const int steps = static_cast<int>(std::ceil(high / step - 1e-6));
+    const int steps = static_cast<int>(std::ceil(high / step - 1e-3));
     axis->setRange(0, steps * step);
     axis->setTickCount(steps + 1);
     axis->setMinorTickCount(0);
