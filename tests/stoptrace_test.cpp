@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <string>
 
@@ -83,6 +85,11 @@ struct SweepCase {
     bool rMode;
     const char* speed;
 };
+
+// Names the case in test listings.
+void PrintTo(const SweepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StopTraceOfASweep : public testing::TestWithParam<SweepCase> {};
 

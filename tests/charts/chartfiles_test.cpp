@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "chartdata.h"
 #include "runchart.h"
 
@@ -98,6 +100,11 @@ struct FailureCase {
     const char* file;  // under the temporary folder
     const char* message;
 };
+
+// Names the case in test listings.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChartFileFailures : public ChartFiles, public testing::WithParamInterface<FailureCase> {};
 

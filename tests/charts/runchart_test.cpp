@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 #include "chartdata.h"
@@ -96,6 +98,11 @@ struct AxisCase {
     Qt::Alignment side;
     const char* title;
 };
+
+// Names the case in test listings.
+void PrintTo(const AxisCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RunChartAxes : public testing::TestWithParam<AxisCase> {};
 
