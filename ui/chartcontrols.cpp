@@ -39,8 +39,4 @@ void TForm1::showRunInChart(bool sweep) {
         displays_.logCleared());
 }
 
-QString TForm1::vehicleName() const {
-    return QStringLiteral("bez nazwy");
-}
-
 }  // namespace welkor

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 #include "sheet.h"
 #include "testrun.h"
@@ -30,6 +31,7 @@ namespace welkor {
 class ChartWindow;
 class NeedleGauge;
 class TabStrip;
+class VehicleFiles;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -51,8 +53,6 @@ class TForm1 : public QWidget {
     void Button4Click();       // preset 111A (Button33)
     void ButtonChartClick();   // opens the chart window (also a double-click on the log)
 
-    // The vehicle's name for charts and reports.
-    QString vehicleName() const;
     // The chart window, once opened; it is kept when closed.
     ChartWindow* chartWindow() const { return chartWindow_; }
 
@@ -61,6 +61,12 @@ class TForm1 : public QWidget {
     char decimalSeparator() const { return decimalSeparator_; }
     // The line edit that holds a sheet field.
     QLineEdit* sheetEdit(SheetField field) const;
+    // Vehicle files: the current file, the buttons' handlers, the question
+    // whether to save changes.
+    VehicleFiles& files() const { return *files_; }
+    // The vehicle's name for charts and reports: the current file's base
+    // name, else the caption of the preset last applied, else "bez nazwy".
+    QString vehicleName() const;
 
     // The window: tab strip and pages.
     TabStrip* TabControl1;
@@ -99,11 +105,20 @@ class TForm1 : public QWidget {
     // Results page.
     QPlainTextEdit* Memo1;
 
-    // "Różne" page.
+    // "Różne" page, its left half: vehicle files.
+    QLabel* FileCaption;        // "Plik pojazdu:"
+    QLabel* FileNameLabel;      // the current file's name, or "bez nazwy"
+    QPushButton* NewButton;     // "Nowy" (Ctrl+N)
+    QPushButton* OpenButton;    // "Otwórz…" (Ctrl+O)
+    QPushButton* SaveButton;    // "Zapisz" (Ctrl+S)
+    QPushButton* SaveAsButton;  // "Zapisz jako…" (Ctrl+Shift+S)
+    // "Różne" page, its right half: charts.
     QPushButton* ButtonChart;  // "Wykres…"
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Asks whether to save a changed vehicle file first.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A click into Nacisk or N/Q recalculates.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +127,7 @@ class TForm1 : public QWidget {
     void buildVehiclePage();
     void buildTestPage();
     void buildResultsPage();
+    void buildFilesPage();
     void chainTabOrder();
     void connectHandlers();
     void applyPresetByKey(const char* key);
@@ -125,6 +141,7 @@ class TForm1 : public QWidget {
     WindowTestPage testPage_;
     WindowRunDisplays displays_;
     BrakeTestRun testRun_;
+    std::unique_ptr<VehicleFiles> files_;
     ChartWindow* chartWindow_ = nullptr;
 };
 
