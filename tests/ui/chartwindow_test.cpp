@@ -138,6 +138,15 @@ TEST_F(ChartButton, ARunThatFailsLeavesTheChartAsItLeavesTheLog) {
     EXPECT_TRUE(window->ChartView->chart()->series().empty());
 }
 
+TEST_F(ChartButton, TheCurvesAreNamedAfterTheVehicle) {
+    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    QTest::mouseClick(form->Button33, Qt::LeftButton);  // preset 111A
+    runTest(*form, "50", true, true);
+    EXPECT_EQ(form->chartWindow()->ChartView->chart()->title(),
+              form->vehicleName() + qs(" — seria do 50,00 km/h"));
+    EXPECT_EQ(form->vehicleName(), qs("111A"));
+}
+
 TEST_F(ChartButton, SavesTheChartAsPngOrSvg) {
     QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
     ChartWindow* window = form->chartWindow();
