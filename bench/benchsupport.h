@@ -177,4 +177,8 @@ inline int runBenchmarks(int argc, char** argv,
     return 0;
 }
 
+inline int runBenchmarks(int argc, char** argv, const char* numerator, const char* denominator) {
+    return runBenchmarks(argc, argv, {{numerator, denominator}});
+}
+
 }  // namespace welkor::bench

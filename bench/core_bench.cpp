@@ -19,9 +19,11 @@
 //                          (the default vehicle at masses of 60 to 99 t), a
 //                          sweep to 120 km/h each, with --jobs N; the time is
 //                          the wall time from the spawn to the exit
+//   BM_TraceReferenceStop  the reference stop traced: the model run again
+//                          from its start with every step's state kept
 // The closing lines give the run's cost over the model's, the model's, the
-// run's and the tool's over the yardstick's, and the fleet's wall time with
-// two jobs over that with one.
+// run's and the tool's over the yardstick's, the fleet's wall time with two
+// jobs over that with one, and the traced stop's over the plain one.
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +45,7 @@
 
 #include "benchsupport.h"
 #include "runrecord.h"
+#include "stoptrace.h"
 #include "yardstick.h"
 
 using namespace welkor;
@@ -303,6 +306,21 @@ BENCHMARK(BM_FleetSweep120)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+void BM_TraceReferenceStop(benchmark::State& state) {
+    const SheetValues sheet;
+    long long steps = 0;
+    for (auto _ : state) {
+        const StopTrace trace = traceStop(sheet, kReferenceStartMs, kSeparator);
+        steps = trace.steps();
+        benchmark::DoNotOptimize(trace.samples.data());
+    }
+    if (steps != kReferenceSteps) {
+        state.SkipWithError("the traced stop did not take 12302 steps");
+    }
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_TraceReferenceStop)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -318,5 +336,6 @@ int main(int argc, char** argv) {
                              {"BM_CliSweep200", "BM_YardstickSweep200"},
                              {"BM_CliStartUp", "BM_YardstickSweep200"},
                              {"BM_FleetSweep120/2/", "BM_FleetSweep120/1/"},
+                             {"BM_TraceReferenceStop", "BM_ModelReferenceStop"},
                          });
 }

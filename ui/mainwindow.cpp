@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "chartwindow.h"
 #include "decimalseparator.h"
 #include "errorbox.h"
 #include "filespage.h"
@@ -94,6 +95,7 @@ TForm1::TForm1(QWidget* parent)
     buildTestPage();
     buildResultsPage();
     buildFilesPage();
+    buildChartControls();
     chainTabOrder();
 
     setWindowTitle(QString::fromStdString(initialStatusLine(decimalSeparator_)));
@@ -118,7 +120,7 @@ void TForm1::chainTabOrder() {
         Edit1,       Edit5,   Edit6,     Edit7,      Edit9,      Edit10,       ComboBox1,
         ComboBox2,   Edit8,   Edit15,    Edit16,     Edit17,     CheckBox3,    Button2,
         Button33,    Button3, Button1,   Edit2,      CheckBox1,  ProgressBar1, ProgressBar2,
-        CheckBox2,   Memo1,   NewButton, OpenButton, SaveButton, SaveAsButton,
+        CheckBox2,   Memo1,   NewButton, OpenButton, SaveButton, SaveAsButton, ButtonChart,
     };
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -177,7 +179,19 @@ void TForm1::Edit5Change() {
 }
 
 void TForm1::Button1Click() {
-    testRun_.run(sheet_, testPage_, displays_, decimalSeparator_);
+    const bool sweep = CheckBox1->isChecked();
+    displays_.startRun();
+    try {
+        testRun_.run(sheet_, testPage_, displays_, decimalSeparator_);
+    } catch (...) {
+        // The stops that finished before the error stay in the log.
+        try {
+            showRunInChart(sweep);
+        } catch (...) {
+        }
+        throw;
+    }
+    showRunInChart(sweep);
 }
 
 void TForm1::Button2Click() {
@@ -205,6 +219,9 @@ QString TForm1::vehicleName() const {
 void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         decimalSeparator_ = systemDecimalSeparator();
+        if (chartWindow_) {
+            chartWindow_->setDecimalSeparator(decimalSeparator_);
+        }
     }
     QWidget::changeEvent(event);
 }
@@ -237,6 +254,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             edit->rect().contains(mouse->position().toPoint())) {
             runHandler([this] { Edit5Change(); });
         }
+    }
+    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        runHandler([this] { ButtonChartClick(); });
     }
     return QWidget::eventFilter(watched, event);
 }

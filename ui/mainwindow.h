@@ -28,6 +28,7 @@ class QPushButton;
 
 namespace welkor {
 
+class ChartWindow;
 class NeedleGauge;
 class TabStrip;
 class VehicleFiles;
@@ -50,6 +51,10 @@ class TForm1 : public QWidget {
     void Button2Click();       // preset 412Za empty
     void Button3Click();       // preset 412Za loaded
     void Button4Click();       // preset 111A (Button33)
+    void ButtonChartClick();   // opens the chart window (also a double-click on the log)
+
+    // The chart window, once opened; it is kept when closed.
+    ChartWindow* chartWindow() const { return chartWindow_; }
 
     // The separator of the regional settings, as taken at construction and
     // at the last locale change.
@@ -107,6 +112,8 @@ class TForm1 : public QWidget {
     QPushButton* OpenButton;    // "Otwórz…" (Ctrl+O)
     QPushButton* SaveButton;    // "Zapisz" (Ctrl+S)
     QPushButton* SaveAsButton;  // "Zapisz jako…" (Ctrl+Shift+S)
+    // "Różne" page, its right half: charts.
+    QPushButton* ButtonChart;  // "Wykres…"
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -124,6 +131,9 @@ class TForm1 : public QWidget {
     void chainTabOrder();
     void connectHandlers();
     void applyPresetByKey(const char* key);
+    void buildChartControls();
+    // Hands the run that just ended to the chart window, once it was opened.
+    void showRunInChart(bool sweep);
 
     char decimalSeparator_;
     bool centred_ = false;
@@ -132,6 +142,7 @@ class TForm1 : public QWidget {
     WindowRunDisplays displays_;
     BrakeTestRun testRun_;
     std::unique_ptr<VehicleFiles> files_;
+    ChartWindow* chartWindow_ = nullptr;
 };
 
 // The main window, set when its construction begins.
