@@ -142,6 +142,11 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
             if (due & kDisplayDue) {
                 stateDisplay(sheet, displays, decimalSeparator);
             }
+            if (model_.stepsInStop() % kStopCheckSteps == 0 && displays.stopRequested()) {
+                // Ended in the middle of a stop: no log line for it.
+                stateDisplay(sheet, displays, decimalSeparator);
+                return;
+            }
         }
         const ModelState& s = model_.state();
         displays.appendLog(logLine(startSpeedMs, s.distanceM, s.timeS, decimalSeparator));
@@ -149,6 +154,9 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
         displays.setOverallPosition(
             controlValue(A::div(A::mul(A::mul(kHundred, startSpeedMs), kMsToKmh), enteredKmh())));
         startSpeedMs = A::store(A::add(startSpeedMs, kSweepStepMs));
+        if (displays.stopRequested()) {
+            break;
+        }
     }
     stateDisplay(sheet, displays, decimalSeparator);
 }
