@@ -28,3 +28,9 @@ foreach(expected "[Desktop Entry]" "Type=Application" "Name=Welkor" "Exec=welkor
         message(FATAL_ERROR "the menu entry lacks the line ${expected}")
     endif()
 endforeach()
+# The entry says what the window computes: the braking ratio N/Q, not a
+# brake weight percentage.
+list(FILTER lines INCLUDE REGEX "^Comment=")
+if(NOT lines MATCHES "N/Q" OR lines MATCHES "masy hamującej")
+    message(FATAL_ERROR "the menu entry's description is wrong: ${lines}")
+endif()
