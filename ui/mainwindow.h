@@ -10,8 +10,11 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
+#include "longrun.h"
 #include "sheet.h"
+#include "staticbrakeforce.h"
 #include "testrun.h"
 #include "windowdisplays.h"
 #include "windowsheet.h"
@@ -94,6 +97,9 @@ class TForm1 : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // During a long run the close box stops the run; the window closes when
+    // it has ended.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A click into Nacisk or N/Q recalculates.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,14 +111,22 @@ class TForm1 : public QWidget {
     void chainTabOrder();
     void connectHandlers();
     void applyPresetByKey(const char* key);
+    // The field whose text a failed calculation could not use gets a light
+    // red background and the message as its tooltip, until it converts.
+    void markFailedField(const std::optional<StaticFailure>& failure);
 
     char decimalSeparator_;
     bool centred_ = false;
+    std::optional<SheetField> markedField_;
+    LongRunGuard longRun_;
     WindowSheet sheet_;
     WindowTestPage testPage_;
     WindowRunDisplays displays_;
     BrakeTestRun testRun_;
 };
+
+// The tooltip of a sheet field: its meaning and unit.
+QString fieldTip(SheetField field);
 
 // The main window, set when its construction begins.
 extern TForm1* Form1;
