@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth x11-utils libx11-dev
+    xvfb xauth x11-utils libx11-dev xdotool
     fonts-dejavu-core
 )
 
