@@ -72,7 +72,7 @@ void NeedleGauge::paintEvent(QPaintEvent*) {
     };
 
     // The scale in bar: a tick at every bar, a longer one with its number at
-    // every second, and the unit under the middle of the dial.
+    // every second, and the unit.
     const long long span = static_cast<long long>(maxValue_) - minValue_;
     QFont small = font();
     small.setPixelSize(8);
@@ -91,14 +91,18 @@ void NeedleGauge::paintEvent(QPaintEvent*) {
             painter.setPen(QPen(text, numbered ? 1.2 : 0.8));
             painter.drawLine(at(scale, numbered ? 0.78 : 0.86), at(scale, 1.0));
             if (numbered) {
-                const QPointF centre = at(scale, 0.6);
+                // The end numbers stand above the dial's foot.
+                QPointF centre = at(scale, 0.66);
+                centre.setY(std::min(centre.y(), hub.y() - 7));
                 const QRectF box(centre.x() - 8, centre.y() - 5, 16, 10);
                 painter.drawText(box, Qt::AlignCenter, QString::number(bar));
             }
         }
     }
+    // The unit low on the right, where the needle seldom is (the brake
+    // pipe works at 5 bar, the cylinder below 4).
     painter.setPen(text);
-    painter.drawText(QRectF(hub.x() - 15, hub.y() - 16, 30, 10), Qt::AlignCenter,
+    painter.drawText(QRectF(hub.x() + 6, hub.y() - 12, 18, 10), Qt::AlignCenter,
                      QStringLiteral("bar"));
 
     // The needle, dark red over the black scale: 0 % points left, 50 % up,
