@@ -135,14 +135,18 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
         while (model_.stopRunning()) {
             model_.step(sheet, decimalSeparator);
             const ModelState& s = model_.state();
+            // Most steps pass no test: one branch for them.
             const std::uint8_t due = stepTests(model_.stepsInStop(), s.timeS);
+            if (due == 0) {
+                continue;
+            }
             if (due & kProgressDue) {
                 displays.setProgressPosition(progressMax - wholeKmh(s.speedMs));
             }
             if (due & kDisplayDue) {
                 stateDisplay(sheet, displays, decimalSeparator);
             }
-            if (model_.stepsInStop() % kStopCheckSteps == 0 && displays.stopRequested()) {
+            if ((due & kStopCheckDue) && displays.stopRequested()) {
                 // Ended in the middle of a stop: no log line for it.
                 stateDisplay(sheet, displays, decimalSeparator);
                 return;
@@ -169,8 +173,9 @@ std::uint8_t BrakeTestRun::stepTests(long long step, float timeS) {
     if (index < stepTests_.size()) {
         return stepTests_[index];
     }
-    const std::uint8_t due =
-        (progressDue(timeS) ? kProgressDue : 0) | (displayDue(timeS) ? kDisplayDue : 0);
+    const std::uint8_t due = (progressDue(timeS) ? kProgressDue : 0) |
+                             (displayDue(timeS) ? kDisplayDue : 0) |
+                             (step % kStopCheckSteps == 0 ? kStopCheckDue : 0);
     if (index == stepTests_.size()) {
         stepTests_.push_back(due);
     }

@@ -99,11 +99,13 @@ class BrakeTestRun {
     void runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
                   char decimalSeparator);
     void stateDisplay(const VehicleSheet& sheet, RunDisplays& displays, char decimalSeparator);
-    // Which of the progress and display tests pass after this step of a stop.
+    // Which of the progress and display tests pass after this step of a
+    // stop, and whether it is a step to ask whether to stop.
     std::uint8_t stepTests(long long step, float timeS);
 
     static constexpr std::uint8_t kProgressDue = 1;
     static constexpr std::uint8_t kDisplayDue = 2;
+    static constexpr std::uint8_t kStopCheckDue = 4;  // ask the displays whether to stop
 
     BrakingModel model_;
     std::vector<std::uint8_t> stepTests_;  // by step number within a stop, from 1
