@@ -50,35 +50,15 @@ constexpr std::array<FieldPlace, kSheetFieldCount> kFieldPlaces = {{
     {&TForm1::Edit10, &TForm1::Label10, "Label10", 136, 160},  // Zapadka
 }};
 
-// What each field means and in which unit, as its tooltip says; by
-// SheetField.
-constexpr std::array<const char*, kSheetFieldCount> kFieldTips = {{
-    "Masa pojazdu z ładunkiem [t]",
-    "Masa własna pojazdu (tara) [t]",
-    "Współczynnik mas wirujących: dodatek na masy wirujące w procentach masy własnej; 100 to "
-    "brak dodatku [%]",
-    "Liczba siłowników hamulcowych [szt.]",
-    "Średnica siłownika hamulcowego: klucz tabeli średnic [cale], np. 16\"",
-    "Ciśnienie w siłowniku hamulcowym, zarazem jego granica w teście [bar]",
-    "Liczba osi pojazdu [szt.]",
-    "Dźwignia: nie wchodzi do obliczeń",
-    "Przełożenie dźwigni: mnoży siłę tłoka jednego siłownika w nacisk klocków [-]",
-    "Sprawność przekładni jako ułamek; 0,9 to 90 % [-]",
-    "Liczba klocków hamulcowych na oś [szt.]",
-    "Siła sprężyny powrotnej siłownika [kN]",
-    "Siła nastawiacza luzu [kN]",
-    "Zapadka: nie wchodzi do obliczeń",
-}};
-
 constexpr const char* kForceTip =
     "Nacisk: całkowita siła docisku wszystkich klocków do kół przy ustawionym ciśnieniu "
-    "w siłowniku [kN]; wynik, liczony przy każdej zmianie arkusza";
+    "w cylindrze [kN]; wynik, liczony przy każdej zmianie arkusza";
 constexpr const char* kRatioTip =
     "N/Q: stosunek nacisku klocków do ciężaru pojazdu [%]; wynik, liczony przy każdej "
     "zmianie arkusza; powyżej 85 % wyróżniony kolorem";
 constexpr const char* kRModeTip =
-    "Tryb R: poniżej 50 km/h siłownik napełnia się tylko do połowy ciśnienia, a powyżej "
-    "2,1 bar upuszcza 0,5 bar/s";
+    "Tryb R: poniżej 50 km/h cylinder hamulcowy napełnia się tylko do połowy ciśnienia, a "
+    "powyżej 2,1 bar upuszcza 0,5 bar/s";
 
 // A caption centred over its field, as wide as the field.
 QLabel* captionOver(const QWidget* field, const char* name, const char* text) {
@@ -118,7 +98,12 @@ QPushButton* presetButton(QWidget* page, const char* name, const char* presetKey
 }  // namespace
 
 QString fieldTip(SheetField field) {
-    return QString::fromUtf8(kFieldTips[static_cast<std::size_t>(field)]);
+    const SheetFieldInfo& info = sheetFieldInfo(field);
+    QString tip = QString::fromUtf8(info.meaning);
+    if (*info.unit != '\0') {
+        tip += QStringLiteral(" [") + QString::fromUtf8(info.unit) + u']';
+    }
+    return tip;
 }
 
 QLineEdit* TForm1::sheetEdit(SheetField field) const {
