@@ -30,7 +30,7 @@ foreach(expected "[Desktop Entry]" "Type=Application" "Name=Welkor" "Exec=welkor
 endforeach()
 # The entry says what the window computes: the braking ratio N/Q, not a
 # brake weight percentage.
-list(FILTER lines INCLUDE REGEX "^Comment=")
-if(NOT lines MATCHES "N/Q" OR lines MATCHES "masy hamującej")
-    message(FATAL_ERROR "the menu entry's description is wrong: ${lines}")
+file(STRINGS ${entry} comment REGEX "^Comment=" ENCODING UTF-8)
+if(NOT comment MATCHES "N/Q" OR comment MATCHES "masy hamującej")
+    message(FATAL_ERROR "the menu entry's description is wrong: ${comment}")
 endif()
