@@ -16,6 +16,7 @@
 #include "decimalseparator.h"
 #include "errorbox.h"
 #include "errors.h"
+#include "filespage.h"
 #include "presets.h"
 #include "staticbrakeforce.h"
 #include "statusline.h"
@@ -93,6 +94,7 @@ TForm1::TForm1(QWidget* parent)
     buildVehiclePage();
     buildTestPage();
     buildResultsPage();
+    buildFilesPage();
     chainTabOrder();
 
     setWindowTitle(QString::fromStdString(initialStatusLine(decimalSeparator_)));
@@ -113,11 +115,11 @@ TForm1::~TForm1() {
 void TForm1::chainTabOrder() {
     QWidget* const order[] = {
         // the strip, then the pages in their order
-        TabControl1, Edit3,     Edit4,        Edit11,       Edit12,    Edit13,
-        Edit14,      Edit1,     Edit5,        Edit6,        Edit7,     Edit9,
-        Edit10,      ComboBox1, ComboBox2,    Edit8,        Edit15,    Edit16,
-        Edit17,      CheckBox3, Button2,      Button33,     Button3,   Button1,
-        Edit2,       CheckBox1, ProgressBar1, ProgressBar2, CheckBox2, Memo1,
+        TabControl1, Edit3,   Edit4,     Edit11,     Edit12,     Edit13,       Edit14,
+        Edit1,       Edit5,   Edit6,     Edit7,      Edit9,      Edit10,       ComboBox1,
+        ComboBox2,   Edit8,   Edit15,    Edit16,     Edit17,     CheckBox3,    Button2,
+        Button33,    Button3, Button1,   Edit2,      CheckBox1,  ProgressBar1, ProgressBar2,
+        CheckBox2,   Memo1,   NewButton, OpenButton, SaveButton, SaveAsButton,
     };
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -229,7 +231,13 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::applyPresetByKey(const char* key) {
-    applyPreset(*findPreset(key), sheet_, decimalSeparator_);
+    const Preset& preset = *findPreset(key);
+    applyPreset(preset, sheet_, decimalSeparator_);
+    files_->presetApplied(QString::fromUtf8(preset.caption));
+}
+
+QString TForm1::vehicleName() const {
+    return files_->vehicleName();
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -241,7 +249,14 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (longRun_.running()) {
+        // No question inside a run: it stops, then closes the window again.
         longRun_.requestClose();
+        event->ignore();
+        return;
+    }
+    bool mayClose = false;
+    runHandler([&] { mayClose = files_->maySetAside(); });
+    if (!mayClose) {
         event->ignore();
         return;
     }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "longrun.h"
@@ -32,6 +33,7 @@ namespace welkor {
 
 class NeedleGauge;
 class TabStrip;
+class VehicleFiles;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -57,6 +59,12 @@ class TForm1 : public QWidget {
     char decimalSeparator() const { return decimalSeparator_; }
     // The line edit that holds a sheet field.
     QLineEdit* sheetEdit(SheetField field) const;
+    // Vehicle files: the current file, the buttons' handlers, the question
+    // whether to save changes.
+    VehicleFiles& files() const { return *files_; }
+    // The vehicle's name for charts and reports: the current file's base
+    // name, else the caption of the preset last applied, else "bez nazwy".
+    QString vehicleName() const;
 
     // The window: tab strip and pages.
     TabStrip* TabControl1;
@@ -95,10 +103,18 @@ class TForm1 : public QWidget {
     // Results page.
     QPlainTextEdit* Memo1;
 
+    // "Różne" page, its left half: vehicle files.
+    QLabel* FileCaption;        // "Plik pojazdu:"
+    QLabel* FileNameLabel;      // the current file's name, or "bez nazwy"
+    QPushButton* NewButton;     // "Nowy" (Ctrl+N)
+    QPushButton* OpenButton;    // "Otwórz…" (Ctrl+O)
+    QPushButton* SaveButton;    // "Zapisz" (Ctrl+S)
+    QPushButton* SaveAsButton;  // "Zapisz jako…" (Ctrl+Shift+S)
+
   protected:
     void changeEvent(QEvent* event) override;
-    // During a long run the close box stops the run; the window closes when
-    // it has ended.
+    // Asks whether to save a changed vehicle file first. During a long run
+    // the close box stops the run; the window closes when it has ended.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A click into Nacisk or N/Q recalculates.
@@ -108,6 +124,7 @@ class TForm1 : public QWidget {
     void buildVehiclePage();
     void buildTestPage();
     void buildResultsPage();
+    void buildFilesPage();
     void chainTabOrder();
     void connectHandlers();
     void applyPresetByKey(const char* key);
@@ -123,6 +140,7 @@ class TForm1 : public QWidget {
     WindowTestPage testPage_;
     WindowRunDisplays displays_;
     BrakeTestRun testRun_;
+    std::unique_ptr<VehicleFiles> files_;
 };
 
 // The tooltip of a sheet field: its meaning and unit.
