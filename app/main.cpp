@@ -22,5 +22,6 @@ int main(int, char** argv) {
     // Numbers are read and written by the program's own rules; the C library
     // keeps the C locale's point for them.
     std::setlocale(LC_NUMERIC, "C");
+    welkor::installQtTranslations(application);
     return welkor::runStartup(application);
 }

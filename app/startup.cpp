@@ -1,5 +1,9 @@
 #include "startup.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <exception>
 #include <memory>
 
@@ -11,6 +15,16 @@ namespace welkor {
 
 QIcon applicationIcon() {
     return QIcon(QStringLiteral(":/welkor/welkor.ico"));
+}
+
+bool installQtTranslations(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 void guardStartup(const std::function<void()>& part) {

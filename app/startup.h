@@ -13,6 +13,12 @@ namespace welkor {
 // both windows.
 QIcon applicationIcon();
 
+// Qt's own texts (the context menus of the fields and the log, the buttons
+// of its dialogs) in Polish, from Qt's translations installed with the
+// system (Debian package qt6-translations-l10n). True when they were found;
+// without them those texts stay in English.
+bool installQtTranslations(QApplication& application);
+
 // Runs one part of start-up. An error that escapes it is shown in the
 // standard error box; start-up then ends there.
 void guardStartup(const std::function<void()>& part);

@@ -137,18 +137,30 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
         progressMax = wholeKmh(startSpeedMs);
         setProgressMax(displays, progressMax);
         while (model_.stopRunning()) {
-            // The steps in between show nothing: the model takes them at once.
-            const DueStep due = nextDueStep(model_.stepsInStop());
-            model_.stepUntil(sheet, decimalSeparator, due.step);
-            if (model_.stepsInStop() != due.step) {
+            // The steps in between show nothing: the model takes them at
+            // once, up to the next step with a test that passes or with the
+            // question whether to stop.
+            const long long now = model_.stepsInStop();
+            const DueStep due = nextDueStep(now);
+            const long long check = (now / kStopCheckSteps + 1) * kStopCheckSteps;
+            const long long target = std::min(due.step, check);
+            model_.stepUntil(sheet, decimalSeparator, target);
+            if (model_.stepsInStop() != target) {
                 break;  // the stop ended before
             }
             const ModelState& s = model_.state();
-            if (due.tests & kProgressDue) {
-                displays.setProgressPosition(progressMax - wholeKmh(s.speedMs));
+            if (target == due.step) {
+                if (due.tests & kProgressDue) {
+                    displays.setProgressPosition(progressMax - wholeKmh(s.speedMs));
+                }
+                if (due.tests & kDisplayDue) {
+                    stateDisplay(sheet, displays, decimalSeparator);
+                }
             }
-            if (due.tests & kDisplayDue) {
+            if (target == check && displays.stopRequested()) {
+                // Ended in the middle of a stop: no log line for it.
                 stateDisplay(sheet, displays, decimalSeparator);
+                return;
             }
         }
         const ModelState& s = model_.state();
@@ -157,6 +169,9 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
         displays.setOverallPosition(
             controlValue(A::div(A::mul(A::mul(kHundred, startSpeedMs), kMsToKmh), enteredKmh())));
         startSpeedMs = A::store(A::add(startSpeedMs, kSweepStepMs));
+        if (displays.stopRequested()) {
+            break;
+        }
     }
     stateDisplay(sheet, displays, decimalSeparator);
 }

@@ -64,7 +64,16 @@ class RunDisplays {
     virtual void setTitle(const std::string& title) = 0;
     // After the log line of each stop; for callers that want the figures.
     virtual void stopFinished(const StopRecord&) {}
+    // Asked every kStopCheckSteps steps of a stop and after each finished
+    // stop (seldom enough to cost nothing measurable): true ends the run
+    // after the current step. The log keeps the finished stops only, the
+    // state display of that moment is written and the button restored.
+    virtual bool stopRequested() { return false; }
 };
+
+// Steps of a stop between two questions whether the run is to stop: about a
+// quarter of a millisecond of model time on this machine.
+inline constexpr long long kStopCheckSteps = 4096;
 
 inline constexpr const char* kTestCaption = "Test";
 inline constexpr const char* kBusyCaption = "W toku…";

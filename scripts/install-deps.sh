@@ -9,7 +9,7 @@ packages=(
     poppler-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth x11-utils libx11-dev
+    xvfb xauth x11-utils libx11-dev xdotool
     fonts-dejavu-core
     clang-format
 )

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,93 @@ TEST_F(BrakeTestRunTest, ClearUncheckedAppendsToEarlierLines) {
     runWith(SheetValues{}, page);
     EXPECT_EQ(displays.log, (Strings{"earlier", "100,00\t648,92\t40,22"}));
 }
+
+// Displays that are asked whether to stop, and say yes at the given question
+// (counted from 1; 0: never).
+class StoppingDisplays : public RecordingDisplays {
+  public:
+    StoppingDisplays(const BrakeTestRun& run, int yesAt)
+        : RecordingDisplays(run), run_(run), yesAt_(yesAt) {}
+    // The step within the stop at which each question came.
+    std::vector<long long> askedAtSteps;
+    bool stopRequested() override {
+        askedAtSteps.push_back(run_.model().stepsInStop());
+        return static_cast<int>(askedAtSteps.size()) == yesAt_;
+    }
+
+  private:
+    const BrakeTestRun& run_;
+    int yesAt_;
+};
+
+struct StopCase {
+    const char* name;
+    const char* speed;
+    bool sweep;
+    int yesAt;
+    std::vector<long long> askedAtSteps;
+    Strings log;
+    const char* title;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BrakeTestRunStopped : public testing::TestWithParam<StopCase> {};
+
+// A long run asks seldom whether to stop (every 4096 steps of a stop and
+// after each stop); asked to, it ends after the current step: the finished
+// stops stay in the log, the state of that moment is displayed, the button
+// is restored.
+TEST_P(BrakeTestRunStopped, EndsAfterTheCurrentStep) {
+    const StopCase& c = GetParam();
+    BrakeTestRun run;
+    StoppingDisplays displays(run, c.yesAt);
+    TestPageValues page;
+    page.speed = c.speed;
+    page.sweep = c.sweep;
+    run.run(SheetValues{}, page, displays, ',');
+    EXPECT_EQ(displays.askedAtSteps, c.askedAtSteps);
+    EXPECT_EQ(displays.log, c.log);
+    EXPECT_EQ(displays.title, c.title);
+    EXPECT_EQ(displays.stops.size(), c.log.size());
+    // The state display of that moment, then the button.
+    ASSERT_GE(displays.writes.size(), 7u);
+    EXPECT_EQ(displays.writes[displays.writes.size() - 7], std::string("title ") + c.title);
+    EXPECT_EQ(displays.writes[displays.writes.size() - 2], "caption Test");
+    EXPECT_EQ(displays.writes.back(), "enabled 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, BrakeTestRunStopped,
+    testing::Values(
+        // Never stopped: three questions within the 12 302 steps, one after.
+        StopCase{"never",
+                 "100",
+                 false,
+                 0,
+                 {4096, 8192, 12288, 12302},
+                 {"100,00\t648,92\t40,22"},
+                 "Welkor 0.1  t: 40,22; v: -0,01; l: 648,92; p: 0,01; s: 3,80"},
+        // In the middle of a stop: no log line for it.
+        // 8192 steps of 0.00327 s: 26.79 s into the stop.
+        StopCase{"in_a_stop",
+                 "100",
+                 false,
+                 2,
+                 {4096, 8192},
+                 {},
+                 "Welkor 0.1  t: 26,79; v: 44,35; l: 557,76; p: 0,01; s: 3,80"},
+        // After the stop at standstill, the first question of a sweep.
+        StopCase{"between_stops",
+                 "100",
+                 true,
+                 1,
+                 {0},
+                 {"0,00\t0,00\t0,00"},
+                 "Welkor 0.1  t: 0,00; v: 0,00; l: 0,00; p: 5,00; s: 0,00"}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
     const char* name;

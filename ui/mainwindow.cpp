@@ -16,6 +16,7 @@
 #include "chartwindow.h"
 #include "decimalseparator.h"
 #include "errorbox.h"
+#include "errors.h"
 #include "filespage.h"
 #include "presets.h"
 #include "staticbrakeforce.h"
@@ -68,7 +69,7 @@ TForm1::TForm1(QWidget* parent)
       decimalSeparator_(systemDecimalSeparator()),
       sheet_(*this),
       testPage_(*this),
-      displays_(*this) {
+      displays_(*this, longRun_) {
     Form1 = this;
 
     // The design: the window, then the pages in their stacking order (the
@@ -140,6 +141,9 @@ void TForm1::connectHandlers() {
             [this] { runHandler([this] { TabControl1Change(); }); });
     connect(Button1, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button1Click(); }); });
+    // Enter in "Prędkość" starts the test as the button does.
+    connect(Edit2, &QLineEdit::returnPressed, this,
+            [this] { runHandler([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button2Click(); }); });
     connect(Button3, &QPushButton::clicked, this,
@@ -165,33 +169,63 @@ void TForm1::Edit5Change() {
     const StaticResult result = computeStaticBrakeForce(sheet_, decimalSeparator_);
     Edit8->setText(QString::fromStdString(result.forceText));
     Edit16->setText(QString::fromStdString(result.ratioText));
-    if (result.highlight) {
-        // The colours follow the last successful calculation; a failed one
-        // leaves them as they are.
-        const QPalette& window = palette();
-        QPalette colours = Edit16->palette();
-        colours.setColor(QPalette::Base,
-                         window.color(*result.highlight ? QPalette::Highlight : QPalette::Base));
-        colours.setColor(QPalette::Text, window.color(*result.highlight ? QPalette::HighlightedText
-                                                                        : QPalette::Text));
-        Edit16->setPalette(colours);
+    // A fallback "0%" is no ratio above 85 %: it shows in the normal colours.
+    const bool highlight = result.highlight.value_or(false);
+    const QPalette& window = palette();
+    QPalette colours = Edit16->palette();
+    colours.setColor(QPalette::Base,
+                     window.color(highlight ? QPalette::Highlight : QPalette::Base));
+    colours.setColor(QPalette::Text,
+                     window.color(highlight ? QPalette::HighlightedText : QPalette::Text));
+    Edit16->setPalette(colours);
+    markFailedField(result.failure);
+}
+
+void TForm1::markFailedField(const std::optional<StaticFailure>& failure) {
+    const std::optional<SheetField> field = failure ? failure->field : std::optional<SheetField>();
+    if (markedField_ && markedField_ != field) {
+        QLineEdit* edit = sheetEdit(*markedField_);
+        edit->setPalette(QPalette());
+        edit->setToolTip(fieldTip(*markedField_));
     }
+    markedField_ = field;
+    if (!field) {
+        return;
+    }
+    // A light red of the palette's kind: a quarter red over the field's
+    // own background, light on a light palette and dark on a dark one.
+    QLineEdit* edit = sheetEdit(*field);
+    const QColor base = palette().color(QPalette::Base);
+    QPalette colours = edit->palette();
+    colours.setColor(QPalette::Base,
+                     QColor((3 * base.red() + 255) / 4, 3 * base.green() / 4, 3 * base.blue() / 4));
+    edit->setPalette(colours);
+    edit->setToolTip(QString::fromStdString(errorBoxMessage(failure->message)));
 }
 
 void TForm1::Button1Click() {
     const bool sweep = CheckBox1->isChecked();
     displays_.startRun();
+    longRun_.begin();
     try {
         testRun_.run(sheet_, testPage_, displays_, decimalSeparator_);
     } catch (...) {
+        longRun_.end();
         // The stops that finished before the error stay in the log.
         try {
             showRunInChart(sweep);
         } catch (...) {
         }
+        if (longRun_.closeRequested()) {
+            close();
+        }
         throw;
     }
+    longRun_.end();
     showRunInChart(sweep);
+    if (longRun_.closeRequested()) {
+        close();  // the close box pressed during the run
+    }
 }
 
 void TForm1::Button2Click() {
@@ -227,6 +261,12 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (longRun_.running()) {
+        // No question inside a run: it stops, then closes the window again.
+        longRun_.requestClose();
+        event->ignore();
+        return;
+    }
     bool mayClose = false;
     runHandler([&] { mayClose = files_->maySetAside(); });
     if (!mayClose) {

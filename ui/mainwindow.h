@@ -11,8 +11,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
+#include "longrun.h"
 #include "sheet.h"
+#include "staticbrakeforce.h"
 #include "testrun.h"
 #include "windowdisplays.h"
 #include "windowsheet.h"
@@ -117,7 +120,8 @@ class TForm1 : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
-    // Asks whether to save a changed vehicle file first.
+    // Asks whether to save a changed vehicle file first. During a long run
+    // the close box stops the run; the window closes when it has ended.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A click into Nacisk or N/Q recalculates.
@@ -134,9 +138,14 @@ class TForm1 : public QWidget {
     void buildChartControls();
     // Hands the run that just ended to the chart window, once it was opened.
     void showRunInChart(bool sweep);
+    // The field whose text a failed calculation could not use gets a light
+    // red background and the message as its tooltip, until it converts.
+    void markFailedField(const std::optional<StaticFailure>& failure);
 
     char decimalSeparator_;
     bool centred_ = false;
+    std::optional<SheetField> markedField_;
+    LongRunGuard longRun_;
     WindowSheet sheet_;
     WindowTestPage testPage_;
     WindowRunDisplays displays_;
@@ -144,6 +153,9 @@ class TForm1 : public QWidget {
     std::unique_ptr<VehicleFiles> files_;
     ChartWindow* chartWindow_ = nullptr;
 };
+
+// The tooltip of a sheet field: its meaning and unit.
+QString fieldTip(SheetField field);
 
 // The main window, set when its construction begins.
 extern TForm1* Form1;

@@ -55,6 +55,7 @@ void NeedleGauge::paintEvent(QPaintEvent*) {
     const double radiusX = face.width() / 2;
     const double radiusY = face.height();
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     QPainterPath dial;
     dial.moveTo(hub);
     dial.arcTo(QRectF(hub.x() - radiusX, hub.y() - radiusY, 2 * radiusX, 2 * radiusY), 0, 180);
@@ -62,12 +63,56 @@ void NeedleGauge::paintEvent(QPaintEvent*) {
     painter.setBrush(pal.color(QPalette::Base));
     painter.drawPath(dial);
 
-    // The needle: 0 % points left, 50 % up, 100 % right.
-    const double angle = std::numbers::pi * (1.0 - percentDone() / 100.0);
-    const QPointF tip(hub.x() + 0.9 * radiusX * std::cos(angle),
-                      hub.y() - 0.9 * radiusY * std::sin(angle));
-    painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(hub, tip);
+    // A point of the dial at a fraction of the scale (0 left, 1 right) and a
+    // fraction of the radius.
+    const auto at = [&](double scale, double radius) {
+        const double angle = std::numbers::pi * (1.0 - scale);
+        return QPointF(hub.x() + radius * radiusX * std::cos(angle),
+                       hub.y() - radius * radiusY * std::sin(angle));
+    };
+
+    // The scale in bar: a tick at every bar, a longer one with its number at
+    // every second, and the unit.
+    const long long span = static_cast<long long>(maxValue_) - minValue_;
+    QFont small = font();
+    small.setPixelSize(8);
+    small.setStretch(QFont::Unstretched);
+    painter.setFont(small);
+    const QColor text = pal.color(QPalette::Text);
+    if (span > 0) {
+        const int firstBar = (minValue_ + kUnitsPerBar - 1) / kUnitsPerBar;
+        const int lastBar = maxValue_ / kUnitsPerBar;
+        // Numbers only where they have room: at most six.
+        const int numberEvery = std::max(2, (lastBar - firstBar + 4) / 5);
+        for (int bar = std::max(firstBar, 0); bar <= lastBar; ++bar) {
+            const double scale =
+                static_cast<double>(static_cast<long long>(bar) * kUnitsPerBar - minValue_) / span;
+            const bool numbered = bar % numberEvery == 0;
+            painter.setPen(QPen(text, numbered ? 1.2 : 0.8));
+            painter.drawLine(at(scale, numbered ? 0.78 : 0.86), at(scale, 1.0));
+            if (numbered) {
+                // The end numbers stand above the dial's foot.
+                QPointF centre = at(scale, 0.66);
+                centre.setY(std::min(centre.y(), hub.y() - 7));
+                const QRectF box(centre.x() - 8, centre.y() - 5, 16, 10);
+                painter.drawText(box, Qt::AlignCenter, QString::number(bar));
+            }
+        }
+    }
+    // The unit low on the right, where the needle seldom is (the brake
+    // pipe works at 5 bar, the cylinder below 4).
+    painter.setPen(text);
+    painter.drawText(QRectF(hub.x() + 6, hub.y() - 12, 18, 10), Qt::AlignCenter,
+                     QStringLiteral("bar"));
+
+    // The needle, dark red over the black scale: 0 % points left, 50 % up,
+    // 100 % right; its hub shows it even when it lies along the dial's foot.
+    const QColor needle(176, 0, 0);
+    painter.setPen(QPen(needle, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(hub, at(percentDone() / 100.0, 0.9));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(needle);
+    painter.drawEllipse(hub, 3.5, 3.5);
 }
 
 }  // namespace welkor

@@ -3,6 +3,8 @@
 // (progress - minimum) / (maximum - minimum), pointing left at the minimum,
 // straight up at half scale and right at the maximum. The dial resolves whole
 // percent of the scale, so a gauge from 0 to 1000 moves in steps of 10.
+// The scale is marked in bar, 100 units to the bar: a tick at every bar and
+// a number at every second (or more, on a long scale), and the unit.
 
 #include <QWidget>
 
@@ -11,6 +13,8 @@ namespace welkor {
 class NeedleGauge : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int kUnitsPerBar = 100;
+
     explicit NeedleGauge(QWidget* parent = nullptr);
 
     int minValue() const { return minValue_; }

@@ -18,6 +18,9 @@ namespace welkor {
 
 namespace {
 
+// Per cent of the normal width; the form's font is set semi-condensed (87).
+constexpr int kIntensityCaptionStretch = 83;
+
 // Gauges show 100 units per bar, so full scale is 10 bar.
 NeedleGauge* gauge(QWidget* page, const char* name, int progress, const QRect& geometry) {
     auto* dial = new NeedleGauge(page);
@@ -64,6 +67,13 @@ void TForm1::buildTestPage() {
     Label4 = fixedCaption(page, "Label4", "Siłownik hamulcowy", Qt::AlignHCenter,
                           QRect(120, 8, 105, 13));
     Label17 = autoSizeCaption(page, "Label17", "Intensywność hamowania:", QPoint(232, 8));
+    // In the stand-in font the caption would reach the left end of a
+    // three-digit intensity ("100%", "113%"); a little narrower, both keep a
+    // gap of a few pixels.
+    QFont narrower = Label17->font();
+    narrower.setStretch(kIntensityCaptionStretch);
+    Label17->setFont(narrower);
+    Label17->resize(Label17->sizeHint().width(), kCaptionHeight);
     Label18 = fixedCaption(page, "Label18", "0%", Qt::AlignRight, QRect(360, 8, 30, 13));
     CGauge1 = gauge(page, "CGauge1", 500, QRect(8, 24, 105, 57));
     CGauge2 = gauge(page, "CGauge2", 0, QRect(120, 24, 105, 57));

@@ -12,6 +12,7 @@
 #include "caption.h"
 #include "mainwindow.h"
 #include "presets.h"
+#include "staticbrakeforce.h"
 
 namespace welkor {
 
@@ -49,6 +50,16 @@ constexpr std::array<FieldPlace, kSheetFieldCount> kFieldPlaces = {{
     {&TForm1::Edit10, &TForm1::Label10, "Label10", 136, 160},  // Zapadka
 }};
 
+constexpr const char* kForceTip =
+    "Nacisk: całkowita siła docisku wszystkich klocków do kół przy ustawionym ciśnieniu "
+    "w cylindrze [kN]; wynik, liczony przy każdej zmianie arkusza";
+constexpr const char* kRatioTip =
+    "N/Q: stosunek nacisku klocków do ciężaru pojazdu [%]; wynik, liczony przy każdej "
+    "zmianie arkusza; powyżej 85 % wyróżniony kolorem";
+constexpr const char* kRModeTip =
+    "Tryb R: poniżej 50 km/h cylinder hamulcowy napełnia się tylko do połowy ciśnienia, a "
+    "powyżej 2,1 bar upuszcza 0,5 bar/s";
+
 // A caption centred over its field, as wide as the field.
 QLabel* captionOver(const QWidget* field, const char* name, const char* text) {
     return fixedCaption(
@@ -56,8 +67,8 @@ QLabel* captionOver(const QWidget* field, const char* name, const char* text) {
         QRect(field->x(), field->y() - kCaptionAbove, field->width(), kCaptionHeight));
 }
 
-QLineEdit* lineEdit(QWidget* page, const QString& name, const char* text, int x, int y) {
-    auto* edit = new QLineEdit(QString::fromUtf8(text), page);
+QLineEdit* lineEdit(QWidget* page, const QString& name, const std::string& text, int x, int y) {
+    auto* edit = new QLineEdit(QString::fromStdString(text), page);
     edit->setObjectName(name);
     edit->setGeometry(x, y, kFieldWidth, kFieldHeight);
     return edit;
@@ -86,6 +97,15 @@ QPushButton* presetButton(QWidget* page, const char* name, const char* presetKey
 
 }  // namespace
 
+QString fieldTip(SheetField field) {
+    const SheetFieldInfo& info = sheetFieldInfo(field);
+    QString tip = QString::fromUtf8(info.meaning);
+    if (*info.unit != '\0') {
+        tip += QStringLiteral(" [") + QString::fromUtf8(info.unit) + u']';
+    }
+    return tip;
+}
+
 QLineEdit* TForm1::sheetEdit(SheetField field) const {
     return this->*kFieldPlaces[static_cast<std::size_t>(field)].edit;
 }
@@ -94,17 +114,27 @@ void TForm1::buildVehiclePage() {
     QWidget* page = Panel1;
     for (const SheetFieldInfo& info : sheetFields()) {
         const FieldPlace& place = kFieldPlaces[static_cast<std::size_t>(info.field)];
-        QLineEdit* edit = lineEdit(page, QString::fromLatin1(info.controlName), info.defaultText,
-                                   place.x, place.y);
+        // The defaults are written with the separator in force, so that the
+        // default sheet converts in any regional settings.
+        QLineEdit* edit =
+            lineEdit(page, QString::fromLatin1(info.controlName),
+                     defaultFieldText(info.field, decimalSeparator_), place.x, place.y);
+        edit->setToolTip(fieldTip(info.field));
         this->*place.edit = edit;
         this->*place.caption = captionOver(edit, place.captionName, info.label);
     }
 
     // The result fields start with the stored results of the default sheet;
     // nothing is calculated before the first edit.
-    Edit8 = lineEdit(page, QStringLiteral("Edit8"), "488,8", 272, 32);
+    // nothing is calculated before the first edit. They are results:
+    // read-only, though a click into either still recalculates.
+    Edit8 = lineEdit(page, QStringLiteral("Edit8"), initialForceText(decimalSeparator_), 272, 32);
+    Edit8->setReadOnly(true);
+    Edit8->setToolTip(QString::fromUtf8(kForceTip));
     Label8 = captionOver(Edit8, "Label8", "Nacisk");
-    Edit16 = lineEdit(page, QStringLiteral("Edit16"), "62,3%", 336, 32);
+    Edit16 = lineEdit(page, QStringLiteral("Edit16"), initialRatioText(decimalSeparator_), 336, 32);
+    Edit16->setReadOnly(true);
+    Edit16->setToolTip(QString::fromUtf8(kRatioTip));
     Label16 = captionOver(Edit16, "Label16", "N/Q");
 
     ComboBox1 = list(page, "ComboBox1", kBearingItems, 256, 80);
@@ -115,6 +145,7 @@ void TForm1::buildVehiclePage() {
     CheckBox3 = new QCheckBox(QStringLiteral("R"), page);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setGeometry(256, 160, 33, 17);
+    CheckBox3->setToolTip(QString::fromUtf8(kRModeTip));
 
     Button2 = presetButton(page, "Button2", "412Za-P", QRect(200, 8, 65, 25));
     Button3 = presetButton(page, "Button3", "412Za-L", QRect(200, 40, 65, 25));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "longrun.h"
 #include "mainwindow.h"
 #include "needlegauge.h"
 
@@ -106,6 +107,10 @@ void WindowRunDisplays::appendLog(const std::string& line) {
 
 void WindowRunDisplays::setTitle(const std::string& title) {
     form_.setWindowTitle(QString::fromStdString(title));
+}
+
+bool WindowRunDisplays::stopRequested() {
+    return longRun_.stopRequested();
 }
 
 }  // namespace welkor

@@ -11,6 +11,7 @@
 
 namespace welkor {
 
+class LongRunGuard;
 class TForm1;
 
 class WindowTestPage : public TestPage {
@@ -26,7 +27,7 @@ class WindowTestPage : public TestPage {
 
 class WindowRunDisplays : public RunDisplays {
   public:
-    explicit WindowRunDisplays(TForm1& form) : form_(form) {}
+    WindowRunDisplays(TForm1& form, LongRunGuard& longRun) : form_(form), longRun_(longRun) {}
 
     void setButtonCaption(const std::string& caption) override;
     void setButtonEnabled(bool enabled) override;
@@ -50,9 +51,13 @@ class WindowRunDisplays : public RunDisplays {
     // cleared the log.
     const std::vector<StopRecord>& stops() const { return stops_; }
     bool logCleared() const { return logCleared_; }
+    // Nothing for the first half second of a run; then the window stays
+    // alive and Esc or the close box stop the run (see LongRunGuard).
+    bool stopRequested() override;
 
   private:
     TForm1& form_;
+    LongRunGuard& longRun_;
     int progressPosition_ = 0;  // as set, before it is held within the range
     int progressMax_ = 100;     // as set; the bar's own range is at least 0..1
     std::vector<StopRecord> stops_;

@@ -28,3 +28,9 @@ foreach(expected "[Desktop Entry]" "Type=Application" "Name=Welkor" "Exec=welkor
         message(FATAL_ERROR "the menu entry lacks the line ${expected}")
     endif()
 endforeach()
+# The entry says what the window computes: the braking ratio N/Q, not a
+# brake weight percentage.
+file(STRINGS ${entry} comment REGEX "^Comment=" ENCODING UTF-8)
+if(NOT comment MATCHES "N/Q" OR comment MATCHES "masy hamującej")
+    message(FATAL_ERROR "the menu entry's description is wrong: ${comment}")
+endif()

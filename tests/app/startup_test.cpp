@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -108,6 +113,25 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"Offscreen", nullptr, nullptr, "offscreen", true},
                     DisplayCase{"XcbWithDisplay", ":99", nullptr, "xcb", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Qt's own texts, such as the context menu of a field, come in Polish.
+TEST(QtTranslations, TurnTheContextMenuOfAFieldPolish) {
+    ASSERT_TRUE(installQtTranslations(*qApp)) << "qtbase_pl.qm not found";
+    QLineEdit edit(QStringLiteral("488,8"));
+    edit.selectAll();
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        texts << action->text().section(u'\t', 0, 0);  // without the shortcut
+    }
+    // Taken out again, so that other tests see the texts they expect.
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("S&kopiuj"))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("&Copy")));
+}
 
 }  // namespace
 }  // namespace welkor

@@ -47,17 +47,32 @@ title=$(x xprop -id "$id" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = 
 hints=$(x xprop -id "$id" WM_NORMAL_HINTS)
 min=$(echo "$hints" | sed -n 's/^.*program specified minimum size: *//p')
 max=$(echo "$hints" | sed -n 's/^.*program specified maximum size: *//p')
+# The Motif hints that window managers read for the title bar's buttons:
+# flags, functions, decorations, ...
+motif=$(x xprop -id "$id" _MOTIF_WM_HINTS | sed -n 's/^_MOTIF_WM_HINTS([^)]*) = //p' | tr -d ' ')
+motif_functions=$(echo "$motif" | cut -d, -f2)
+motif_decorations=$(echo "$motif" | cut -d, -f3)
 
 echo "window $id"
 echo "title:       $title"
 echo "client area: ${width}x${height} at $left,$top on a ${screen_width}x${screen_height} screen"
 echo "size limits: minimum $min, maximum $max"
+echo "motif hints: $motif"
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 [ "$title" = "$expected_title" ] || fail "title \"$title\", expected \"$expected_title\""
 [ "$width" = 417 ] && [ "$height" = 241 ] || fail "client area ${width}x${height}, expected 417x241"
 [ "$min" = "417 by 241" ] && [ "$max" = "417 by 241" ] || fail "the window can be resized"
+# No maximise button, as function (0x10) or decoration (0x40); the close box
+# (0x20 function) stays.
+if [ -z "$motif_functions" ] || [ -z "$motif_decorations" ]; then
+    fail "no Motif hints"
+else
+    [ $((motif_functions & 0x10)) = 0 ] && [ $((motif_decorations & 0x40)) = 0 ] ||
+        fail "the window offers to maximise: $motif"
+    [ $((motif_functions & 0x20)) != 0 ] || fail "the window offers no close: $motif"
+fi
 centre_x=$(( (screen_width - width) / 2 ))
 centre_y=$(( (screen_height - height) / 2 ))
 off_x=$(( left - centre_x )); off_y=$(( top - centre_y ))

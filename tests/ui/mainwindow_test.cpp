@@ -314,6 +314,37 @@ TEST_F(MainWindow, HasAFixedClientAreaAndNoMaximizeButton) {
     EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
+// "Intensywność hamowania:" and the intensity at its right keep a gap, and
+// the value shows whole, up to three digits.
+TEST_F(MainWindow, TheBrakingIntensityNeverTouchesItsCaption) {
+    const QFontMetrics captionMetrics(form->Label17->font());
+    const int captionEnd =
+        form->Label17->x() + captionMetrics.horizontalAdvance(form->Label17->text());
+    for (const char* value : {"0%", "62%", "100%", "113%", "999%"}) {
+        form->Label18->setText(qs(value));
+        const QFontMetrics metrics(form->Label18->font());
+        const int width = metrics.horizontalAdvance(form->Label18->text());
+        const QRect shown = form->Label18->geometry();
+        EXPECT_LE(width, shown.width()) << value << " is clipped";
+        EXPECT_GE(shown.right() + 1 - width, captionEnd + 3) << value << " touches the caption";
+    }
+}
+
+// Every field of the vehicle page, the R switch and the two results say
+// what they mean, with the unit where there is one.
+TEST_F(MainWindow, ExplainsEveryFieldOfTheVehiclePageInATooltip) {
+    for (const SheetFieldInfo& info : sheetFields()) {
+        const QString tip = form->sheetEdit(info.field)->toolTip();
+        EXPECT_FALSE(tip.isEmpty()) << info.controlName;
+        EXPECT_EQ(tip, fieldTip(info.field)) << info.controlName;
+    }
+    EXPECT_EQ(form->Edit1->toolTip(), qs("Masa pojazdu z ładunkiem [t]"));
+    EXPECT_TRUE(form->Edit12->toolTip().endsWith(qs("[bar]")));
+    EXPECT_TRUE(form->Edit8->toolTip().contains(qs("[kN]")));
+    EXPECT_TRUE(form->Edit16->toolTip().contains(qs("85 %")));
+    EXPECT_FALSE(form->CheckBox3->toolTip().isEmpty());
+}
+
 TEST_F(MainWindow, IsCentredOnTheDesktopWhenFirstShownAndStaysWhereItIsMoved) {
     form->show();
     const QRect desktop = form->screen()->virtualGeometry();

@@ -26,14 +26,27 @@ TEST_F(PointSeparator, IsTakenFromTheRegionalSettings) {
               "Welkor 0.1  t: 0.00; v: 100.00; l: 0.00; p: 5.00; s: 0.00");
 }
 
-// The result fields show their design texts: nothing is calculated at
-// start-up, although a calculation would now fail on the comma defaults.
-TEST_F(PointSeparator, LeavesTheDesignResultsUntilTheFirstEditThatThenFallsBack) {
-    EXPECT_EQ(text(form->Edit8), "488,8");
-    EXPECT_EQ(text(form->Edit16), "62,3%");
+// The built-in defaults are written with the separator in force, so the
+// default sheet converts: the stored results read as the calculation would
+// give them, and an edit recalculates them instead of falling back.
+TEST_F(PointSeparator, StartsWithTheDefaultsWrittenWithAPoint) {
+    EXPECT_EQ(text(form->Edit8), "488.8");
+    EXPECT_EQ(text(form->Edit16), "62.3%");
+    EXPECT_EQ(text(form->Edit12), "3.8");
+    EXPECT_EQ(text(form->Edit17), "1.5");
+    EXPECT_EQ(text(form->Edit5), "12.00");
+    EXPECT_EQ(text(form->Edit9), "0.9");
+    EXPECT_EQ(text(form->Edit11), "2.7");
+    EXPECT_EQ(text(form->Edit15), "2.0");
     replaceByTyping(form->Edit1, qs("80"));
-    EXPECT_EQ(text(form->Edit8), "0");
-    EXPECT_EQ(text(form->Edit16), "0%");
+    EXPECT_EQ(text(form->Edit8), "488.8");
+    EXPECT_EQ(text(form->Edit16), "62.3%");
+}
+
+TEST_F(PointSeparator, TheDefaultSheetRunsTheReferenceStopWithoutAnyEdit) {
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->windowTitle().toStdString(),
+              "Welkor 0.1  t: 40.22; v: -0.01; l: 648.92; p: 0.01; s: 3.80");
 }
 
 TEST_F(PointSeparator, PresetsWriteTheirNumbersWithAPoint) {

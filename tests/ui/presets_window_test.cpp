@@ -106,8 +106,8 @@ TEST_P(PresetButton, FromTheOtherStateOfTheListsAndRModeSetsItsOwn) {
 TEST_P(PresetButton, PressedTwiceChangesNothingTheSecondTime) {
     const PresetOutcome& p = GetParam();
     QTest::mouseClick(button(*form, p.key), Qt::LeftButton);
-    replaceByTyping(form->Edit8, qs("typed"));
-    replaceByTyping(form->Edit16, qs("typed too"));
+    form->Edit8->setText(qs("typed"));
+    form->Edit16->setText(qs("typed too"));
     SheetChanges changes(*form);
     QTest::mouseClick(button(*form, p.key), Qt::LeftButton);
     EXPECT_EQ(changes.seen, Strings{});

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,37 +79,115 @@ TEST_F(SheetEvents, ChangingAListTheRModeOrAnUnreadFieldRecalculatesNothing) {
     EXPECT_EQ(text(form->Edit16), "typed%");
 }
 
-TEST_F(SheetEvents, TextTypedIntoAResultFieldStaysUntilAClickIntoItRecalculates) {
+// The result fields are read-only: typing changes nothing, and what a
+// program writes into them stays until a click recalculates.
+TEST_F(SheetEvents, TheResultFieldsAreReadOnly) {
+    EXPECT_TRUE(form->Edit8->isReadOnly());
+    EXPECT_TRUE(form->Edit16->isReadOnly());
     replaceByTyping(form->Edit8, qs("abc"));
     replaceByTyping(form->Edit16, qs("xyz"));
+    EXPECT_EQ(text(form->Edit8), "488,8");
+    EXPECT_EQ(text(form->Edit16), "62,3%");
+}
+
+TEST_F(SheetEvents, TextWrittenIntoAResultFieldStaysUntilAClickIntoItRecalculates) {
+    form->Edit8->setText(qs("abc"));
+    form->Edit16->setText(qs("xyz"));
     EXPECT_EQ(text(form->Edit8), "abc");
     EXPECT_EQ(text(form->Edit16), "xyz");
     QTest::mouseClick(form->Edit8, Qt::LeftButton);
     EXPECT_EQ(text(form->Edit8), "488,8");
     EXPECT_EQ(text(form->Edit16), "62,3%");
 
-    replaceByTyping(form->Edit16, qs("xyz"));
+    form->Edit16->setText(qs("xyz"));
     QTest::mouseClick(form->Edit16, Qt::LeftButton);
     EXPECT_EQ(text(form->Edit16), "62,3%");
 }
 
 TEST_F(SheetEvents, ARightClickIntoAResultFieldRecalculatesNothing) {
-    replaceByTyping(form->Edit8, qs("abc"));
+    form->Edit8->setText(qs("abc"));
     QTest::mouseClick(form->Edit8, Qt::RightButton);
     EXPECT_EQ(text(form->Edit8), "abc");
 }
 
-TEST_F(SheetEvents, AFailedCalculationShowsZeroAndKeepsTheColours) {
+bool isMarked(const TForm1& form, const QLineEdit* edit) {
+    return edit->palette().color(QPalette::Base) != form.palette().color(QPalette::Base);
+}
+
+// A fallback "0%" says nothing about the ratio: normal colours, however
+// high the last ratio was.
+TEST_F(SheetEvents, AFailedCalculationShowsZeroInTheNormalColours) {
     replaceByTyping(form->Edit1, qs("21"));
     ASSERT_TRUE(showsHighlightColours(*form));
     replaceByTyping(form->Edit12, qs("x"));
     EXPECT_EQ(text(form->Edit8), "0");
     EXPECT_EQ(text(form->Edit16), "0%");
-    EXPECT_TRUE(showsHighlightColours(*form));
+    EXPECT_TRUE(showsNormalColours(*form));
     replaceByTyping(form->Edit1, qs("80"));
     replaceByTyping(form->Edit12, qs("3,8"));
     EXPECT_EQ(text(form->Edit16), "62,3%");
     EXPECT_TRUE(showsNormalColours(*form));
+}
+
+struct FailedField {
+    const char* name;
+    SheetField field;
+    const char* text;
+    const char* message;  // the marked field's tooltip, as an error box would say it
+};
+
+void PrintTo(const FailedField& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class FailedFieldMark : public WindowTest, public ::testing::WithParamInterface<FailedField> {};
+
+// The field a failed calculation could not use gets a light red background
+// and the reason as its tooltip; once it converts again, its own look and
+// tooltip return.
+TEST_P(FailedFieldMark, MarksTheFieldUntilItConvertsAgain) {
+    const FailedField& f = GetParam();
+    QLineEdit* edit = form->sheetEdit(f.field);
+    const QString text = edit->text();
+    const QString tip = edit->toolTip();
+    ASSERT_FALSE(tip.isEmpty());
+    replaceByTyping(edit, qs(f.text));
+    ASSERT_EQ(form->Edit16->text(), qs("0%"));
+    EXPECT_TRUE(isMarked(*form, edit));
+    const QColor marked = edit->palette().color(QPalette::Base);
+    EXPECT_GT(marked.red(), marked.green()) << "not red";
+    EXPECT_GT(marked.lightness(), 160) << "not light";
+    EXPECT_EQ(edit->toolTip().toStdString(), f.message);
+    for (const SheetFieldInfo& info : sheetFields()) {
+        if (info.field != f.field) {
+            EXPECT_FALSE(isMarked(*form, form->sheetEdit(info.field))) << info.controlName;
+        }
+    }
+
+    replaceByTyping(edit, text);
+    EXPECT_EQ(form->Edit16->text(), qs("62,3%"));
+    EXPECT_FALSE(isMarked(*form, edit));
+    EXPECT_EQ(edit->toolTip(), tip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FailedFieldMark,
+    ::testing::Values(FailedField{"PressureNotANumber", SheetField::Pressure, "x",
+                                  "'x' is not a valid floating point value."},
+                      FailedField{"DiameterNotInTheTable", SheetField::Diameter, "17",
+                                  "'17' nie ma w tabeli średnic siłowników."},
+                      FailedField{"ZeroMass", SheetField::Mass, "0",
+                                  "Floating point division by zero."}),
+    [](const ::testing::TestParamInfo<FailedField>& info) { return info.param.name; });
+
+// One field is marked at a time: the one the last calculation failed on.
+TEST_F(SheetEvents, TheMarkFollowsTheFieldThatFailed) {
+    replaceByTyping(form->Edit12, qs("x"));
+    ASSERT_TRUE(isMarked(*form, form->Edit12));
+    replaceByTyping(form->Edit12, qs("3,8"));
+    replaceByTyping(form->Edit1, qs("0"));
+    EXPECT_FALSE(isMarked(*form, form->Edit12));
+    EXPECT_TRUE(isMarked(*form, form->Edit1));
 }
 
 }  // namespace

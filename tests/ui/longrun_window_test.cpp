@@ -1,0 +1,152 @@
+// A brake test run that holds the window for long (a sweep to 3000 km/h runs
+// for many seconds): after half a second the window is kept alive, Esc or the
+// close box stop the run after the current step, and any other input is
+// dropped. Events are delivered from timers, which fire only because the run
+// lets the event loop in.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "windowtesting.h"
+
+namespace welkor::testing_ui {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class LongRun : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form->show();
+        clickTab(*form, 1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::processEvents();
+        form->CheckBox1->setChecked(true);
+        form->Edit2->setText(qs("3000"));
+    }
+
+    // Presses Test; returns how long the run held the window, in ms.
+    qint64 pressTest() {
+        QElapsedTimer clock;
+        clock.start();
+        form->Button1->click();
+        return clock.elapsed();
+    }
+
+    Strings logLines() const {
+        Strings lines;
+        for (const QString& line : form->Memo1->toPlainText().split(u'\n', Qt::SkipEmptyParts)) {
+            lines.push_back(line.toStdString());
+        }
+        return lines;
+    }
+
+    // The log of one sweep from standstill: the start speeds 0, 5, 10 ...
+    // km/h in order, nothing else.
+    void expectOneSweep(const Strings& lines) {
+        ASSERT_FALSE(lines.empty());
+        ASSERT_LT(lines.size(), 601u) << "the sweep was not stopped";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].substr(0, lines[i].find('\t')), std::to_string(5 * i) + ",00")
+                << "line " << i;
+        }
+    }
+
+    void expectButtonRestoredAndInputBack() {
+        EXPECT_EQ(form->Button1->text(), qs("Test"));
+        EXPECT_TRUE(form->Button1->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // Input reaches the window again: a typed speed, then a short run.
+        form->CheckBox1->setChecked(false);
+        replaceByTyping(form->Edit2, qs("100"));
+        EXPECT_EQ(form->Edit2->text().toStdString(), "100");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_EQ(form->Memo1->toPlainText().toStdString(), "100,00\t648,92\t40,22");
+    }
+};
+
+TEST_F(LongRun, StopsOnEscAfterTheCurrentStepKeepingTheFinishedStops) {
+    Qt::CursorShape cursorDuringRun = Qt::ArrowCursor;
+    std::string titleBeforeEsc;
+    QTimer::singleShot(800, form.get(), [&] {
+        if (QApplication::overrideCursor() != nullptr) {
+            cursorDuringRun = QApplication::overrideCursor()->shape();
+        }
+        titleBeforeEsc = form->windowTitle().toStdString();
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+    });
+    const qint64 heldMs = pressTest();
+
+    EXPECT_EQ(cursorDuringRun, Qt::BusyCursor);
+    EXPECT_LT(heldMs, 2000) << "Esc did not stop the run";
+    const Strings lines = logLines();
+    expectOneSweep(lines);
+    // The state display of the moment it stopped, after the last display
+    // seen while it ran.
+    const std::string title = form->windowTitle().toStdString();
+    EXPECT_EQ(title.rfind("Welkor 0.1  t: ", 0), 0u) << title;
+    EXPECT_NE(title, titleBeforeEsc);
+    expectButtonRestoredAndInputBack();
+}
+
+TEST_F(LongRun, DropsEveryOtherInputSoAClickOnTestStartsNothing) {
+    QSignalSpy clicks(form->Button1, &QPushButton::clicked);
+    QTimer::singleShot(700, form.get(), [&] {
+        // A click on Test, typing and Enter in the speed, a click on a
+        // switch: none of it may act, now or after the run.
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
+        QTest::keyClick(form->Edit2, Qt::Key_Backspace);
+        typeInto(form->Edit2, qs("1"));
+        QTest::keyClick(form->Edit2, Qt::Key_Return);
+    });
+    QTimer::singleShot(900, form.get(), [&] { QTest::keyClick(form.get(), Qt::Key_Escape); });
+    pressTest();
+    const Strings lines = logLines();
+    const std::string title = form->windowTitle().toStdString();
+    QApplication::processEvents();
+
+    EXPECT_EQ(clicks.count(), 1);  // the press that started the run
+    EXPECT_EQ(form->Edit2->text().toStdString(), "3000");
+    EXPECT_TRUE(form->CheckBox2->isChecked());
+    expectOneSweep(lines);
+    EXPECT_EQ(logLines(), lines);
+    EXPECT_EQ(form->windowTitle().toStdString(), title);
+    expectButtonRestoredAndInputBack();
+}
+
+TEST_F(LongRun, TheCloseBoxStopsTheRunAndThenClosesTheWindow) {
+    bool closedAtOnce = true;
+    QTimer::singleShot(800, form.get(), [&] { closedAtOnce = form->close(); });
+    const qint64 heldMs = pressTest();
+
+    EXPECT_FALSE(closedAtOnce) << "the window closed under the running run";
+    EXPECT_LT(heldMs, 2000) << "the close box did not stop the run";
+    expectOneSweep(logLines());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Enter in "Prędkość" starts the test as the button does.
+TEST_F(WindowTest, EnterInTheSpeedStartsTheTest) {
+    QTest::keyClick(form->Edit2, Qt::Key_Return);
+    EXPECT_EQ(form->windowTitle(),
+              qs("Welkor 0.1  t: 40,22; v: -0,01; l: 648,92; p: 0,01; s: 3,80"));
+    EXPECT_EQ(form->Memo1->toPlainText(), qs("100,00\t648,92\t40,22"));
+}
+
+}  // namespace
+}  // namespace welkor::testing_ui
