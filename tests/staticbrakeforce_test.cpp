@@ -115,5 +115,65 @@ TEST(StaticBrakeForceUnderPointSeparator, PointTextsGiveTheSameFigures) {
     EXPECT_EQ(r.ratioText, "62.3%");
 }
 
+// A fallback says which field failed and why; the window marks that field
+// and the tool names it.
+struct FailureCase {
+    const char* name;
+    testing_support::SheetChanges changes;
+    std::optional<SheetField> field;
+    const char* message;
+};
+
+class StaticFailureReason : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(StaticFailureReason, NamesTheFieldAndTheMessage) {
+    const FailureCase& c = GetParam();
+    const StaticResult r = computeStaticBrakeForce(sheetWith(c.changes), ',');
+    ASSERT_TRUE(r.failure.has_value());
+    EXPECT_EQ(r.failure->field, c.field);
+    EXPECT_EQ(r.failure->message, c.message);
+    EXPECT_EQ(r.forceText, "0");
+    EXPECT_EQ(r.forceKn, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallbacks, StaticFailureReason,
+    testing::Values(FailureCase{"empty_spring",
+                                {{SheetField::Spring, ""}},
+                                SheetField::Spring,
+                                "'' is not a valid floating point value"},
+                    // The efficiency is read first: a later bad field is not reached.
+                    FailureCase{"first_bad_field_wins",
+                                {{SheetField::Efficiency, "x"}, {SheetField::Axles, "y"}},
+                                SheetField::Efficiency,
+                                "'x' is not a valid floating point value"},
+                    FailureCase{"zero_mass",
+                                {{SheetField::Mass, "0"}},
+                                SheetField::Mass,
+                                "Floating point division by zero"},
+                    FailureCase{"diameter_not_in_table",
+                                {{SheetField::Diameter, "15\""}, {SheetField::Mass, "x"}},
+                                SheetField::Diameter,
+                                "'15\"' nie ma w tabeli średnic siłowników"},
+                    FailureCase{"rigging_ratio_overflows_the_product",
+                                {{SheetField::RiggingRatio, "1E4931"}},
+                                SheetField::RiggingRatio,
+                                "Floating point overflow"},
+                    // A total beyond single precision belongs to no one field.
+                    FailureCase{"total_beyond_single",
+                                {{SheetField::RiggingRatio, "1E40"}},
+                                std::nullopt,
+                                "Floating point overflow"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(StaticBrakeForceUnderPointSeparator, DefaultsWrittenWithThePointGiveTheFigures) {
+    const StaticResult r = computeStaticBrakeForce(SheetValues('.'), '.');
+    EXPECT_EQ(r.forceText, "488.8");
+    EXPECT_EQ(r.ratioText, "62.3%");
+    EXPECT_EQ(r.forceText, initialForceText('.'));
+    EXPECT_EQ(r.ratioText, initialRatioText('.'));
+    EXPECT_FALSE(r.failure.has_value());
+}
+
 }  // namespace
 }  // namespace welkor

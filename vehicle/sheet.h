@@ -36,6 +36,9 @@ struct SheetFieldInfo {
     const char* label;        // caption above the field
     const char* defaultText;  // with a comma; see defaultFieldText
     bool recalculates;        // a change of its text runs the static calculation
+    const char* key;          // in vehicle files and command-line options, e.g. "own-mass"
+    const char* unit;         // Polish unit, e.g. "t", "kN"; "" for a count or a ratio
+    const char* meaning;      // what it is, in Polish, e.g. "Masa pojazdu z ładunkiem"
 };
 
 // In the order of the enumeration.

@@ -13,7 +13,7 @@ constexpr Extended kReciprocalOfGravity = 0.10193679918450560136L;
 
 using A = CheckedArithmetic;
 
-StaticResult fallback(SheetField field, std::string message) {
+StaticResult fallback(std::optional<SheetField> field, std::string message) {
     StaticResult result;
     result.forceText = "0";
     result.ratioText = "0%";
@@ -24,9 +24,10 @@ StaticResult fallback(SheetField field, std::string message) {
 }  // namespace
 
 StaticResult computeStaticBrakeForce(const VehicleSheet& sheet, char decimalSeparator) {
-    // The field last read: the one a conversion error or an arithmetic fault
-    // belongs to (every operation takes the field read just before it).
-    SheetField current = SheetField::Diameter;
+    // The field a conversion error or an arithmetic fault belongs to: the
+    // one read just before the failing operation. The force's total belongs
+    // to no single field.
+    std::optional<SheetField> current;
     const auto read = [&](SheetField field) {
         current = field;
         return readNumber(sheet.text(field), decimalSeparator);
@@ -48,6 +49,7 @@ StaticResult computeStaticBrakeForce(const VehicleSheet& sheet, char decimalSepa
         const Extended adjusterShareKn = A::mul(read(SheetField::Adjuster), 0.5L);
         const Extended adjusterPerAxleKn = A::mul(read(SheetField::BlocksPerAxle), adjusterShareKn);
         const Extended adjusterAllKn = A::mul(read(SheetField::Axles), adjusterPerAxleKn);
+        current.reset();
         const float forceKn = A::store(A::mul(A::sub(cylindersKn, adjusterAllKn), efficiency));
 
         StaticResult result;

@@ -1,0 +1,226 @@
+#include "options.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QThread>
+
+#include "decimalseparator.h"
+#include "presets.h"
+
+namespace welkor::cli {
+
+namespace {
+
+// What each field means, for --help; the window's caption and the unit come
+// from the sheet's own table.
+constexpr std::pair<SheetField, const char*> kFieldMeanings[] = {
+    {SheetField::Mass, "vehicle mass"},
+    {SheetField::OwnMass, "tare (own mass)"},
+    {SheetField::RotatingMass, "rotating-mass allowance, per cent of the tare; 100 adds none"},
+    {SheetField::Cylinders, "number of brake cylinders"},
+    {SheetField::Diameter, "brake cylinder diameter: 8\", 9\", 10\", 12\", 14\" or 16\""},
+    {SheetField::Pressure, "brake cylinder pressure limit"},
+    {SheetField::Axles, "number of axles"},
+    {SheetField::Lever, "lever (not used by the calculations)"},
+    {SheetField::RiggingRatio, "brake rigging ratio"},
+    {SheetField::Efficiency, "brake rigging efficiency as a fraction"},
+    {SheetField::BlocksPerAxle, "brake blocks per axle"},
+    {SheetField::Spring, "cylinder return spring force"},
+    {SheetField::Adjuster, "slack adjuster force"},
+    {SheetField::Pawl, "pawl (not used by the calculations)"},
+};
+
+const char* fieldMeaning(SheetField field) {
+    for (const auto& [f, meaning] : kFieldMeanings) {
+        if (f == field) {
+            return meaning;
+        }
+    }
+    return "";
+}
+
+// The unit as --help shows it: Polish units are international ones, but
+// "cal" is the inch.
+QString unitSuffix(const SheetFieldInfo& info) {
+    const QString unit = QString::fromUtf8(info.unit);
+    if (unit.isEmpty() || unit == QLatin1String("cal")) {
+        return {};
+    }
+    return QStringLiteral(" [%1]").arg(unit);
+}
+
+constexpr const char* kDescription =
+    "The static brake force and the brake test of one railway vehicle, or of a\n"
+    "fleet of vehicles kept in vehicle files.\n\n"
+    "Commands:\n"
+    "  static  total block force (kN) and braking ratio (%) of the sheet\n"
+    "  test    brake test run: one stop from --speed, or a sweep of stops\n"
+    "          at 0, 5, 10 ... km/h up to it\n\n"
+    "The sheet starts from the default vehicle, or from a vehicle file\n"
+    "(--sheet) or a known vehicle (--preset); then each field option sets\n"
+    "one field's text, read exactly as the window reads it. Numbers are read\n"
+    "and written with the decimal separator of the regional settings\n"
+    "(LC_ALL, LC_NUMERIC, LANG) unless --decimal-separator is given; the\n"
+    "default texts follow that separator. JSON and CSV write numbers with a\n"
+    "point, each with the digits of the precision it is stored in (9\n"
+    "significant digits for single precision, 17 for double).\n\n"
+    "Several --sheet files compute every vehicle (--jobs at a time); the\n"
+    "output lists them in the order given.\n\n"
+    "Exit status:\n"
+    "  0  every calculation ran\n"
+    "  1  a calculation failed: the static calculation fell back to \"0\"\n"
+    "     (the field and the reason on standard error), an error ended a\n"
+    "     test run, a vehicle of a fleet could not be read or computed, or\n"
+    "     an output file could not be written\n"
+    "  2  usage error, or the one vehicle file given cannot be read";
+
+// Picks one of a fixed set of words; anything else is a usage error.
+int choice(const QCommandLineParser& parser, const QString& option, const QStringList& words) {
+    const QString value = parser.value(option);
+    const auto index = words.indexOf(value);
+    if (index < 0) {
+        throw UsageError{QStringLiteral("--%1 must be %2, not '%3'")
+                             .arg(option, words.join(QLatin1Char('|')), value)};
+    }
+    return static_cast<int>(index);
+}
+
+char separatorOption(const QString& value) {
+    // One character that cannot be part of a number otherwise.
+    if (value.size() != 1 || value.at(0).unicode() >= 0x80 ||
+        QStringLiteral("0123456789+-eE ").contains(value.at(0))) {
+        throw UsageError{
+            "--decimal-separator takes one ASCII character other than a digit, a sign, E or a "
+            "space"};
+    }
+    return value.at(0).toLatin1();
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "Usage: welkor-cli static [SHEET OPTIONS] [--format text|json]\n"
+           "       welkor-cli test   [SHEET OPTIONS] [--speed TEXT] [--sweep] "
+           "[--format text|json|csv]\n"
+           "       welkor-cli --help | --version\n";
+}
+
+Invocation parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument("command", "static or test");
+
+    parser.addOption({"preset", "Known vehicle written first: 412Za-P, 412Za-L or 111A.", "name"});
+    for (const SheetFieldInfo& info : sheetFields()) {
+        parser.addOption({QString::fromLatin1(info.key),
+                          QStringLiteral("%1%2 (\"%3\"), default \"%4\".")
+                              .arg(QString::fromUtf8(fieldMeaning(info.field)), unitSuffix(info),
+                                   QString::fromUtf8(info.label),
+                                   QString::fromStdString(
+                                       defaultFieldText(info.field, systemDecimalSeparator()))),
+                          "text"});
+    }
+    parser.addOption(
+        {"bearings", "Axle bearings (\"Łożyska\"): rolling (default) or plain.", "kind"});
+    parser.addOption(
+        {"material", "Brake block material (\"Materiał\"): P10Bg (default) or P10Bgu.", "name"});
+    parser.addOption({"r-mode", "R mode (\"R\"): on or off (default).", "state"});
+    parser.addOption(
+        {"speed", "test: start speed in km/h (\"Prędkość\"), default \"100\".", "text"});
+    parser.addOption({"sweep", "test: stops at 0, 5, 10 ... km/h up to the speed (\"Wykres\")."});
+    parser.addOption({"jobs", "Vehicles computed at once; default: the number of cores.", "n"});
+    parser.addOption({"decimal-separator",
+                      "One character that replaces the separator of the regional settings.",
+                      "char"});
+    parser.addOption(
+        {"format", "static: text or json; test: text, json or csv. Default text.", "format"});
+
+    if (!parser.parse(arguments)) {
+        throw UsageError{parser.errorText()};
+    }
+    if (parser.isSet(help)) {
+        parser.showHelp(kExitOk);
+    }
+    if (parser.isSet(version)) {
+        parser.showVersion();
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        throw UsageError{"no command given"};
+    }
+    if (positional.size() > 1) {
+        throw UsageError{QStringLiteral("unexpected argument '%1'").arg(positional.at(1))};
+    }
+    Invocation call;
+    const QString command = positional.at(0);
+    if (command == QLatin1String("test")) {
+        call.command = Command::Test;
+    } else if (command != QLatin1String("static")) {
+        throw UsageError{QStringLiteral("unknown command '%1'").arg(command)};
+    }
+    const bool isTest = call.command == Command::Test;
+    if (!isTest) {
+        for (const char* testOnly : {"speed", "sweep"}) {
+            if (parser.isSet(testOnly)) {
+                throw UsageError{QStringLiteral("--%1 belongs to the test command").arg(testOnly)};
+            }
+        }
+    }
+
+    if (parser.isSet("format")) {
+        const QStringList formats =
+            isTest ? QStringList{"text", "json", "csv"} : QStringList{"text", "json"};
+        call.format = static_cast<Format>(choice(parser, "format", formats));
+    }
+    call.decimalSeparator = parser.isSet("decimal-separator")
+                                ? separatorOption(parser.value("decimal-separator"))
+                                : '\0';  // the regional settings', filled in by the caller
+
+    if (parser.isSet("preset")) {
+        if (!call.sheetFiles.isEmpty()) {
+            throw UsageError{"--preset and --sheet both say where the sheet starts: give one"};
+        }
+        const Preset* preset = findPreset(parser.value("preset").toStdString());
+        if (preset == nullptr) {
+            throw UsageError{QStringLiteral("unknown preset '%1' (412Za-P, 412Za-L or 111A)")
+                                 .arg(parser.value("preset"))};
+        }
+        call.edits.presetKey = preset->key;
+    }
+    for (const SheetFieldInfo& info : sheetFields()) {
+        const QString key = QString::fromLatin1(info.key);
+        if (parser.isSet(key)) {
+            call.edits.texts.emplace_back(info.field, parser.value(key).toStdString());
+        }
+    }
+    if (parser.isSet("bearings")) {
+        call.edits.bearingIndex = choice(parser, "bearings", {"rolling", "plain"});
+    }
+    if (parser.isSet("material")) {
+        call.edits.materialIndex = choice(parser, "material", {"P10Bg", "P10Bgu"});
+    }
+    if (parser.isSet("r-mode")) {
+        call.edits.rMode = choice(parser, "r-mode", {"off", "on"}) == 1;
+    }
+    if (parser.isSet("speed")) {
+        call.speedText = parser.value("speed").toStdString();
+    }
+    call.sweep = parser.isSet("sweep");
+
+    call.jobs = QThread::idealThreadCount();
+    if (parser.isSet("jobs")) {
+        bool ok = false;
+        call.jobs = parser.value("jobs").toInt(&ok);
+        if (!ok || call.jobs < 1 || call.jobs > 1024) {
+            throw UsageError{QStringLiteral("--jobs takes a whole number from 1 to 1024, not '%1'")
+                                 .arg(parser.value("jobs"))};
+        }
+    }
+    call.jobs = std::max(call.jobs, 1);
+    return call;
+}
+
+}  // namespace welkor::cli

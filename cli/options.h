@@ -1,0 +1,64 @@
+#pragma once
+// welkor-cli's command line: what a call asks for, read from its arguments
+// with QCommandLineParser. Nothing here computes.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sheet.h"
+#include "testrun.h"
+
+namespace welkor::cli {
+
+inline constexpr int kExitOk = 0;
+// The calculation failed: a static calculation that fell back, an error that
+// ended a test run, a vehicle of a fleet that could not be computed, an
+// output that could not be written.
+inline constexpr int kExitFailed = 1;
+// The call itself is wrong (options, values, a vehicle file that cannot be
+// read when only one is given).
+inline constexpr int kExitUsage = 2;
+
+// A usage error: reported with the short usage text, exit status 2.
+struct UsageError {
+    QString message;
+};
+
+enum class Command { Static, Test };
+enum class Format { Text, Json, Csv };
+
+// What the options write into a sheet, in this order, after the vehicle file
+// or preset it starts from.
+struct SheetEdits {
+    const char* presetKey = nullptr;  // a known vehicle written first
+    std::vector<std::pair<SheetField, std::string>> texts;
+    std::optional<int> bearingIndex;
+    std::optional<int> materialIndex;
+    std::optional<bool> rMode;
+};
+
+struct Invocation {
+    Command command = Command::Static;
+    Format format = Format::Text;
+    char decimalSeparator = '.';
+    QStringList sheetFiles;  // --sheet, in the order given
+    SheetEdits edits;
+    std::optional<std::string> speedText;  // --speed
+    bool sweep = false;
+    int jobs = 1;
+    QString writeSheet;  // --write-sheet
+};
+
+// Reads the arguments (the program name first). --help and --version print
+// and end the process. Throws UsageError.
+Invocation parseCommandLine(const QStringList& arguments);
+
+// The short usage text that follows a usage error.
+const char* usageText();
+
+}  // namespace welkor::cli

@@ -1,0 +1,44 @@
+#pragma once
+// What welkor-cli computes for one vehicle, and for a fleet of them on
+// several threads. Each vehicle gets its own sheet, run and record; nothing
+// is shared between threads but the read-only tables of the core.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "recalculatingsheet.h"
+#include "runrecord.h"
+
+namespace welkor::cli {
+
+struct VehicleOutcome {
+    std::string name;  // the vehicle file's name, empty for a sheet built by options
+    // The vehicle could not be set up (its file does not read); nothing else
+    // is filled in.
+    std::optional<std::string> fileError;
+    std::unique_ptr<RecalculatingSheet> sheet;
+    TestPageValues page;
+    StaticResult staticResult;            // static: the final sheet's own calculation
+    std::unique_ptr<RunRecord> run;       // test: what the run left
+    std::optional<std::string> runError;  // as the error box shows it
+
+    bool failed() const;
+};
+
+// Computes one vehicle: `sheetFile` empty for the default sheet. When
+// `onLogLine` is set, a test run hands it each log line as it is appended.
+VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile,
+                              const std::function<void(const std::string&)>& onLogLine = {});
+
+// Computes every vehicle of `call.sheetFiles`, `call.jobs` at a time, and
+// hands each outcome to `finished` in the order given, on the calling
+// thread, as soon as it and every vehicle before it are done. `progress`
+// (may be empty) is called on the calling thread with the number done.
+void computeFleet(const Invocation& call, const std::function<void(VehicleOutcome&)>& finished,
+                  const std::function<void(int done, int total)>& progress);
+
+}  // namespace welkor::cli

@@ -1,0 +1,189 @@
+#include "writers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+#include "errors.h"
+#include "units.h"
+
+namespace welkor::cli {
+
+namespace {
+
+std::string printed(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+// A JSON number carries a double; one parsed from the 9-digit text is
+// written back as those digits.
+QJsonValue singleJson(float value) {
+    return QByteArray::fromStdString(singleNumber(value)).toDouble();
+}
+
+// The start speed in km/h: the stored single in m/s times 3.6 in extended
+// precision, as the log line forms it, with the digits of the single it
+// comes from ("4.99999981" for the 5 km/h stop).
+std::string startSpeedKmh(const StopRecord& stop) {
+    const Extended kmh = static_cast<Extended>(stop.startSpeedMs) * kMsToKmh;
+    return printed("%.9g", static_cast<double>(kmh));
+}
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + '"';
+}
+
+std::string reason(const VehicleOutcome& vehicle) {
+    if (vehicle.fileError) {
+        return *vehicle.fileError;
+    }
+    if (vehicle.staticResult.failure) {
+        const StaticFailure& failure = *vehicle.staticResult.failure;
+        std::string message = errorBoxMessage(failure.message);
+        if (failure.field) {
+            message = std::string(sheetFieldInfo(*failure.field).label) + ": " + message;
+        }
+        return message;
+    }
+    return vehicle.runError.value_or(std::string());
+}
+
+}  // namespace
+
+std::string singleNumber(float value) {
+    return printed("%.9g", static_cast<double>(value));
+}
+
+std::string doubleNumber(double value) {
+    return printed("%.17g", value);
+}
+
+std::string vehicleText(const VehicleOutcome& vehicle, Command command, bool fleet,
+                        bool logStreamed) {
+    std::string text;
+    if (fleet) {
+        text += "== " + vehicle.name + " ==\n";
+    }
+    if (vehicle.fileError) {
+        return text;
+    }
+    if (command == Command::Static) {
+        text += "Nacisk: " + vehicle.staticResult.forceText + " kN\n";
+        text += "N/Q: " + vehicle.staticResult.ratioText + "\n";
+        return text;
+    }
+    if (!logStreamed) {
+        for (const std::string& line : vehicle.run->log) {
+            text += line + '\n';
+        }
+    }
+    // The status line is the title the run left; an error leaves no final
+    // display to report.
+    if (!vehicle.runError) {
+        text += vehicle.run->title + '\n';
+    }
+    return text;
+}
+
+QJsonObject vehicleJson(const VehicleOutcome& vehicle, Command command, bool fleet) {
+    QJsonObject object;
+    if (fleet) {
+        object["vehicle"] = qs(vehicle.name);
+    }
+    if (vehicle.fileError) {
+        object["error"] = qs(*vehicle.fileError);
+        return object;
+    }
+    if (command == Command::Static) {
+        const StaticResult& result = vehicle.staticResult;
+        object["force"] = qs(result.forceText);
+        object["force_kn"] = singleJson(result.forceKn);
+        object["ratio"] = qs(result.ratioText);
+        object["ratio_percent"] = static_cast<double>(result.ratioPercent);
+        object["highlight"] = result.highlight.value_or(false);
+        if (result.failure) {
+            object["error"] = qs(errorBoxMessage(result.failure->message));
+            object["field"] = result.failure->field
+                                  ? QJsonValue(sheetFieldInfo(*result.failure->field).key)
+                                  : QJsonValue();
+        }
+        return object;
+    }
+    const RunRecord& run = *vehicle.run;
+    QJsonArray log;
+    for (const std::string& line : run.log) {
+        log.append(qs(line));
+    }
+    QJsonArray stops;
+    for (const StopRecord& stop : run.stops) {
+        QJsonObject record;
+        record["start_speed_ms"] = singleJson(stop.startSpeedMs);
+        record["start_speed_kmh"] = QByteArray::fromStdString(startSpeedKmh(stop)).toDouble();
+        record["distance_m"] = singleJson(stop.distanceM);
+        record["time_s"] = singleJson(stop.timeS);
+        record["steps"] = static_cast<qint64>(stop.steps);
+        stops.append(record);
+    }
+    QJsonObject progress;
+    progress["max"] = run.progressMax;
+    progress["position"] = run.progressPosition;
+    object["log"] = log;
+    object["stops"] = stops;
+    object["title"] = qs(run.title);
+    object["pipe_gauge"] = run.pipeGauge;
+    object["cylinder_gauge"] = run.cylinderGauge;
+    object["intensity"] = qs(run.intensity);
+    object["progress"] = progress;
+    object["overall"] = run.overall;
+    object["error"] = vehicle.runError ? QJsonValue(qs(*vehicle.runError)) : QJsonValue();
+    return object;
+}
+
+std::string jsonText(const QJsonDocument& document) {
+    return document.toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::string csvHeader(bool fleet) {
+    return std::string(fleet ? "vehicle," : "") + "start_speed_kmh,distance_m,time_s,steps\n";
+}
+
+std::string vehicleCsv(const VehicleOutcome& vehicle, bool fleet) {
+    if (!vehicle.run) {
+        return {};
+    }
+    const std::string first = fleet ? csvField(vehicle.name) + ',' : std::string();
+    std::string rows;
+    for (const StopRecord& stop : vehicle.run->stops) {
+        rows += first + startSpeedKmh(stop) + ',' + singleNumber(stop.distanceM) + ',' +
+                singleNumber(stop.timeS) + ',' + std::to_string(stop.steps) + '\n';
+    }
+    return rows;
+}
+
+std::string failureMessage(const VehicleOutcome& vehicle, bool fleet) {
+    std::string message = "welkor-cli: ";
+    if (fleet) {
+        message += vehicle.name + ": ";
+    }
+    return message + reason(vehicle) + '\n';
+}
+
+}  // namespace welkor::cli

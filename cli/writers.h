@@ -1,0 +1,35 @@
+#pragma once
+// welkor-cli's outputs: text for people, JSON and CSV for machines. Each
+// writer returns what it writes; the caller decides where it goes and when.
+
+#include <QJsonObject>
+
+#include <string>
+
+#include "options.h"
+#include "vehicles.h"
+
+namespace welkor::cli {
+
+// Numbers for machines, with a point and the digits of the precision the
+// value is stored in: 9 significant digits for a single, 17 for a double.
+std::string singleNumber(float value);
+std::string doubleNumber(double value);
+
+// One vehicle as text. `fleet`: the vehicle is one of several and gets a
+// heading. `logStreamed`: its log lines went out as the run appended them.
+std::string vehicleText(const VehicleOutcome& vehicle, Command command, bool fleet,
+                        bool logStreamed);
+// One vehicle as a JSON object; in a fleet it names the vehicle.
+QJsonObject vehicleJson(const VehicleOutcome& vehicle, Command command, bool fleet);
+std::string jsonText(const QJsonDocument& document);
+// A test run's stops as CSV rows; in a fleet each row starts with the
+// vehicle's name.
+std::string csvHeader(bool fleet);
+std::string vehicleCsv(const VehicleOutcome& vehicle, bool fleet);
+
+// The message for standard error when a vehicle failed: its name (in a
+// fleet), then the reason ("Masa: '' is not a valid floating point value.").
+std::string failureMessage(const VehicleOutcome& vehicle, bool fleet);
+
+}  // namespace welkor::cli
