@@ -13,6 +13,7 @@
 #include <QTextObjectInterface>
 #include <QTextTable>
 
+#include "errors.h"
 #include "numberformat.h"
 #include "version.h"
 
@@ -110,8 +111,10 @@ class ReportBody {
                                "nie był wykonany."));
         }
         if (vehicle.error) {
-            paragraph(QStringLiteral("Test przerwał błąd: ") + text(*vehicle.error) +
-                          QStringLiteral(". Przed błędem zakończono hamowań: ") +
+            // The message as the error box shows it, with its full stop.
+            paragraph(QStringLiteral("Test przerwał błąd: ") +
+                          text(errorBoxMessage(*vehicle.error)) +
+                          QStringLiteral(" Przed błędem zakończono hamowań: ") +
                           QString::number(vehicle.stops.size()) +
                           (vehicle.stops.empty() ? QStringLiteral(".")
                                                  : QStringLiteral(" (w tabeli poniżej).")),
@@ -127,11 +130,17 @@ class ReportBody {
                       QStringLiteral(" bar."));
         }
         if (chart_ && !vehicle.stops.empty()) {
-            heading(QStringLiteral("Wykres"));
+            // The chart in a block of its own, its caption under it: a
+            // chart that does not fit moves to the next page with nothing
+            // left behind.
+            QTextBlockFormat block;
+            block.setTopMargin(8);
+            newBlock(block);
             QTextCharFormat object;
             object.setObjectType(kChartObjectType);
             object.setProperty(kChartVehicleProperty, index);
             cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
+            paragraph(QStringLiteral("Wykres przebiegu testu."));
         }
 
         heading(QStringLiteral("Zatrzymania"));
@@ -183,7 +192,8 @@ class ReportBody {
     QTextTable* table(int rows, int columns, const QList<QTextLength>& widths, int headerRows) {
         QTextTableFormat format;
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setBorder(0.5);
+        format.setBorder(1);
+        format.setBorderBrush(QColor(0x80, 0x80, 0x80));
         format.setBorderCollapse(true);
         format.setCellPadding(3);
         format.setCellSpacing(0);
@@ -191,6 +201,13 @@ class ReportBody {
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         format.setColumnWidthConstraints(widths);
         QTextTable* t = cursor_.insertTable(rows, columns, format);
+        QTextTableCellFormat header;
+        header.setBackground(QColor(0xe8, 0xe8, 0xe8));
+        for (int row = 0; row < headerRows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                t->cellAt(row, column).setFormat(header);
+            }
+        }
         return t;
     }
 

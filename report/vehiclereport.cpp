@@ -2,15 +2,13 @@
 
 #include <exception>
 
-#include "runrecord.h"
-#include "staticbrakeforce.h"
-
 namespace welkor {
 
 std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet) {
     std::vector<ReportSheetRow> rows;
     for (const SheetFieldInfo& info : sheetFields()) {
-        rows.push_back({info.label, sheet.text(info.field), sheetFieldUnit(info.field)});
+        // A count or a ratio has no unit.
+        rows.push_back({info.label, sheet.text(info.field), *info.unit ? info.unit : "–"});
     }
     const auto item = [](const auto& items, int index) -> std::string {
         return index >= 0 && static_cast<std::size_t>(index) < items.size() ? items[index] : "";
@@ -29,29 +27,38 @@ std::optional<Extended> meanDecelerationMs2(const StopRecord& stop) {
     return speedMs * speedMs / (Extended{2} * static_cast<Extended>(stop.distanceM));
 }
 
-VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
-                               const TestPage& page, char decimalSeparator) {
+VehicleReport recordedVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
+                                    const StaticResult& result, const TestPage& page,
+                                    const RunRecord& run,
+                                    const std::optional<std::string>& runError,
+                                    char decimalSeparator) {
     VehicleReport report;
     report.vehicleName = vehicleName;
     report.decimalSeparator = decimalSeparator;
     report.sheet = reportSheetRows(sheet);
-    const StaticResult result = computeStaticBrakeForce(sheet, decimalSeparator);
     report.forceText = result.forceText;
     report.ratioText = result.ratioText;
     report.ratioHighlighted = result.highlight.value_or(false);
     report.speedText = page.speedText();
     report.sweep = page.sweepChecked();
-
-    RunRecord record(decimalSeparator);
-    BrakeTestRun run;
-    try {
-        run.run(sheet, page, record, decimalSeparator);
-    } catch (const std::exception& error) {
-        report.error = error.what();
-    }
-    report.stops = record.stops;
-    report.finalState = readStatusLine(record.title);
+    report.stops = run.stops;
+    report.finalState = readStatusLine(run.title);
+    report.error = runError;
     return report;
+}
+
+VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
+                               const TestPage& page, char decimalSeparator) {
+    const StaticResult result = computeStaticBrakeForce(sheet, decimalSeparator);
+    RunRecord record(decimalSeparator);
+    std::optional<std::string> runError;
+    try {
+        BrakeTestRun().run(sheet, page, record, decimalSeparator);
+    } catch (const std::exception& error) {
+        runError = error.what();
+    }
+    return recordedVehicleReport(vehicleName, sheet, result, page, record, runError,
+                                 decimalSeparator);
 }
 
 }  // namespace welkor

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "extended.h"
+#include "runrecord.h"
 #include "sheet.h"
+#include "staticbrakeforce.h"
 #include "statusline.h"
 #include "testrun.h"
 
@@ -53,6 +55,15 @@ std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet);
 // v (m/s) and stopping distance s (m), in extended precision. Empty for a
 // stop that covered no distance.
 std::optional<Extended> meanDecelerationMs2(const StopRecord& stop);
+
+// The report of a run already made: the sheet, its static result, the test
+// page the run read, what the run left in the record (stops, last status
+// line) and the error that ended it, if any.
+VehicleReport recordedVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
+                                    const StaticResult& result, const TestPage& page,
+                                    const RunRecord& run,
+                                    const std::optional<std::string>& runError,
+                                    char decimalSeparator);
 
 // The report of a vehicle as a press of Test would leave it: the static
 // calculation of the sheet, then a brake test run with the page's speed and

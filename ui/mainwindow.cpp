@@ -18,6 +18,7 @@
 #include "staticbrakeforce.h"
 #include "statusline.h"
 #include "tabstrip.h"
+#include "teedisplays.h"
 #include "windowplacement.h"
 
 namespace welkor {
@@ -91,6 +92,7 @@ TForm1::TForm1(QWidget* parent)
     buildVehiclePage();
     buildTestPage();
     buildResultsPage();
+    buildMiscPage();
     chainTabOrder();
 
     setWindowTitle(QString::fromStdString(initialStatusLine(decimalSeparator_)));
@@ -129,6 +131,15 @@ void TForm1::connectHandlers() {
                     [this] { runHandler([this] { Edit5Change(); }); });
         }
     }
+    // Any change of the sheet (a preset writes it field by field) makes the
+    // last run out of date for a report.
+    const auto sheetChanged = [this] { sheetChangedSinceRun_ = true; };
+    for (const SheetFieldInfo& info : sheetFields()) {
+        connect(sheetEdit(info.field), &QLineEdit::textChanged, this, sheetChanged);
+    }
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, sheetChanged);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, sheetChanged);
+    connect(CheckBox3, &QCheckBox::toggled, this, sheetChanged);
     Edit8->installEventFilter(this);
     Edit16->installEventFilter(this);
     connect(TabControl1, &QTabBar::currentChanged, this,
@@ -141,6 +152,8 @@ void TForm1::connectHandlers() {
             [this] { runHandler([this] { Button3Click(); }); });
     connect(Button33, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button4Click(); }); });
+    connect(Button8, &QPushButton::clicked, this,
+            [this] { runHandler([this] { Button8Click(); }); });
 }
 
 void TForm1::FormCreate() {
@@ -174,7 +187,16 @@ void TForm1::Edit5Change() {
 }
 
 void TForm1::Button1Click() {
-    testRun_.run(sheet_, testPage_, displays_, decimalSeparator_);
+    // The window's displays, and a record of the run for a report.
+    lastRun_ = LastRun{testPage_.speedText(), testPage_.sweepChecked(), RunRecord(','), {}};
+    sheetChangedSinceRun_ = false;
+    TeeDisplays displays(displays_, lastRun_.record);
+    try {
+        testRun_.run(sheet_, testPage_, displays, decimalSeparator_);
+    } catch (const std::exception& error) {
+        lastRun_.error = error.what();
+        throw;
+    }
 }
 
 void TForm1::Button2Click() {

@@ -10,7 +10,11 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <string>
 
+#include "runrecord.h"
 #include "sheet.h"
 #include "testrun.h"
 #include "windowdisplays.h"
@@ -28,6 +32,7 @@ class QPushButton;
 namespace welkor {
 
 class NeedleGauge;
+struct VehicleReport;
 class TabStrip;
 
 class TForm1 : public QWidget {
@@ -48,6 +53,13 @@ class TForm1 : public QWidget {
     void Button2Click();       // preset 412Za empty
     void Button3Click();       // preset 412Za loaded
     void Button4Click();       // preset 111A (Button33)
+    void Button8Click();       // "Raport PDF…": the report of the sheet and the last run
+
+    // The vehicle's name as reports and files show it.
+    QString vehicleName() const { return QStringLiteral("bez nazwy"); }
+    // Asks for the path of a report; a file dialog unless replaced (tests
+    // answer without a dialog). An empty path cancels.
+    std::function<QString()> askReportPath;
 
     // The separator of the regional settings, as taken at construction and
     // at the last locale change.
@@ -92,6 +104,9 @@ class TForm1 : public QWidget {
     // Results page.
     QPlainTextEdit* Memo1;
 
+    // "Różne" page.
+    QPushButton* Button8;  // "Raport PDF…"
+
   protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -102,6 +117,9 @@ class TForm1 : public QWidget {
     void buildVehiclePage();
     void buildTestPage();
     void buildResultsPage();
+    void buildMiscPage();
+    // The report of the sheet as it stands and of the last run.
+    VehicleReport currentReport() const;
     void chainTabOrder();
     void connectHandlers();
     void applyPresetByKey(const char* key);
@@ -112,6 +130,18 @@ class TForm1 : public QWidget {
     WindowTestPage testPage_;
     WindowRunDisplays displays_;
     BrakeTestRun testRun_;
+
+    // The last run as a report states it: what was entered, the stops it
+    // made and the error that ended it; and whether the sheet changed
+    // since (or no run has been made yet).
+    struct LastRun {
+        std::string speedText;
+        bool sweep = false;
+        RunRecord record{','};
+        std::optional<std::string> error;
+    };
+    LastRun lastRun_;
+    bool sheetChangedSinceRun_ = true;
 };
 
 // The main window, set when its construction begins.

@@ -135,10 +135,10 @@ TEST_F(Report, StatesTheErrorThatEndedTheRunAndTheStopsBeforeIt) {
     TestPageValues page;
     page.sweep = true;
     const std::string text = pdfText(write({runVehicleReport("wadliwy", sheet, page, ',')}));
-    EXPECT_NE(text.find("Test przerwał błąd"), std::string::npos) << text;
-    EXPECT_NE(text.find("'x' is not a valid floating point value"), std::string::npos) << text;
-    EXPECT_NE(flat(text).find("Przed błędem zakończono hamowań: 1 (w tabeli poniżej)."),
-              std::string::npos);
+    EXPECT_NE(flat(text).find("Test przerwał błąd: 'x' is not a valid floating point value. Przed "
+                              "błędem zakończono hamowań: 1 (w tabeli poniżej)."),
+              std::string::npos)
+        << text;
     EXPECT_EQ(stopRows(text),
               (std::vector<std::vector<std::string>>{{"1", "0,00", "0,00", "0,00", "–"}}));
 }
