@@ -40,33 +40,6 @@ const SheetFieldInfo& sheetFieldInfo(SheetField field) {
     return sheetFields()[static_cast<std::size_t>(field)];
 }
 
-const char* sheetFieldUnit(SheetField field) {
-    switch (field) {
-        case SheetField::Mass:
-        case SheetField::OwnMass:
-            return "t";
-        case SheetField::RotatingMass:
-            return "%";
-        case SheetField::Cylinders:
-        case SheetField::Axles:
-        case SheetField::BlocksPerAxle:
-            return "szt.";
-        case SheetField::Diameter:
-            return "cal";
-        case SheetField::Pressure:
-            return "bar";
-        case SheetField::Spring:
-        case SheetField::Adjuster:
-            return "kN";
-        case SheetField::Lever:
-        case SheetField::RiggingRatio:
-        case SheetField::Efficiency:
-        case SheetField::Pawl:
-            break;
-    }
-    return "–";
-}
-
 std::string defaultFieldText(SheetField field, char decimalSeparator) {
     return withDecimalSeparator(sheetFieldInfo(field).defaultText, decimalSeparator);
 }

@@ -45,11 +45,6 @@ struct SheetFieldInfo {
 const std::array<SheetFieldInfo, kSheetFieldCount>& sheetFields();
 const SheetFieldInfo& sheetFieldInfo(SheetField field);
 
-// The unit of a field's value as a report states it ("t", "kN", "bar",
-// "cal" for the cylinder diameter key, "szt." for counts, "%" for the
-// rotating-mass factor), or "–" for a pure number.
-const char* sheetFieldUnit(SheetField field);
-
 // A field's default text written with the separator in force ("3,8" under
 // ",", "3.8" under "."), so that the default sheet converts in any locale as
 // the presets' numbers do. Under "," it is the design text unchanged.
