@@ -29,7 +29,10 @@ constexpr qreal kMarginTopMm = 15;
 constexpr qreal kMarginBottomMm = 12;
 constexpr qreal kHeadMm = 12;
 constexpr qreal kFootMm = 10;
-constexpr int kResolutionDpi = 300;
+// The page's units are those of a screen, 96 per inch: a chart drawn as a
+// window draws it has its text at the size it was laid out for. The PDF
+// stays vector graphics; only the units of its coordinates change.
+constexpr int kResolutionDpi = 96;
 constexpr qreal kBodyPointSize = 9.5;
 
 // The chart as an inline object of the document, drawn by the caller's
@@ -195,7 +198,7 @@ class ReportBody {
         format.setBorder(1);
         format.setBorderBrush(QColor(0x80, 0x80, 0x80));
         format.setBorderCollapse(true);
-        format.setCellPadding(3);
+        format.setCellPadding(2);
         format.setCellSpacing(0);
         format.setHeaderRowCount(headerRows);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
@@ -231,9 +234,9 @@ class ReportBody {
     void sheetTable(const VehicleReport& vehicle) {
         const auto& rows = vehicle.sheet;
         const int half = static_cast<int>((rows.size() + 1) / 2);
-        const QTextLength caption(QTextLength::PercentageLength, 18);
-        const QTextLength value(QTextLength::PercentageLength, 20);
-        const QTextLength unit(QTextLength::PercentageLength, 12);
+        const QTextLength caption(QTextLength::PercentageLength, 19);
+        const QTextLength value(QTextLength::PercentageLength, 16);
+        const QTextLength unit(QTextLength::PercentageLength, 15);
         QTextTable* t = table(half + 1, 6, {caption, value, unit, caption, value, unit}, 1);
         for (int side = 0; side < 2; ++side) {
             cell(t, 0, 3 * side, QStringLiteral("Pole"), Qt::AlignLeft, true);
