@@ -92,7 +92,7 @@ TForm1::TForm1(QWidget* parent)
     buildVehiclePage();
     buildTestPage();
     buildResultsPage();
-    buildMiscPage();
+    buildReportControls();
     chainTabOrder();
 
     setWindowTitle(QString::fromStdString(initialStatusLine(decimalSeparator_)));
@@ -131,15 +131,6 @@ void TForm1::connectHandlers() {
                     [this] { runHandler([this] { Edit5Change(); }); });
         }
     }
-    // Any change of the sheet (a preset writes it field by field) makes the
-    // last run out of date for a report.
-    const auto sheetChanged = [this] { sheetChangedSinceRun_ = true; };
-    for (const SheetFieldInfo& info : sheetFields()) {
-        connect(sheetEdit(info.field), &QLineEdit::textChanged, this, sheetChanged);
-    }
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, sheetChanged);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, sheetChanged);
-    connect(CheckBox3, &QCheckBox::toggled, this, sheetChanged);
     Edit8->installEventFilter(this);
     Edit16->installEventFilter(this);
     connect(TabControl1, &QTabBar::currentChanged, this,
@@ -152,8 +143,6 @@ void TForm1::connectHandlers() {
             [this] { runHandler([this] { Button3Click(); }); });
     connect(Button33, &QPushButton::clicked, this,
             [this] { runHandler([this] { Button4Click(); }); });
-    connect(Button8, &QPushButton::clicked, this,
-            [this] { runHandler([this] { Button8Click(); }); });
 }
 
 void TForm1::FormCreate() {

@@ -53,7 +53,7 @@ class TForm1 : public QWidget {
     void Button2Click();       // preset 412Za empty
     void Button3Click();       // preset 412Za loaded
     void Button4Click();       // preset 111A (Button33)
-    void Button8Click();       // "Raport PDF…": the report of the sheet and the last run
+    void ButtonReportClick();  // "Raport PDF…": the report of the sheet and the last run
 
     // The vehicle's name as reports and files show it.
     QString vehicleName() const { return QStringLiteral("bez nazwy"); }
@@ -105,7 +105,7 @@ class TForm1 : public QWidget {
     QPlainTextEdit* Memo1;
 
     // "Różne" page.
-    QPushButton* Button8;  // "Raport PDF…"
+    QPushButton* ButtonReport;  // "Raport PDF…"
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -117,7 +117,7 @@ class TForm1 : public QWidget {
     void buildVehiclePage();
     void buildTestPage();
     void buildResultsPage();
-    void buildMiscPage();
+    void buildReportControls();
     // The report of the sheet as it stands and of the last run.
     VehicleReport currentReport() const;
     void chainTabOrder();

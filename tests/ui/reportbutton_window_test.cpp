@@ -43,7 +43,7 @@ class ReportButton : public WindowTest {
         };
     }
 
-    void clickReport() { QTest::mouseClick(form->Button8, Qt::LeftButton); }
+    void clickReport() { QTest::mouseClick(form->ButtonReport, Qt::LeftButton); }
 
     QTemporaryDir folder;
     QString path;
@@ -51,9 +51,9 @@ class ReportButton : public WindowTest {
 };
 
 TEST_F(ReportButton, StandsOnThePageRozne) {
-    EXPECT_EQ(form->Button8->parentWidget(), form->Panel4);
-    EXPECT_EQ(form->Button8->text(), qs("Raport PDF…"));
-    EXPECT_EQ(form->Button8->geometry(), QRect(200, 40, 97, 25));
+    EXPECT_EQ(form->ButtonReport->parentWidget(), form->Panel4);
+    EXPECT_EQ(form->ButtonReport->text(), qs("Raport PDF…"));
+    EXPECT_EQ(form->ButtonReport->geometry(), QRect(200, 40, 97, 25));
 }
 
 TEST_F(ReportButton, OnAFreshWindowRunsTheTestFirstAndSaysSo) {

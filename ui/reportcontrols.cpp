@@ -1,6 +1,9 @@
-// The page "Różne": the report of the vehicle as a PDF. The window only
+// The main window's part in the reports: the "Raport PDF…" button on the
+// "Różne" page and what the window knows of the last run. The window only
 // gathers what it shows; the report library writes the document.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -17,10 +20,21 @@
 
 namespace welkor {
 
-void TForm1::buildMiscPage() {
-    Button8 = new QPushButton(QString::fromUtf8("Raport PDF…"), Panel4);
-    Button8->setObjectName(QStringLiteral("Button8"));
-    Button8->setGeometry(200, 40, 97, 25);
+void TForm1::buildReportControls() {
+    ButtonReport = new QPushButton(QString::fromUtf8("Raport PDF…"), Panel4);
+    ButtonReport->setObjectName(QStringLiteral("ButtonReport"));
+    ButtonReport->setGeometry(200, 40, 97, 25);
+    connect(ButtonReport, &QPushButton::clicked, this,
+            [this] { runHandler([this] { ButtonReportClick(); }); });
+    // Any change of the sheet (a preset writes it field by field) makes the
+    // last run out of date for a report.
+    const auto sheetChanged = [this] { sheetChangedSinceRun_ = true; };
+    for (const SheetFieldInfo& info : sheetFields()) {
+        connect(sheetEdit(info.field), &QLineEdit::textChanged, this, sheetChanged);
+    }
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, sheetChanged);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, sheetChanged);
+    connect(CheckBox3, &QCheckBox::toggled, this, sheetChanged);
 }
 
 VehicleReport TForm1::currentReport() const {
@@ -42,7 +56,7 @@ VehicleReport TForm1::currentReport() const {
     return report;
 }
 
-void TForm1::Button8Click() {
+void TForm1::ButtonReportClick() {
     const QString path = askReportPath
                              ? askReportPath()
                              : QFileDialog::getSaveFileName(
