@@ -7,7 +7,7 @@
 
 #include "startup.h"
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
     if (!welkor::displayAvailable()) {
         // Start-up cannot even show its error box; it ends with exit code 0
         // as after any error that ends start-up.

@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth x11-utils libx11-dev
     fonts-dejavu-core
+    clang-format
     poppler-utils
 )
 
