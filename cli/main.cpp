@@ -19,6 +19,7 @@
 
 #include "decimalseparator.h"
 #include "options.h"
+#include "vehiclefile.h"
 #include "vehicles.h"
 #include "version.h"
 #include "writers.h"
@@ -47,6 +48,11 @@ int runOne(const Invocation& call, const QString& sheetFile) {
     };
     const VehicleOutcome vehicle =
         computeVehicle(call, sheetFile, stream ? echo : std::function<void(const std::string&)>());
+    if (vehicle.fileError) {
+        // The one vehicle the call names cannot be read: the call is wrong.
+        writeErr("welkor-cli: " + *vehicle.fileError + '\n');
+        return kExitUsage;
+    }
     switch (call.format) {
         case Format::Text:
             writeOut(vehicleText(vehicle, call.command, false, stream));
@@ -58,11 +64,20 @@ int runOne(const Invocation& call, const QString& sheetFile) {
             writeOut(csvHeader(false) + vehicleCsv(vehicle, false));
             break;
     }
+    int status = kExitOk;
     if (vehicle.failed()) {
         writeErr(failureMessage(vehicle, false));
-        return kExitFailed;
+        status = kExitFailed;
     }
-    return kExitOk;
+    if (!call.writeSheet.isEmpty()) {
+        try {
+            saveVehicleFile(call.writeSheet, *vehicle.sheet, vehicle.page, call.decimalSeparator);
+        } catch (const VehicleFileError& e) {
+            writeErr("welkor-cli: " + std::string(e.what()) + '\n');
+            status = kExitFailed;
+        }
+    }
+    return status;
 }
 
 // Several vehicle files: each vehicle's output in the order given, whatever

@@ -102,6 +102,7 @@ const char* usageText() {
     return "Usage: welkor-cli static [SHEET OPTIONS] [--format text|json]\n"
            "       welkor-cli test   [SHEET OPTIONS] [--speed TEXT] [--sweep] "
            "[--format text|json|csv]\n"
+           "       SHEET OPTIONS: [--sheet FILE ... | --preset NAME] [--mass TEXT ...]\n"
            "       welkor-cli --help | --version\n";
 }
 
@@ -112,6 +113,10 @@ Invocation parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument("command", "static or test");
 
+    parser.addOption({"sheet",
+                      "Vehicle file to start from (instead of the default vehicle); give it "
+                      "several times for a fleet.",
+                      "file"});
     parser.addOption({"preset", "Known vehicle written first: 412Za-P, 412Za-L or 111A.", "name"});
     for (const SheetFieldInfo& info : sheetFields()) {
         parser.addOption({QString::fromLatin1(info.key),
@@ -130,6 +135,10 @@ Invocation parseCommandLine(const QStringList& arguments) {
     parser.addOption(
         {"speed", "test: start speed in km/h (\"Prędkość\"), default \"100\".", "text"});
     parser.addOption({"sweep", "test: stops at 0, 5, 10 ... km/h up to the speed (\"Wykres\")."});
+    parser.addOption({"write-sheet",
+                      "Write the sheet the options built to this vehicle file, after the "
+                      "calculation.",
+                      "file"});
     parser.addOption({"jobs", "Vehicles computed at once; default: the number of cores.", "n"});
     parser.addOption({"decimal-separator",
                       "One character that replaces the separator of the regional settings.",
@@ -179,6 +188,7 @@ Invocation parseCommandLine(const QStringList& arguments) {
                                 ? separatorOption(parser.value("decimal-separator"))
                                 : '\0';  // the regional settings', filled in by the caller
 
+    call.sheetFiles = parser.values("sheet");
     if (parser.isSet("preset")) {
         if (!call.sheetFiles.isEmpty()) {
             throw UsageError{"--preset and --sheet both say where the sheet starts: give one"};
@@ -210,6 +220,10 @@ Invocation parseCommandLine(const QStringList& arguments) {
     }
     call.sweep = parser.isSet("sweep");
 
+    call.writeSheet = parser.value("write-sheet");
+    if (!call.writeSheet.isEmpty() && call.sheetFiles.size() > 1) {
+        throw UsageError{"--write-sheet writes one vehicle: give at most one --sheet"};
+    }
     call.jobs = QThread::idealThreadCount();
     if (parser.isSet("jobs")) {
         bool ok = false;

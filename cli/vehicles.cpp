@@ -10,6 +10,7 @@
 
 #include "errors.h"
 #include "presets.h"
+#include "vehiclefile.h"
 
 namespace welkor::cli {
 
@@ -25,6 +26,12 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile,
     RecalculatingSheet& sheet = *out.sheet;
     if (!sheetFile.isEmpty()) {
         out.name = QFileInfo(sheetFile).fileName().toStdString();
+        try {
+            loadVehicleFile(sheetFile, sheet, out.page, separator);
+        } catch (const VehicleFileError& e) {
+            out.fileError = e.what();
+            return out;
+        }
     }
     if (call.edits.presetKey != nullptr) {
         applyPreset(*findPreset(call.edits.presetKey), sheet, separator);

@@ -180,7 +180,8 @@ std::string vehicleCsv(const VehicleOutcome& vehicle, bool fleet) {
 
 std::string failureMessage(const VehicleOutcome& vehicle, bool fleet) {
     std::string message = "welkor-cli: ";
-    if (fleet) {
+    if (fleet && !vehicle.fileError) {
+        // A file's own message names the file already.
         message += vehicle.name + ": ";
     }
     return message + reason(vehicle) + '\n';

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -14,6 +15,7 @@
 
 #include "decimalseparator.h"
 #include "errorbox.h"
+#include "filespage.h"
 #include "presets.h"
 #include "staticbrakeforce.h"
 #include "statusline.h"
@@ -92,6 +94,7 @@ TForm1::TForm1(QWidget* parent)
     buildVehiclePage();
     buildTestPage();
     buildResultsPage();
+    buildFilesPage();
     buildReportControls();
     chainTabOrder();
 
@@ -113,11 +116,11 @@ TForm1::~TForm1() {
 void TForm1::chainTabOrder() {
     QWidget* const order[] = {
         // the strip, then the pages in their order
-        TabControl1, Edit3,     Edit4,        Edit11,       Edit12,    Edit13,
-        Edit14,      Edit1,     Edit5,        Edit6,        Edit7,     Edit9,
-        Edit10,      ComboBox1, ComboBox2,    Edit8,        Edit15,    Edit16,
-        Edit17,      CheckBox3, Button2,      Button33,     Button3,   Button1,
-        Edit2,       CheckBox1, ProgressBar1, ProgressBar2, CheckBox2, Memo1,
+        TabControl1, Edit3,   Edit4,     Edit11,     Edit12,     Edit13,       Edit14,
+        Edit1,       Edit5,   Edit6,     Edit7,      Edit9,      Edit10,       ComboBox1,
+        ComboBox2,   Edit8,   Edit15,    Edit16,     Edit17,     CheckBox3,    Button2,
+        Button33,    Button3, Button1,   Edit2,      CheckBox1,  ProgressBar1, ProgressBar2,
+        CheckBox2,   Memo1,   NewButton, OpenButton, SaveButton, SaveAsButton,
     };
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -201,7 +204,13 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::applyPresetByKey(const char* key) {
-    applyPreset(*findPreset(key), sheet_, decimalSeparator_);
+    const Preset& preset = *findPreset(key);
+    applyPreset(preset, sheet_, decimalSeparator_);
+    files_->presetApplied(QString::fromUtf8(preset.caption));
+}
+
+QString TForm1::vehicleName() const {
+    return files_->vehicleName();
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -209,6 +218,16 @@ void TForm1::changeEvent(QEvent* event) {
         decimalSeparator_ = systemDecimalSeparator();
     }
     QWidget::changeEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    runHandler([&] { mayClose = files_->maySetAside(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,7 @@ namespace welkor {
 class NeedleGauge;
 struct VehicleReport;
 class TabStrip;
+class VehicleFiles;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -55,8 +57,6 @@ class TForm1 : public QWidget {
     void Button4Click();       // preset 111A (Button33)
     void ButtonReportClick();  // "Raport PDF…": the report of the sheet and the last run
 
-    // The vehicle's name as reports and files show it.
-    QString vehicleName() const { return QStringLiteral("bez nazwy"); }
     // Asks for the path of a report; a file dialog unless replaced (tests
     // answer without a dialog). An empty path cancels.
     std::function<QString()> askReportPath;
@@ -66,6 +66,12 @@ class TForm1 : public QWidget {
     char decimalSeparator() const { return decimalSeparator_; }
     // The line edit that holds a sheet field.
     QLineEdit* sheetEdit(SheetField field) const;
+    // Vehicle files: the current file, the buttons' handlers, the question
+    // whether to save changes.
+    VehicleFiles& files() const { return *files_; }
+    // The vehicle's name for charts and reports: the current file's base
+    // name, else the caption of the preset last applied, else "bez nazwy".
+    QString vehicleName() const;
 
     // The window: tab strip and pages.
     TabStrip* TabControl1;
@@ -104,11 +110,20 @@ class TForm1 : public QWidget {
     // Results page.
     QPlainTextEdit* Memo1;
 
-    // "Różne" page.
+    // "Różne" page, its left half: vehicle files.
+    QLabel* FileCaption;        // "Plik pojazdu:"
+    QLabel* FileNameLabel;      // the current file's name, or "bez nazwy"
+    QPushButton* NewButton;     // "Nowy" (Ctrl+N)
+    QPushButton* OpenButton;    // "Otwórz…" (Ctrl+O)
+    QPushButton* SaveButton;    // "Zapisz" (Ctrl+S)
+    QPushButton* SaveAsButton;  // "Zapisz jako…" (Ctrl+Shift+S)
+    // "Różne" page, its right half: charts and reports.
     QPushButton* ButtonReport;  // "Raport PDF…"
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Asks whether to save a changed vehicle file first.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // A click into Nacisk or N/Q recalculates.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,6 +132,7 @@ class TForm1 : public QWidget {
     void buildVehiclePage();
     void buildTestPage();
     void buildResultsPage();
+    void buildFilesPage();
     void buildReportControls();
     // The report of the sheet as it stands and of the last run.
     VehicleReport currentReport() const;
@@ -130,6 +146,7 @@ class TForm1 : public QWidget {
     WindowTestPage testPage_;
     WindowRunDisplays displays_;
     BrakeTestRun testRun_;
+    std::unique_ptr<VehicleFiles> files_;
 
     // The last run as a report states it: what was entered, the stops it
     // made and the error that ended it; and whether the sheet changed

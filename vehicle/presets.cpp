@@ -71,20 +71,30 @@ std::string presetText(const PresetText& entry, char decimalSeparator) {
                                  : formatGeneral(entry.number, decimalSeparator);
 }
 
-void applyPreset(const Preset& preset, EditableSheet& sheet, char decimalSeparator) {
+void writeSheetInPresetOrder(const SheetContents& contents, EditableSheet& sheet) {
     const auto write = [&](SheetField field) {
-        sheet.setText(field,
-                      presetText(preset.texts[static_cast<std::size_t>(field)], decimalSeparator));
+        sheet.setText(field, contents.texts[static_cast<std::size_t>(field)]);
     };
     for (SheetField field : kLeadingFields) {
         write(field);
     }
-    sheet.setBearingIndex(static_cast<int>(preset.bearings));
-    sheet.setMaterialIndex(static_cast<int>(preset.material));
+    sheet.setBearingIndex(contents.bearingIndex);
+    sheet.setMaterialIndex(contents.materialIndex);
     for (SheetField field : kTrailingFields) {
         write(field);
     }
-    sheet.setRMode(preset.rMode);
+    sheet.setRMode(contents.rMode);
+}
+
+void applyPreset(const Preset& preset, EditableSheet& sheet, char decimalSeparator) {
+    SheetContents contents;
+    for (std::size_t i = 0; i < contents.texts.size(); ++i) {
+        contents.texts[i] = presetText(preset.texts[i], decimalSeparator);
+    }
+    contents.bearingIndex = static_cast<int>(preset.bearings);
+    contents.materialIndex = static_cast<int>(preset.material);
+    contents.rMode = preset.rMode;
+    writeSheetInPresetOrder(contents, sheet);
 }
 
 }  // namespace welkor

@@ -34,9 +34,23 @@ const Preset* findPreset(const std::string& key);
 // The text a preset entry writes.
 std::string presetText(const PresetText& entry, char decimalSeparator);
 
+// Everything a loader writes into a sheet: the fourteen texts (by
+// SheetField), the two list indexes and the check box.
+struct SheetContents {
+    std::array<std::string, kSheetFieldCount> texts;
+    int bearingIndex = 0;
+    int materialIndex = 0;
+    bool rMode = false;
+};
+
 // Writes the sheet in the preset order: Masa, Własna, Wirująca, Siłowniki,
 // Średnica, Ciśnienie, Dźwignia, Przekładnia, Sprawność, Sprężyna,
-// Nastawiacz, Zapadka, Łożyska, Materiał, Ilość osi, Klocki/oś, R.
+// Nastawiacz, Zapadka, Łożyska, Materiał, Ilość osi, Klocki/oś, R. Each text
+// that differs from the field's current one is a change of that field.
+// Every loader of a whole sheet (presets, vehicle files) writes through it.
+void writeSheetInPresetOrder(const SheetContents& contents, EditableSheet& sheet);
+
+// The texts of the preset with the separator, in the preset order.
 void applyPreset(const Preset& preset, EditableSheet& sheet, char decimalSeparator);
 
 }  // namespace welkor

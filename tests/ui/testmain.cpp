@@ -4,6 +4,8 @@
 // Polish comma, or the point of the C locale.
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,13 @@ int main(int argc, char** argv) {
     // numeric core prints and parses independently of it, and so should
     // anything else in the process.
     std::setlocale(LC_NUMERIC, "C");
+    // Settings (the folder of the last vehicle file) go to a folder of this
+    // run, never to the user's own.
+    const QTemporaryDir settingsDir;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
+        QSettings::setPath(format, QSettings::SystemScope, settingsDir.path());
+    }
     welkor::testing_ui::startMessageBoxWatchdog();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,62 @@
+// The vehicle file reader on any bytes: it ends either with one message that
+// names the file, or with a document that loads into a sheet under both
+// separators, writes back to the same document, and keeps every number a
+// number.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "fuzzsupport.h"
+#include "staticbrakeforce.h"
+#include "vehiclefile.h"
+
+using namespace welkor;
+using welkor::fuzzing::check;
+using welkor::fuzzing::fail;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    VehicleDocument document;
+    try {
+        document = parseVehicleFile(bytes, QStringLiteral("pojazd.json"));
+    } catch (const VehicleFileError& e) {
+        const std::string message = e.what();
+        check(message.rfind("„pojazd.json”: ", 0) == 0, "a message without the file: " + message);
+        return 0;
+    } catch (const std::exception& e) {
+        fail(std::string("the reader let another error out: ") + e.what());
+    }
+
+    try {
+        check(parseVehicleFile(vehicleFileBytes(document), QStringLiteral("a.json")) == document,
+              "the document written back reads as another");
+    } catch (const VehicleFileError& e) {
+        fail(std::string("the document written back is refused: ") + e.what());
+    }
+    for (const char separator : {',', '.'}) {
+        SheetValues sheet(separator);
+        applyDocument(document, sheet, separator);
+        const TestPageValues page = testPageOf(document, separator);
+        const VehicleDocument again = documentOf(sheet, page, separator, document.name);
+        for (int i = 0; i < kSheetFieldCount; ++i) {
+            const StoredText& stored = document.fields[static_cast<std::size_t>(i)];
+            if (stored.number) {
+                check(again.fields[static_cast<std::size_t>(i)] == stored,
+                      "a number that does not stay one: " + stored.text);
+            }
+        }
+        check(!document.speed.number || again.speed == document.speed,
+              "a speed that does not stay a number: " + document.speed.text);
+        check(again.bearings == document.bearings && again.material == document.material &&
+                  again.rMode == document.rMode && again.sweep == document.sweep &&
+                  again.clear == document.clear,
+              "lists or switches changed by loading");
+        (void)computeStaticBrakeForce(sheet, separator);
+    }
+    return 0;
+}

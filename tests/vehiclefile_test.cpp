@@ -1,0 +1,546 @@
+// Vehicle files without the window: the text rule, the exact bytes, round
+// trips under both separators, bad files and failed saves.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "presets.h"
+#include "recalculatingsheet.h"
+#include "runrecord.h"
+#include "staticbrakeforce.h"
+#include "vehiclefile.h"
+
+namespace welkor {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+Strings textsOf(const VehicleSheet& sheet) {
+    Strings texts;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        texts.push_back(info.controlName + std::string("=") + sheet.text(info.field));
+    }
+    texts.push_back("bearings=" + std::to_string(sheet.bearingIndex()));
+    texts.push_back("material=" + std::to_string(sheet.materialIndex()));
+    texts.push_back(std::string("r=") + (sheet.rMode() ? "1" : "0"));
+    return texts;
+}
+
+// --- The text rule ---------------------------------------------------------
+
+struct TextCase {
+    const char* field;  // as typed
+    char separator;     // in force when saved
+    const char* json;   // how the file keeps it
+    const char* underComma;
+    const char* underPoint;
+};
+
+TEST(StoredText, NumbersKeepAPointAndLoadWithTheSeparatorOtherTextsLoadAsTyped) {
+    const TextCase cases[] = {
+        {"3,8", ',', "\"3.8\"", "3,8", "3.8"},
+        {"3.8", '.', "\"3.8\"", "3,8", "3.8"},
+        {"12,00", ',', "\"12.00\"", "12,00", "12.00"},
+        {" 2 ", ',', "\" 2 \"", " 2 ", " 2 "},
+        {",", ',', "\".\"", ",", "."},
+        {"-1e5", '.', "\"-1e5\"", "-1e5", "-1e5"},
+        // Not numbers under the separator in force: kept exactly.
+        {"3.8", ',', "{\"as-typed\": \"3.8\"}", "3.8", "3.8"},
+        {"3,8", '.', "{\"as-typed\": \"3,8\"}", "3,8", "3,8"},
+        {"16\"", ',', "{\"as-typed\": \"16\\\"\"}", "16\"", "16\""},
+        {"", ',', "{\"as-typed\": \"\"}", "", ""},
+        {"1e99999", ',', "{\"as-typed\": \"1e99999\"}", "1e99999", "1e99999"},
+        {"łódź", '.', "{\"as-typed\": \"łódź\"}", "łódź", "łódź"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " under " + c.separator);
+        SheetValues sheet(c.separator);
+        sheet.setText(SheetField::Mass, c.field);
+        const VehicleDocument saved = documentOf(sheet, TestPageValues{}, c.separator);
+        const QByteArray bytes = vehicleFileBytes(saved);
+        EXPECT_TRUE(bytes.contains("\"mass\": " + QByteArray(c.json) + ",\n"))
+            << bytes.toStdString();
+        const VehicleDocument loaded = parseVehicleFile(bytes, QStringLiteral("a.json"));
+        EXPECT_EQ(loaded, saved);
+        EXPECT_EQ(sheetContentsOf(loaded, ',').texts[0], c.underComma);
+        EXPECT_EQ(sheetContentsOf(loaded, '.').texts[0], c.underPoint);
+    }
+}
+
+// --- The bytes ---------------------------------------------------------------
+
+TEST(VehicleFileBytes, AreThePrettyDocumentInTheFixedKeyOrderWithAFinalNewline) {
+    RecalculatingSheet sheet(',');
+    applyPreset(*findPreset("111A"), sheet, ',');
+    TestPageValues page;
+    page.speed = "120,5";
+    page.sweep = true;
+    page.clear = false;
+    const QByteArray expected = R"({
+    "format": "welkor-vehicle",
+    "version": 1,
+    "name": "111A",
+    "sheet": {
+        "mass": "39",
+        "own-mass": "38",
+        "rotating-mass": "105",
+        "cylinders": "2",
+        "diameter": {"as-typed": "14\""},
+        "pressure": "3.9",
+        "axles": "4",
+        "lever": "2",
+        "rigging-ratio": "8",
+        "efficiency": "0.9",
+        "blocks-per-axle": "4",
+        "spring": "2.7",
+        "adjuster": "2",
+        "pawl": "0",
+        "bearings": "rolling",
+        "material": "P10Bgu",
+        "r-mode": true
+    },
+    "test": {
+        "speed": "120.5",
+        "sweep": true,
+        "clear": false
+    }
+}
+)";
+    EXPECT_EQ(vehicleFileBytes(documentOf(sheet, page, ',', "111A")).toStdString(),
+              expected.toStdString());
+}
+
+// --- Round trips -------------------------------------------------------------
+
+struct RoundTrip {
+    const char* vehicle;  // a preset key, or "default"
+    char savedUnder;
+    char loadedUnder;
+    const char* speed;  // as typed under the separator saved under
+    bool sweep;
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << c.vehicle << " saved under '" << c.savedUnder << "' loaded under '" << c.loadedUnder
+        << "'";
+}
+
+// The vehicle as the user would enter it under the separator.
+void enter(const RoundTrip& c, char separator, RecalculatingSheet& sheet, TestPageValues& page) {
+    if (std::string(c.vehicle) != "default") {
+        applyPreset(*findPreset(c.vehicle), sheet, separator);
+    }
+    std::string speed = c.speed;
+    for (char& ch : speed) {
+        if (ch == ',') {
+            ch = separator;
+        }
+    }
+    page.speed = speed;
+    page.sweep = c.sweep;
+}
+
+RunRecord runOn(const VehicleSheet& sheet, const TestPage& page, char separator) {
+    RunRecord record(separator);
+    BrakeTestRun().run(sheet, page, record, separator);
+    return record;
+}
+
+class VehicleFileRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(VehicleFileRoundTrip, GivesTheStaticResultsAndTheRunOfTheSameVehicleTypedIn) {
+    const RoundTrip& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pojazd.json"));
+
+    RecalculatingSheet saved(c.savedUnder);
+    TestPageValues savedPage;
+    enter(c, c.savedUnder, saved, savedPage);
+    saveVehicleFile(path, saved, savedPage, c.savedUnder);
+
+    // Loaded over another vehicle, so that every field must be written.
+    RecalculatingSheet loaded(c.loadedUnder);
+    applyPreset(*findPreset(std::string(c.vehicle) == "412Za-P" ? "111A" : "412Za-P"), loaded,
+                c.loadedUnder);
+    TestPageValues loadedPage;
+    loadedPage.speed = "7";
+    const VehicleDocument document = loadVehicleFile(path, loaded, loadedPage, c.loadedUnder);
+    EXPECT_EQ(document.name, "pojazd");
+
+    // The same vehicle typed in under the separator it is loaded under.
+    RecalculatingSheet typed(c.loadedUnder);
+    TestPageValues typedPage;
+    enter(c, c.loadedUnder, typed, typedPage);
+
+    EXPECT_EQ(textsOf(loaded), textsOf(typed));
+    EXPECT_EQ(loadedPage.speed, typedPage.speed);
+    EXPECT_EQ(loadedPage.sweep, typedPage.sweep);
+    EXPECT_EQ(loadedPage.clear, typedPage.clear);
+
+    const StaticResult& fromFile = loaded.result();
+    const StaticResult& fromTyping = typed.recalculate();
+    EXPECT_EQ(fromFile.forceText, fromTyping.forceText);
+    EXPECT_EQ(fromFile.ratioText, fromTyping.ratioText);
+    EXPECT_EQ(fromFile.highlight, fromTyping.highlight);
+    EXPECT_EQ(std::memcmp(&fromFile.forceKn, &fromTyping.forceKn, sizeof(float)), 0);
+    EXPECT_EQ(fromFile.ratioPercent, fromTyping.ratioPercent);
+    // And the figures of the same vehicle saved: a separator changes nothing.
+    EXPECT_EQ(fromFile.forceKn, saved.recalculate().forceKn);
+    EXPECT_EQ(fromFile.ratioPercent, saved.result().ratioPercent);
+
+    const RunRecord runFromFile = runOn(loaded, loadedPage, c.loadedUnder);
+    const RunRecord runTyped = runOn(typed, typedPage, c.loadedUnder);
+    ASSERT_FALSE(runFromFile.log.empty());
+    EXPECT_EQ(runFromFile.log, runTyped.log);
+    EXPECT_EQ(runFromFile.title, runTyped.title);
+    EXPECT_EQ(runFromFile.pipeGauge, runTyped.pipeGauge);
+    EXPECT_EQ(runFromFile.cylinderGauge, runTyped.cylinderGauge);
+    EXPECT_EQ(runFromFile.intensity, runTyped.intensity);
+    ASSERT_EQ(runFromFile.stops.size(), runTyped.stops.size());
+    const RunRecord runSaved = runOn(saved, savedPage, c.savedUnder);
+    ASSERT_EQ(runFromFile.stops.size(), runSaved.stops.size());
+    for (std::size_t i = 0; i < runFromFile.stops.size(); ++i) {
+        EXPECT_EQ(runFromFile.stops[i].distanceM, runSaved.stops[i].distanceM) << i;
+        EXPECT_EQ(runFromFile.stops[i].timeS, runSaved.stops[i].timeS) << i;
+        EXPECT_EQ(runFromFile.stops[i].steps, runSaved.stops[i].steps) << i;
+    }
+}
+
+std::vector<RoundTrip> roundTrips() {
+    std::vector<RoundTrip> cases;
+    for (const char* vehicle : {"default", "412Za-P", "412Za-L", "111A"}) {
+        for (char saved : {',', '.'}) {
+            for (char loaded : {',', '.'}) {
+                cases.push_back({vehicle, saved, loaded, "100", false});
+            }
+        }
+    }
+    // A sweep to a speed with decimals: the speed text crosses separators too.
+    cases.push_back({"111A", ',', '.', "42,5", true});
+    cases.push_back({"412Za-L", '.', ',', "42,5", true});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVehicleUnderBothSeparators, VehicleFileRoundTrip,
+                         testing::ValuesIn(roundTrips()));
+
+// A sheet that records what is written into it, in order.
+class RecordingSheet : public EditableSheet {
+  public:
+    std::string text(SheetField field) const override { return values.text(field); }
+    int bearingIndex() const override { return values.bearingIndex(); }
+    int materialIndex() const override { return values.materialIndex(); }
+    bool rMode() const override { return values.rMode(); }
+    void setText(SheetField field, const std::string& text) override {
+        writes.push_back(std::string(sheetFieldInfo(field).controlName) + "=" + text);
+        values.setText(field, text);
+    }
+    void setBearingIndex(int index) override {
+        writes.push_back("bearings=" + std::to_string(index));
+        values.setBearingIndex(index);
+    }
+    void setMaterialIndex(int index) override {
+        writes.push_back("material=" + std::to_string(index));
+        values.setMaterialIndex(index);
+    }
+    void setRMode(bool on) override {
+        writes.push_back(std::string("r=") + (on ? "1" : "0"));
+        values.setRMode(on);
+    }
+    SheetValues values;
+    Strings writes;
+};
+
+TEST(VehicleFileLoad, WritesTheFieldsInTheOrderAndWithTheTextsOfThePresetButton) {
+    for (const Preset& preset : presets()) {
+        SCOPED_TRACE(preset.key);
+        RecordingSheet byButton;
+        applyPreset(preset, byButton, ',');
+        const VehicleDocument document = documentOf(byButton.values, TestPageValues{}, ',');
+        RecordingSheet byFile;
+        applyDocument(parseVehicleFile(vehicleFileBytes(document), QStringLiteral("a.json")),
+                      byFile, ',');
+        EXPECT_EQ(byFile.writes, byButton.writes);
+        EXPECT_EQ(byFile.writes.front(), "Edit1=" + byButton.values.text(SheetField::Mass));
+        EXPECT_EQ(byFile.writes.back(), std::string("r=") + (preset.rMode ? "1" : "0"));
+    }
+}
+
+TEST(VehicleFileLoad, IgnoresUnknownKeysAndAMissingName) {
+    QJsonObject top = QJsonDocument::fromJson(vehicleFileBytes(documentOf(
+                                                  SheetValues(','), TestPageValues{}, ',', "x")))
+                          .object();
+    top.remove(QStringLiteral("name"));
+    top.insert(QStringLiteral("comment"), QStringLiteral("from the depot"));
+    QJsonObject sheet = top.value(QStringLiteral("sheet")).toObject();
+    sheet.insert(QStringLiteral("force"), 488.8);
+    top.insert(QStringLiteral("sheet"), sheet);
+    const VehicleDocument document =
+        parseVehicleFile(QJsonDocument(top).toJson(), QStringLiteral("a.json"));
+    EXPECT_EQ(document, documentOf(SheetValues(','), TestPageValues{}, ','));
+}
+
+// --- Bad files -----------------------------------------------------------------
+
+// A valid file of the default sheet, changed by `edit`.
+QByteArray defaultFileWith(const std::function<void(QJsonObject&)>& edit) {
+    QJsonObject top =
+        QJsonDocument::fromJson(
+            vehicleFileBytes(documentOf(SheetValues(','), TestPageValues{}, ',', "pojazd")))
+            .object();
+    edit(top);
+    return QJsonDocument(top).toJson();
+}
+
+std::function<void(QJsonObject&)> inSheet(const char* key, const QJsonValue& value) {
+    return [=](QJsonObject& top) {
+        QJsonObject sheet = top.value(QStringLiteral("sheet")).toObject();
+        if (value.isUndefined()) {
+            sheet.remove(QLatin1String(key));
+        } else {
+            sheet.insert(QLatin1String(key), value);
+        }
+        top.insert(QStringLiteral("sheet"), sheet);
+    };
+}
+
+std::function<void(QJsonObject&)> inTest(const char* key, const QJsonValue& value) {
+    return [=](QJsonObject& top) {
+        QJsonObject test = top.value(QStringLiteral("test")).toObject();
+        if (value.isUndefined()) {
+            test.remove(QLatin1String(key));
+        } else {
+            test.insert(QLatin1String(key), value);
+        }
+        top.insert(QStringLiteral("test"), test);
+    };
+}
+
+std::function<void(QJsonObject&)> atTop(const char* key, const QJsonValue& value) {
+    return [=](QJsonObject& top) {
+        if (value.isUndefined()) {
+            top.remove(QLatin1String(key));
+        } else {
+            top.insert(QLatin1String(key), value);
+        }
+    };
+}
+
+struct BadFile {
+    const char* name;
+    // The file's content; none for a missing file, and a folder is made in
+    // its place when `folder` is set.
+    std::optional<QByteArray> bytes;
+    const char* message;
+    bool folder = false;
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadVehicleFile : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadVehicleFile, EndsWithOneMessageAndLeavesTheSheetAsItWas) {
+    const BadFile& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pojazd.json"));
+    if (c.folder) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pojazd.json")));
+    } else if (c.bytes) {
+        writeAll(path, *c.bytes);
+    }
+    RecalculatingSheet sheet(',');
+    applyPreset(*findPreset("111A"), sheet, ',');
+    const Strings before = textsOf(sheet);
+    const int calculations = sheet.calculations();
+    TestPageValues page;
+    page.speed = "55";
+
+    std::string message;
+    try {
+        loadVehicleFile(path, sheet, page, ',');
+    } catch (const VehicleFileError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(textsOf(sheet), before);
+    EXPECT_EQ(sheet.calculations(), calculations);
+    EXPECT_EQ(page.speed, "55");
+}
+
+std::vector<BadFile> badFiles() {
+    QByteArray large = defaultFileWith([](QJsonObject&) {});
+    large.append(QByteArray(kVehicleFileMaxBytes + 1 - large.size(), ' '));
+    QByteArray notUtf8 = defaultFileWith(atTop("name", QStringLiteral("XX")));
+    notUtf8.replace("XX", "\xC5\x28");  // a lead byte without its continuation
+    return {
+        {"missing", std::nullopt, "„pojazd.json”: nie ma takiego pliku"},
+        {"folder", std::nullopt, "„pojazd.json”: to jest folder, nie plik", true},
+        {"empty", QByteArray(), "„pojazd.json”: to nie jest poprawny JSON (błąd w bajcie 1)"},
+        {"not_json", QByteArray("mass=80\n"),
+         "„pojazd.json”: to nie jest poprawny JSON (błąd w bajcie 1)"},
+        {"cut_short", defaultFileWith([](QJsonObject&) {}).left(40),
+         "„pojazd.json”: to nie jest poprawny JSON (błąd w bajcie 41)"},
+        {"over_1_mb", large, "„pojazd.json”: plik jest większy niż 1 MB"},
+        {"not_utf8", notUtf8, "„pojazd.json”: plik nie jest zapisany w UTF-8"},
+        {"array", QByteArray("[1, 2]"), "„pojazd.json”: to nie jest plik pojazdu Welkor"},
+        {"other_format", defaultFileWith(atTop("format", QStringLiteral("welkor-train"))),
+         "„pojazd.json”: to nie jest plik pojazdu Welkor (format „welkor-train”)"},
+        {"no_format", defaultFileWith(atTop("format", QJsonValue::Undefined)),
+         "„pojazd.json”: brak pola „format”"},
+        {"newer_version", defaultFileWith(atTop("version", 2)),
+         "„pojazd.json”: wersja pliku 2 jest nowsza niż ta, którą zna program (1)"},
+        {"version_zero", defaultFileWith(atTop("version", 0)),
+         "„pojazd.json”: nieznana wersja pliku 0"},
+        {"version_as_text", defaultFileWith(atTop("version", QStringLiteral("1"))),
+         "„pojazd.json”: pole „version” musi być liczbą całkowitą"},
+        {"version_fraction", defaultFileWith(atTop("version", 1.5)),
+         "„pojazd.json”: pole „version” musi być liczbą całkowitą"},
+        {"name_a_number", defaultFileWith(atTop("name", 5)),
+         "„pojazd.json”: pole „name” musi być tekstem"},
+        {"no_sheet", defaultFileWith(atTop("sheet", QJsonValue::Undefined)),
+         "„pojazd.json”: brak pola „sheet”"},
+        {"sheet_an_array", defaultFileWith(atTop("sheet", QJsonArray{})),
+         "„pojazd.json”: pole „sheet” musi być obiektem"},
+        {"mass_a_json_number", defaultFileWith(inSheet("mass", 80)),
+         "„pojazd.json”: pole „mass” musi być tekstem"},
+        {"mass_not_a_number", defaultFileWith(inSheet("mass", QStringLiteral("osiemdziesiąt"))),
+         "„pojazd.json”: pole „mass” nie jest liczbą zapisaną z kropką: „osiemdziesiąt”"},
+        {"pressure_with_a_comma", defaultFileWith(inSheet("pressure", QStringLiteral("3,8"))),
+         "„pojazd.json”: pole „pressure” nie jest liczbą zapisaną z kropką: „3,8”"},
+        {"diameter_without_as_typed",
+         defaultFileWith(inSheet("diameter", QJsonObject{{"typed", "16\""}})),
+         "„pojazd.json”: pole „diameter” musi mieć tekst „as-typed”"},
+        {"no_pawl", defaultFileWith(inSheet("pawl", QJsonValue::Undefined)),
+         "„pojazd.json”: brak pola „pawl”"},
+        {"bearings_in_polish", defaultFileWith(inSheet("bearings", QStringLiteral("toczne"))),
+         "„pojazd.json”: pole „bearings” ma nieznaną wartość „toczne” (dozwolone: „rolling”, "
+         "„plain”)"},
+        {"material_unknown", defaultFileWith(inSheet("material", QStringLiteral("P10 Bg"))),
+         "„pojazd.json”: pole „material” ma nieznaną wartość „P10 Bg” (dozwolone: „P10Bg”, "
+         "„P10Bgu”)"},
+        {"material_an_index", defaultFileWith(inSheet("material", 1)),
+         "„pojazd.json”: pole „material” musi być tekstem"},
+        {"r_mode_as_text", defaultFileWith(inSheet("r-mode", QStringLiteral("false"))),
+         "„pojazd.json”: pole „r-mode” musi mieć wartość true albo false"},
+        {"no_test", defaultFileWith(atTop("test", QJsonValue::Undefined)),
+         "„pojazd.json”: brak pola „test”"},
+        {"no_speed", defaultFileWith(inTest("speed", QJsonValue::Undefined)),
+         "„pojazd.json”: brak pola „speed”"},
+        {"sweep_a_number", defaultFileWith(inTest("sweep", 1)),
+         "„pojazd.json”: pole „sweep” musi mieć wartość true albo false"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFault, BadVehicleFile, testing::ValuesIn(badFiles()),
+                         [](const testing::TestParamInfo<BadFile>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// --- Failed saves --------------------------------------------------------------
+
+std::string saveError(const QString& path, const VehicleSheet& sheet) {
+    try {
+        saveVehicleFile(path, sheet, TestPageValues{}, ',');
+    } catch (const VehicleFileError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+// The tests run as root, whom a read-only folder does not stop; a file size
+// limit does: every write past it fails as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(VehicleFileSave, ThatFailsMidWriteLeavesTheOldFileWholeAndSaysSo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pojazd.json"));
+    SheetValues old(',');
+    saveVehicleFile(path, old, TestPageValues{}, ',');
+    const QByteArray oldBytes = readAll(path);
+
+    SheetValues changed(',');
+    applyPreset(*findPreset("412Za-P"), changed, ',');
+    std::string message;
+    {
+        const FileSizeLimit limit(100);  // far less than a vehicle file
+        message = saveError(path, changed);
+    }
+    EXPECT_EQ(message,
+              "„pojazd.json”: nie można zapisać pliku; dotychczasowy plik pozostał bez zmian");
+    EXPECT_EQ(readAll(path), oldBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("pojazd.json")})
+        << "no temporary file is left behind";
+    // Without the limit the same save goes through.
+    EXPECT_EQ(saveError(path, changed), "");
+    EXPECT_EQ(readVehicleFile(path), documentOf(changed, TestPageValues{}, ',', "pojazd"));
+}
+
+TEST(VehicleFileSave, IntoAFolderThatCannotBeMadeSaysSo) {
+    QTemporaryDir dir;
+    // The folder's place is taken by a regular file.
+    writeAll(dir.filePath(QStringLiteral("flota")), "x");
+    EXPECT_EQ(saveError(dir.filePath(QStringLiteral("flota/pojazd.json")), SheetValues(',')),
+              "„pojazd.json”: nie można zapisać pliku");
+    // A folder in the file's place.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pojazd.json")));
+    EXPECT_EQ(saveError(dir.filePath(QStringLiteral("pojazd.json")), SheetValues(',')),
+              "„pojazd.json”: nie można zapisać pliku");
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("pojazd.json"))).isDir());
+}
+
+TEST(VehicleName, IsTheFileNameWithoutItsFolderAndJsonSuffix) {
+    EXPECT_EQ(vehicleNameOfPath(QStringLiteral("/home/a/412Za.json")), QStringLiteral("412Za"));
+    EXPECT_EQ(vehicleNameOfPath(QStringLiteral("wagon.v2.JSON")), QStringLiteral("wagon.v2"));
+    EXPECT_EQ(vehicleNameOfPath(QStringLiteral("/tmp/wagon")), QStringLiteral("wagon"));
+}
+
+}  // namespace
+}  // namespace welkor

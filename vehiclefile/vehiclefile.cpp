@@ -1,0 +1,398 @@
+#include "vehiclefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cmath>
+
+#include "numberreader.h"
+
+namespace welkor {
+
+namespace {
+
+// By the list index.
+constexpr std::array<const char*, 2> kBearingWords = {"rolling", "plain"};
+constexpr std::array<const char*, 2> kMaterialWords = {"P10Bg", "P10Bgu"};
+constexpr const char* kAsTyped = "as-typed";
+
+// „name”, with the Polish quotation marks of every message.
+QString quoted(const QString& text) {
+    return QStringLiteral("„%1”").arg(text);
+}
+
+[[noreturn]] void fail(const QString& fileName, const QString& what) {
+    throw VehicleFileError((quoted(fileName) + QStringLiteral(": ") + what).toStdString());
+}
+
+[[noreturn]] void failKey(const QString& fileName, const char* key, const char* what) {
+    fail(fileName,
+         QStringLiteral("pole %1 %2").arg(quoted(QString::fromUtf8(key)), QString::fromUtf8(what)));
+}
+
+// Reads the keys of one JSON object, each failure naming the file and the key.
+class ObjectReader {
+  public:
+    ObjectReader(const QJsonObject& object, const QString& fileName)
+        : object_(object), fileName_(fileName) {}
+
+    QJsonValue required(const char* key) const {
+        const QJsonValue value = object_.value(QLatin1String(key));
+        if (value.isUndefined()) {
+            fail(fileName_, QStringLiteral("brak pola %1").arg(quoted(QString::fromUtf8(key))));
+        }
+        return value;
+    }
+
+    std::string text(const char* key) const {
+        const QJsonValue value = required(key);
+        if (!value.isString()) {
+            failKey(fileName_, key, "musi być tekstem");
+        }
+        return value.toString().toStdString();
+    }
+
+    bool boolean(const char* key) const {
+        const QJsonValue value = required(key);
+        if (!value.isBool()) {
+            failKey(fileName_, key, "musi mieć wartość true albo false");
+        }
+        return value.toBool();
+    }
+
+    QJsonObject object(const char* key) const {
+        const QJsonValue value = required(key);
+        if (!value.isObject()) {
+            failKey(fileName_, key, "musi być obiektem");
+        }
+        return value.toObject();
+    }
+
+    // One of the words, as its index.
+    template <std::size_t N>
+    int word(const char* key, const std::array<const char*, N>& words) const {
+        const std::string given = text(key);
+        for (std::size_t i = 0; i < N; ++i) {
+            if (given == words[i]) {
+                return static_cast<int>(i);
+            }
+        }
+        QStringList allowed;
+        for (const char* w : words) {
+            allowed << quoted(QString::fromUtf8(w));
+        }
+        fail(fileName_,
+             QStringLiteral("pole %1 ma nieznaną wartość %2 (dozwolone: %3)")
+                 .arg(quoted(QString::fromUtf8(key)), quoted(QString::fromStdString(given)),
+                      allowed.join(QStringLiteral(", "))));
+    }
+
+    // A field text: a number written with "." or {"as-typed": text}.
+    StoredText storedText(const char* key) const {
+        const QJsonValue value = required(key);
+        if (value.isObject()) {
+            const QJsonValue typed = value.toObject().value(QLatin1String(kAsTyped));
+            if (!typed.isString()) {
+                fail(fileName_,
+                     QStringLiteral("pole %1 musi mieć tekst %2")
+                         .arg(quoted(QString::fromUtf8(key)), quoted(QString::fromUtf8(kAsTyped))));
+            }
+            return StoredText{typed.toString().toStdString(), false};
+        }
+        if (!value.isString()) {
+            failKey(fileName_, key, "musi być tekstem");
+        }
+        const std::string text = value.toString().toStdString();
+        try {
+            readNumber(text, '.');
+        } catch (const WelkorError&) {
+            fail(fileName_,
+                 QStringLiteral("pole %1 nie jest liczbą zapisaną z kropką: %2")
+                     .arg(quoted(QString::fromUtf8(key)), quoted(QString::fromStdString(text))));
+        }
+        return StoredText{text, true};
+    }
+
+  private:
+    QJsonObject object_;
+    QString fileName_;
+};
+
+void checkVersion(const ObjectReader& top, const QString& fileName) {
+    const QJsonValue value = top.required("version");
+    const double version = value.toDouble();
+    if (!value.isDouble() || version != std::floor(version)) {
+        failKey(fileName, "version", "musi być liczbą całkowitą");
+    }
+    if (version > kVehicleFileVersion) {
+        fail(fileName, QStringLiteral("wersja pliku %1 jest nowsza niż ta, którą zna program (%2)")
+                           .arg(value.toVariant().toString())
+                           .arg(kVehicleFileVersion));
+    }
+    if (version < 1) {
+        fail(fileName,
+             QStringLiteral("nieznana wersja pliku %1").arg(value.toVariant().toString()));
+    }
+}
+
+// A JSON string with its quotes, escaped by Qt's own writer.
+QByteArray jsonString(const std::string& text) {
+    const QByteArray array =
+        QJsonDocument(QJsonArray{QString::fromStdString(text)}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);  // without [ and ]
+}
+
+QByteArray jsonStoredText(const StoredText& stored) {
+    if (stored.number) {
+        return jsonString(stored.text);
+    }
+    return "{\"" + QByteArray(kAsTyped) + "\": " + jsonString(stored.text) + "}";
+}
+
+QByteArray jsonBool(bool value) {
+    return value ? "true" : "false";
+}
+
+// Members of one object, one per line, in the order they were added.
+class ObjectWriter {
+  public:
+    explicit ObjectWriter(int depth) : depth_(depth) {}
+    void add(const char* key, const QByteArray& json) {
+        members_.append(QByteArray(4 * (depth_ + 1), ' ') + jsonString(key) + ": " + json);
+    }
+    QByteArray json() const {
+        return "{\n" + members_.join(",\n") + "\n" + QByteArray(4 * depth_, ' ') + "}";
+    }
+
+  private:
+    int depth_;
+    QByteArrayList members_;
+};
+
+QString fileNameOf(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+}  // namespace
+
+StoredText StoredText::fromField(const std::string& fieldText, char decimalSeparator) {
+    try {
+        readNumber(fieldText, decimalSeparator);
+    } catch (const WelkorError&) {
+        return StoredText{fieldText, false};
+    }
+    // A number text holds the separator at most once and no other.
+    std::string text = fieldText;
+    for (char& c : text) {
+        if (c == decimalSeparator) {
+            c = '.';
+        }
+    }
+    return StoredText{text, true};
+}
+
+std::string StoredText::fieldText(char decimalSeparator) const {
+    std::string result = text;
+    if (number) {
+        for (char& c : result) {
+            if (c == '.') {
+                c = decimalSeparator;
+            }
+        }
+    }
+    return result;
+}
+
+const char* vehicleFileKey(SheetField field) {
+    return sheetFieldInfo(field).key;
+}
+
+VehicleDocument documentOf(const VehicleSheet& sheet, const TestPage& page, char decimalSeparator,
+                           std::string name) {
+    VehicleDocument document;
+    document.name = std::move(name);
+    for (const SheetFieldInfo& info : sheetFields()) {
+        document.fields[static_cast<std::size_t>(info.field)] =
+            StoredText::fromField(sheet.text(info.field), decimalSeparator);
+    }
+    const int bearing = sheet.bearingIndex();
+    const int material = sheet.materialIndex();
+    if (bearing < 0 || bearing > 1 || material < 0 || material > 1) {
+        throw VehicleFileError("Łożyska i Materiał muszą mieć wybraną pozycję listy");
+    }
+    document.bearings = static_cast<Bearings>(bearing);
+    document.material = static_cast<BlockMaterial>(material);
+    document.rMode = sheet.rMode();
+    document.speed = StoredText::fromField(page.speedText(), decimalSeparator);
+    document.sweep = page.sweepChecked();
+    document.clear = page.clearChecked();
+    return document;
+}
+
+SheetContents sheetContentsOf(const VehicleDocument& document, char decimalSeparator) {
+    SheetContents contents;
+    for (std::size_t i = 0; i < contents.texts.size(); ++i) {
+        contents.texts[i] = document.fields[i].fieldText(decimalSeparator);
+    }
+    contents.bearingIndex = static_cast<int>(document.bearings);
+    contents.materialIndex = static_cast<int>(document.material);
+    contents.rMode = document.rMode;
+    return contents;
+}
+
+TestPageValues testPageOf(const VehicleDocument& document, char decimalSeparator) {
+    TestPageValues page;
+    page.speed = document.speed.fieldText(decimalSeparator);
+    page.sweep = document.sweep;
+    page.clear = document.clear;
+    return page;
+}
+
+void applyDocument(const VehicleDocument& document, EditableSheet& sheet, char decimalSeparator) {
+    writeSheetInPresetOrder(sheetContentsOf(document, decimalSeparator), sheet);
+}
+
+QByteArray vehicleFileBytes(const VehicleDocument& document) {
+    ObjectWriter sheet(1);
+    for (const SheetFieldInfo& info : sheetFields()) {
+        sheet.add(info.key, jsonStoredText(document.fields[static_cast<std::size_t>(info.field)]));
+    }
+    sheet.add("bearings", jsonString(kBearingWords[static_cast<std::size_t>(document.bearings)]));
+    sheet.add("material", jsonString(kMaterialWords[static_cast<std::size_t>(document.material)]));
+    sheet.add("r-mode", jsonBool(document.rMode));
+
+    ObjectWriter test(1);
+    test.add("speed", jsonStoredText(document.speed));
+    test.add("sweep", jsonBool(document.sweep));
+    test.add("clear", jsonBool(document.clear));
+
+    ObjectWriter top(0);
+    top.add("format", jsonString(kVehicleFileFormat));
+    top.add("version", QByteArray::number(kVehicleFileVersion));
+    top.add("name", jsonString(document.name));
+    top.add("sheet", sheet.json());
+    top.add("test", test.json());
+    return top.json() + "\n";
+}
+
+VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileName) {
+    if (bytes.size() > kVehicleFileMaxBytes) {
+        fail(fileName, QStringLiteral("plik jest większy niż 1 MB"));
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes);  // decodes only when made a QString
+    if (utf8.hasError()) {
+        fail(fileName, QStringLiteral("plik nie jest zapisany w UTF-8"));
+    }
+    QJsonParseError error{};
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        fail(fileName,
+             // Qt's offset counts from 1 and points at the byte that broke the
+             // document (one past the end for a document cut short).
+             QStringLiteral("to nie jest poprawny JSON (błąd w bajcie %1)")
+                 .arg(std::max<qsizetype>(error.offset, 1)));
+    }
+    if (!json.isObject()) {
+        fail(fileName, QStringLiteral("to nie jest plik pojazdu Welkor"));
+    }
+    const ObjectReader top(json.object(), fileName);
+    const std::string format = top.text("format");
+    if (format != kVehicleFileFormat) {
+        fail(fileName, QStringLiteral("to nie jest plik pojazdu Welkor (format %1)")
+                           .arg(quoted(QString::fromStdString(format))));
+    }
+    checkVersion(top, fileName);
+
+    VehicleDocument document;
+    if (json.object().contains(QLatin1String("name"))) {
+        document.name = top.text("name");
+    }
+    const ObjectReader sheet(top.object("sheet"), fileName);
+    for (const SheetFieldInfo& info : sheetFields()) {
+        document.fields[static_cast<std::size_t>(info.field)] = sheet.storedText(info.key);
+    }
+    document.bearings = static_cast<Bearings>(sheet.word("bearings", kBearingWords));
+    document.material = static_cast<BlockMaterial>(sheet.word("material", kMaterialWords));
+    document.rMode = sheet.boolean("r-mode");
+    const ObjectReader test(top.object("test"), fileName);
+    document.speed = test.storedText("speed");
+    document.sweep = test.boolean("sweep");
+    document.clear = test.boolean("clear");
+    return document;
+}
+
+VehicleDocument readVehicleFile(const QString& path) {
+    const QString fileName = fileNameOf(path);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        fail(fileName, QStringLiteral("nie ma takiego pliku"));
+    }
+    if (info.isDir()) {
+        fail(fileName, QStringLiteral("to jest folder, nie plik"));
+    }
+    if (info.size() > kVehicleFileMaxBytes) {
+        fail(fileName, QStringLiteral("plik jest większy niż 1 MB"));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(fileName, QStringLiteral("nie można odczytać pliku"));
+    }
+    // One byte past the limit tells a file that grew since it was measured.
+    const QByteArray bytes = file.read(kVehicleFileMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        fail(fileName, QStringLiteral("nie można odczytać pliku"));
+    }
+    return parseVehicleFile(bytes, fileName);
+}
+
+void writeVehicleFile(const QString& path, const VehicleDocument& document) {
+    const QByteArray bytes = vehicleFileBytes(document);
+    const bool hadFile = QFileInfo(path).isFile();
+    QSaveFile file(path);
+    // Unbuffered: a write cut short (a full disk, a file size limit) shows in
+    // the count written here. Through the buffer, the flush inside commit()
+    // would take a short write for success and put a truncated file in place
+    // of the old one.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                         file.write(bytes) == bytes.size() && file.commit();
+    if (!written) {
+        file.cancelWriting();
+        fail(fileNameOf(path), hadFile ? QStringLiteral("nie można zapisać pliku; dotychczasowy "
+                                                        "plik pozostał bez zmian")
+                                       : QStringLiteral("nie można zapisać pliku"));
+    }
+}
+
+VehicleDocument loadVehicleFile(const QString& path, EditableSheet& sheet, TestPageValues& page,
+                                char decimalSeparator) {
+    VehicleDocument document = readVehicleFile(path);
+    applyDocument(document, sheet, decimalSeparator);
+    page = testPageOf(document, decimalSeparator);
+    return document;
+}
+
+void saveVehicleFile(const QString& path, const VehicleSheet& sheet, const TestPage& page,
+                     char decimalSeparator, const std::string& name) {
+    writeVehicleFile(path, documentOf(sheet, page, decimalSeparator,
+                                      name.empty() ? vehicleNameOfPath(path).toStdString() : name));
+}
+
+QString vehicleNameOfPath(const QString& path) {
+    QString name = fileNameOf(path);
+    const QString suffix = QStringLiteral(".") + QLatin1String(kVehicleFileSuffix);
+    if (name.endsWith(suffix, Qt::CaseInsensitive)) {
+        name.chop(suffix.size());
+    }
+    return name;
+}
+
+}  // namespace welkor
