@@ -112,6 +112,13 @@ TEST_F(ReportButton, AListOrTheRCheckBoxIsAChangeOfTheSheetToo) {
     EXPECT_NE(pdfText(path).find("P10 Bgu"), std::string::npos);
 }
 
+TEST_F(ReportButton, NamesTheVehicleAfterThePresetLastApplied) {
+    QTest::mouseClick(form->Button33, Qt::LeftButton);
+    clickReport();
+    ASSERT_EQ(takeShownBoxes().size(), 1u);
+    EXPECT_NE(pdfText(path).find("Pojazd: 111A"), std::string::npos);
+}
+
 TEST_F(ReportButton, ACancelledDialogWritesNothing) {
     form->askReportPath = [] { return QString(); };
     clickReport();
