@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,9 +25,7 @@ inline constexpr long long kReferenceSteps = 12302;
 // One stop of the model from the start speed; returns its steps.
 inline long long modelStop(BrakingModel& model, const VehicleSheet& sheet, float startMs) {
     model.startStop(startMs);
-    while (model.stopRunning()) {
-        model.step(sheet, kSeparator);
-    }
+    model.stepUntil(sheet, kSeparator, std::numeric_limits<long long>::max());
     return model.stepsInStop();
 }
 
@@ -94,7 +93,8 @@ inline void reportSteps(benchmark::State& state, long long stepsPerIteration) {
 
 // The console output followed by "name / name" ratios of the CPU time per
 // iteration (the work itself, also on a machine busy with other processes).
-// With repetitions the ratio is that of the means.
+// With repetitions the ratio is that of the means. A benchmark with manual
+// time counts with the time it sets.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void addRatio(const std::string& numerator, const std::string& denominator) {
@@ -105,7 +105,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
             if ((run.run_type == Run::RT_Iteration || mean) && !run.error_occurred) {
-                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+                // A benchmark with manual time measures the work itself (the
+                // CPU time of a child process) and reports it as real time.
+                const std::string name = run.run_name.str();
+                const bool manual = name.find("/manual_time") != std::string::npos;
+                times_[name] = manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -157,17 +161,24 @@ inline void runSweepHeadless(benchmark::State& state) {
 }
 
 // Runs the benchmarks named on the command line and prints the CPU time
-// ratio of `numerator` to `denominator` at the end.
-inline int runBenchmarks(int argc, char** argv, const char* numerator, const char* denominator) {
+// ratio of each numerator to its denominator at the end.
+inline int runBenchmarks(int argc, char** argv,
+                         const std::vector<std::pair<std::string, std::string>>& ratios) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
     RatioReporter reporter;
-    reporter.addRatio(numerator, denominator);
+    for (const auto& [numerator, denominator] : ratios) {
+        reporter.addRatio(numerator, denominator);
+    }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+inline int runBenchmarks(int argc, char** argv, const char* numerator, const char* denominator) {
+    return runBenchmarks(argc, argv, {{numerator, denominator}});
 }
 
 }  // namespace welkor::bench

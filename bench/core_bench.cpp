@@ -6,11 +6,47 @@
 //                          200 km/h
 //   BM_RunSweep200         the same sweep through the test run, with displays
 //                          that show nothing
-// The closing line gives the run's cost over the model's.
+//   BM_YardstickReferenceStop, BM_YardstickSweep200
+//                          the same stops by the yardstick (yardstick.h), a
+//                          plain loop that must end every stop on the model's
+//                          figures
+//   BM_CliSweep200         a whole `welkor-cli test --sweep --speed 200`
+//                          process, from its start to its exit; the time is
+//                          the child's CPU time (user and system)
+//   BM_CliStartUp          `welkor-cli --version`: what any call of the tool
+//                          costs before its work, in the child's CPU time
+//   BM_FleetSweep120/N     one welkor-cli process computing 200 vehicle files
+//                          (the default vehicle at masses of 60 to 99 t), a
+//                          sweep to 120 km/h each, with --jobs N; the time is
+//                          the wall time from the spawn to the exit
+//   BM_TraceReferenceStop  the reference stop traced: the model run again
+//                          from its start with every step's state kept
+// The closing lines give the run's cost over the model's, the model's, the
+// run's and the tool's over the yardstick's, the fleet's wall time with two
+// jobs over that with one, and the traced stop's over the plain one.
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include "benchsupport.h"
+#include "runrecord.h"
+#include "stoptrace.h"
+#include "yardstick.h"
 
 using namespace welkor;
 using namespace welkor::bench;
@@ -52,8 +88,254 @@ void BM_RunSweep200(benchmark::State& state) {
 }
 BENCHMARK(BM_RunSweep200)->Unit(benchmark::kMillisecond);
 
+bool sameStop(const YardstickStop& y, const BrakingModel& model) {
+    return y.distanceM == model.state().distanceM && y.timeS == model.state().timeS &&
+           y.steps == model.stepsInStop();
+}
+
+void BM_YardstickReferenceStop(benchmark::State& state) {
+    const SheetValues sheet;
+    const YardstickVehicle vehicle = yardstickVehicle(sheet, kSeparator);
+    YardstickStop stop;
+    for (auto _ : state) {
+        stop = yardstickStop(vehicle, kReferenceStartMs);
+        benchmark::DoNotOptimize(stop);
+    }
+    BrakingModel model;
+    model.setUp();
+    model.readFixedQuantities(sheet, kSeparator);
+    modelStop(model, sheet, kReferenceStartMs);
+    if (!sameStop(stop, model)) {
+        state.SkipWithError("the yardstick's stop differs from the model's");
+    }
+    reportSteps(state, stop.steps);
+}
+BENCHMARK(BM_YardstickReferenceStop)->Unit(benchmark::kMicrosecond);
+
+void BM_YardstickSweep200(benchmark::State& state) {
+    const SheetValues sheet;
+    const YardstickVehicle vehicle = yardstickVehicle(sheet, kSeparator);
+    const std::vector<float> speeds = sweepStartSpeeds();
+    long long steps = 0;
+    for (auto _ : state) {
+        steps = 0;
+        for (float v : speeds) {
+            const YardstickStop stop = yardstickStop(vehicle, v);
+            benchmark::DoNotOptimize(stop);
+            steps += stop.steps;
+        }
+    }
+    BrakingModel model;
+    model.setUp();
+    model.readFixedQuantities(sheet, kSeparator);
+    for (float v : speeds) {
+        modelStop(model, sheet, v);
+        if (!sameStop(yardstickStop(vehicle, v), model)) {
+            state.SkipWithError("a yardstick stop of the sweep differs from the model's");
+        }
+    }
+    state.counters["stops"] = static_cast<double>(speeds.size());
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_YardstickSweep200)->Unit(benchmark::kMillisecond);
+
+struct ChildRun {
+    bool ok = false;
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+    std::string output;
+};
+
+// Runs the program to its exit, collecting its standard output; the CPU time
+// is the child's own, in user and system mode.
+ChildRun runToExit(const std::vector<std::string>& arguments) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    ChildRun run;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (spawned != 0) {
+        return {};
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// What the tool prints for the sweep: the log lines of the headless run and
+// the status line it ends with.
+std::string expectedSweepOutput() {
+    const SheetValues sheet;
+    RunRecord record(kSeparator);
+    BrakeTestRun run;
+    run.run(sheet, sweepPage(), record, kSeparator);
+    std::string text;
+    for (const std::string& line : record.log) {
+        text += line + '\n';
+    }
+    return text + record.title + '\n';
+}
+
+void BM_CliSweep200(benchmark::State& state) {
+    const std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM, "test", "--sweep", "--speed",
+                                                "200"};
+    const std::string expected = expectedSweepOutput();
+    for (auto _ : state) {
+        const ChildRun run = runToExit(arguments);
+        if (!run.ok || run.output != expected) {
+            state.SkipWithError("welkor-cli failed or printed other figures than the run");
+            return;
+        }
+        state.SetIterationTime(run.cpuSeconds);
+    }
+}
+BENCHMARK(BM_CliSweep200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The start-up alone: a process that starts, prints its version and ends.
+void BM_CliStartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        const ChildRun run = runToExit({WELKOR_CLI_PROGRAM, "--version"});
+        if (!run.ok) {
+            state.SkipWithError("welkor-cli --version failed");
+            return;
+        }
+        state.SetIterationTime(run.cpuSeconds);
+    }
+}
+BENCHMARK(BM_CliStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A vehicle file of the default vehicle with another mass: numbers with a
+// point, any other text as typed.
+QJsonObject vehicleFile(int massT) {
+    QJsonObject sheet;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        const std::string text = info.field == SheetField::Mass ? std::to_string(massT)
+                                                                : defaultFieldText(info.field, '.');
+        if (info.field == SheetField::Diameter) {
+            sheet[info.key] = QJsonObject{{"as-typed", QString::fromStdString(text)}};
+        } else {
+            sheet[info.key] = QString::fromStdString(text);
+        }
+    }
+    sheet["bearings"] = "rolling";
+    sheet["material"] = "P10Bg";
+    sheet["r-mode"] = false;
+    return QJsonObject{{"format", "welkor-vehicle"},
+                       {"version", 1},
+                       {"sheet", sheet},
+                       {"test", QJsonObject{{"speed", "120"}, {"sweep", true}, {"clear", true}}}};
+}
+
+// 200 vehicle files in a folder that lives as long as the program.
+const std::vector<std::string>& fleetFiles() {
+    static const auto folder = std::make_unique<QTemporaryDir>();
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> paths;
+        for (int i = 0; i < 200; ++i) {
+            const QString path =
+                QDir(folder->path())
+                    .filePath(QStringLiteral("v%1.json").arg(i, 3, 10, QLatin1Char('0')));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(QJsonDocument(vehicleFile(60 + i % 40)).toJson());
+            }
+            paths.push_back(path.toStdString());
+        }
+        return paths;
+    }();
+    return files;
+}
+
+void BM_FleetSweep120(benchmark::State& state) {
+    std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM,
+                                          "test",
+                                          "--sweep",
+                                          "--speed",
+                                          "120",
+                                          "--format",
+                                          "csv",
+                                          "--jobs",
+                                          std::to_string(state.range(0))};
+    for (const std::string& file : fleetFiles()) {
+        arguments.push_back("--sheet");
+        arguments.push_back(file);
+    }
+    // Every number of jobs must print what one job prints.
+    static std::string firstOutput;
+    for (auto _ : state) {
+        const ChildRun run = runToExit(arguments);
+        if (!run.ok || (!firstOutput.empty() && run.output != firstOutput)) {
+            state.SkipWithError("welkor-cli failed on the fleet or printed another output");
+            return;
+        }
+        firstOutput = run.output;
+        state.SetIterationTime(run.wallSeconds);
+    }
+}
+BENCHMARK(BM_FleetSweep120)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_TraceReferenceStop(benchmark::State& state) {
+    const SheetValues sheet;
+    long long steps = 0;
+    for (auto _ : state) {
+        const StopTrace trace = traceStop(sheet, kReferenceStartMs, kSeparator);
+        steps = trace.steps();
+        benchmark::DoNotOptimize(trace.samples.data());
+    }
+    if (steps != kReferenceSteps) {
+        state.SkipWithError("the traced stop did not take 12302 steps");
+    }
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_TraceReferenceStop)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv, "BM_RunSweep200", "BM_ModelSweep200");
+    // The tool reads the separator from the regional settings; the default
+    // sheet converts under any of them, the Polish one is its own.
+    setenv("LC_ALL", "pl_PL.UTF-8", 1);
+    return runBenchmarks(argc, argv,
+                         {
+                             {"BM_RunSweep200", "BM_ModelSweep200"},
+                             {"BM_ModelReferenceStop", "BM_YardstickReferenceStop"},
+                             {"BM_ModelSweep200", "BM_YardstickSweep200"},
+                             {"BM_RunSweep200", "BM_YardstickSweep200"},
+                             {"BM_CliSweep200", "BM_YardstickSweep200"},
+                             {"BM_CliStartUp", "BM_YardstickSweep200"},
+                             {"BM_FleetSweep120/2/", "BM_FleetSweep120/1/"},
+                             {"BM_TraceReferenceStop", "BM_ModelReferenceStop"},
+                         });
 }

@@ -189,5 +189,5 @@ int main(int argc, char** argv) {
         return child(argc, argv, true);
     }
     QApplication app(argc, argv);
-    return runBenchmarks(argc, argv, "BM_WindowSweep200", "BM_RunSweep200");
+    return runBenchmarks(argc, argv, {{"BM_WindowSweep200", "BM_RunSweep200"}});
 }

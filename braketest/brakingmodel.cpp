@@ -37,7 +37,15 @@ constexpr Extended kTenthKmh = 0.1L;  // extended: speed in units of 10 km/h
 constexpr Extended kGravity = 9.81;   // the double 9.81 as extended
 
 template <class A>
-ModelState advance(const ModelState& before, const FixedQuantities& q, const StepInputs& in) {
+float advanceTime(float timeS, float timeStepS) {
+    return A::store(A::add(timeS, timeStepS));
+}
+
+// Inlined into both callers, the single step and the plain loop of
+// stepUntil, so that the loop runs without a call per step.
+template <class A>
+[[gnu::always_inline]] inline ModelState advance(const ModelState& before, const FixedQuantities& q,
+                                                 const StepInputs& in) {
     ModelState s = before;
     const Extended v = before.speedMs;  // speed at the start of the step
     const Extended t = before.timeS;    // time at the start of the step
@@ -130,7 +138,7 @@ ModelState advance(const ModelState& before, const FixedQuantities& q, const Ste
     }
 
     // 9. Time.
-    s.timeS = A::store(A::add(s.timeS, dt));
+    s.timeS = advanceTime<A>(s.timeS, s.timeStepS);
     return s;
 }
 
@@ -214,6 +222,41 @@ void BrakingModel::step(const VehicleSheet& sheet, char decimalSeparator) {
     if (!fell) {
         throw StopDoesNotEndError();
     }
+}
+
+void BrakingModel::stepUntil(const VehicleSheet& sheet, char decimalSeparator,
+                             long long stepNumber) {
+    while (stepsInStop_ < stepNumber && stopRunning()) {
+        if (inputs_) {
+            plainStepsUntil(stepNumber);
+        }
+        if (stepsInStop_ < stepNumber && stopRunning()) {
+            // The first step of a run, which reads the sheet, or a step that
+            // faults or does not lower the speed, which raises its error.
+            step(sheet, decimalSeparator);
+        }
+    }
+}
+
+void BrakingModel::plainStepsUntil(long long stepNumber) {
+    const FixedQuantities q = fixed_;
+    const StepInputs in = *inputs_;
+    ModelState s = state_;
+    long long steps = stepsInStop_;
+    while (steps < stepNumber && s.speedMs > 0) {
+        const ModelState next = advance<PlainArithmetic>(s, q, in);
+        if (!allFinite(next) || !(next.speedMs < s.speedMs)) {
+            break;
+        }
+        s = next;
+        ++steps;
+    }
+    state_ = s;
+    stepsInStop_ = steps;
+}
+
+float BrakingModel::timeAfterStep(float timeS) const {
+    return advanceTime<CheckedArithmetic>(timeS, state_.timeStepS);
 }
 
 Extended BrakingModel::brakingIntensity(const VehicleSheet& sheet, char decimalSeparator) const {

@@ -77,6 +77,13 @@ class BrakingModel {
     // only), a floating-point error at the operation that faults, or
     // StopDoesNotEndError when the step did not lower the speed.
     void step(const VehicleSheet& sheet, char decimalSeparator);
+    // Advances the stop until it has taken `stepNumber` steps or has ended,
+    // whichever comes first: the steps, figures and errors of that many
+    // calls of step(), without a call per step.
+    void stepUntil(const VehicleSheet& sheet, char decimalSeparator, long long stepNumber);
+    // The elapsed time of a stop one step after `timeS`. Every stop's time
+    // runs through the same sequence from 0, whatever else the stop does.
+    float timeAfterStep(float timeS) const;
     // Braking intensity in percent: total block force over the vehicle's
     // weight (mass from "Masa", parsed anew). Not stored.
     Extended brakingIntensity(const VehicleSheet& sheet, char decimalSeparator) const;
@@ -86,6 +93,11 @@ class BrakingModel {
     long long stepsInStop() const { return stepsInStop_; }
 
   private:
+    // The steps of stepUntil() that can be taken without the checks: up to
+    // the given step number, the end of the stop, or the step before one
+    // that faults or does not lower the speed.
+    void plainStepsUntil(long long stepNumber);
+
     ModelState state_;
     FixedQuantities fixed_;
     std::optional<StepInputs> inputs_;

@@ -1,5 +1,6 @@
 #include "testrun.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "numberformat.h"
@@ -107,7 +108,10 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
     const auto enteredKmh = [&] { return readNumber(page.speedText(), decimalSeparator); };
 
     model_.setUp();
-    stepTests_.clear();
+    dueSteps_.clear();
+    tabulatedSteps_ = 0;
+    tabulatedTimeS_ = 0;
+    timeStalled_ = false;
     float startSpeedMs = A::store(A::mul(enteredKmh(), kKmhToMs));
     displays.setProgressPosition(0);
     int progressMax = wholeKmh(startSpeedMs);
@@ -139,13 +143,17 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
         progressMax = wholeKmh(startSpeedMs);
         setProgressMax(displays, progressMax);
         while (model_.stopRunning()) {
-            model_.step(sheet, decimalSeparator);
+            // The steps in between show nothing: the model takes them at once.
+            const DueStep due = nextDueStep(model_.stepsInStop());
+            model_.stepUntil(sheet, decimalSeparator, due.step);
+            if (model_.stepsInStop() != due.step) {
+                break;  // the stop ended before
+            }
             const ModelState& s = model_.state();
-            const std::uint8_t due = stepTests(model_.stepsInStop(), s.timeS);
-            if (due & kProgressDue) {
+            if (due.tests & kProgressDue) {
                 displays.setProgressPosition(progressMax - wholeKmh(s.speedMs));
             }
-            if (due & kDisplayDue) {
+            if (due.tests & kDisplayDue) {
                 stateDisplay(sheet, displays, decimalSeparator);
             }
         }
@@ -160,20 +168,40 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
     stateDisplay(sheet, displays, decimalSeparator);
 }
 
-std::uint8_t BrakeTestRun::stepTests(long long step, float timeS) {
+BrakeTestRun::DueStep BrakeTestRun::nextDueStep(long long step) {
     // The elapsed time restarts at 0 in every stop and always advances by
     // the same single time step, so both tests pass at the same step numbers
-    // in every stop: each step's result is worked out once per run.
-    const auto index = static_cast<std::size_t>(step - 1);
-    if (index < stepTests_.size()) {
-        return stepTests_[index];
+    // in every stop: they are worked out once per run, from that time
+    // sequence, as far as the stops have needed them. The progress test
+    // passes every half second, so the next passing step is never far.
+    const auto later =
+        std::upper_bound(dueSteps_.begin(), dueSteps_.end(), step,
+                         [](long long number, const DueStep& due) { return number < due.step; });
+    if (later != dueSteps_.end()) {
+        return *later;
     }
-    const std::uint8_t due =
-        (progressDue(timeS) ? kProgressDue : 0) | (displayDue(timeS) ? kDisplayDue : 0);
-    if (index == stepTests_.size()) {
-        stepTests_.push_back(due);
+    for (;;) {
+        if (timeStalled_) {
+            // Every later step passes the same tests, which needs no table.
+            return stalledTests_ != 0 ? DueStep{step + 1, stalledTests_} : DueStep{LLONG_MAX, 0};
+        }
+        const float timeS = model_.timeAfterStep(tabulatedTimeS_);
+        const std::uint8_t tests =
+            (progressDue(timeS) ? kProgressDue : 0) | (displayDue(timeS) ? kDisplayDue : 0);
+        if (timeS == tabulatedTimeS_) {
+            // From 65536 s on, adding the time step no longer changes the
+            // single time.
+            timeStalled_ = true;
+            stalledTests_ = tests;
+            continue;
+        }
+        ++tabulatedSteps_;
+        tabulatedTimeS_ = timeS;
+        if (tests != 0) {
+            dueSteps_.push_back({tabulatedSteps_, tests});
+            return dueSteps_.back();
+        }
     }
-    return due;
 }
 
 void BrakeTestRun::stateDisplay(const VehicleSheet& sheet, RunDisplays& displays,

@@ -99,14 +99,23 @@ class BrakeTestRun {
     void runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
                   char decimalSeparator);
     void stateDisplay(const VehicleSheet& sheet, RunDisplays& displays, char decimalSeparator);
-    // Which of the progress and display tests pass after this step of a stop.
-    std::uint8_t stepTests(long long step, float timeS);
+    // The first step after step number `step` of a stop at which the
+    // progress or the display test passes: its step number and which pass.
+    struct DueStep {
+        long long step;
+        std::uint8_t tests;
+    };
+    DueStep nextDueStep(long long step);
 
     static constexpr std::uint8_t kProgressDue = 1;
     static constexpr std::uint8_t kDisplayDue = 2;
 
     BrakingModel model_;
-    std::vector<std::uint8_t> stepTests_;  // by step number within a stop, from 1
+    std::vector<DueStep> dueSteps_;  // ascending, as far as the stops have needed them
+    long long tabulatedSteps_ = 0;   // the steps of a stop looked at for dueSteps_
+    float tabulatedTimeS_ = 0;       // a stop's time after that many steps
+    bool timeStalled_ = false;       // that time no longer grows with a step
+    std::uint8_t stalledTests_ = 0;  // the tests at every step from then on
 };
 
 }  // namespace welkor

@@ -2,7 +2,7 @@
 // The brake report of one vehicle, or of several in one document, written
 // as a PDF: A4 portrait, Polish, with the program's name, the title and the
 // page numbers on every page, the fonts embedded and the text selectable.
-// Needs a QGuiApplication (the offscreen platform will do).
+// Needs a QApplication for the chart (the offscreen platform will do).
 
 #include <QDateTime>
 #include <QRectF>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "reportchart.h"
 #include "vehiclereport.h"
 
 class QPainter;
@@ -27,8 +28,9 @@ using ReportChartDrawer =
 struct ReportOptions {
     // The date and time of writing shown in the report; now when invalid.
     QDateTime writtenAt;
-    // The chart of each run with stops; none is drawn when empty.
-    ReportChartDrawer chart;
+    // The chart of each run with stops, as the chart window draws it; none
+    // is drawn when empty.
+    ReportChartDrawer chart = drawRunChart;
 };
 
 // Writes the report to `path`: each vehicle starts on a new page, the table

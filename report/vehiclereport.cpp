@@ -19,6 +19,17 @@ std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet) {
     return rows;
 }
 
+SheetValues sheetValuesOf(const VehicleSheet& sheet) {
+    SheetValues values;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        values.setText(info.field, sheet.text(info.field));
+    }
+    values.setBearingIndex(sheet.bearingIndex());
+    values.setMaterialIndex(sheet.materialIndex());
+    values.setRMode(sheet.rMode());
+    return values;
+}
+
 std::optional<Extended> meanDecelerationMs2(const StopRecord& stop) {
     if (!(stop.distanceM > 0)) {
         return std::nullopt;
@@ -36,6 +47,7 @@ VehicleReport recordedVehicleReport(const std::string& vehicleName, const Vehicl
     report.vehicleName = vehicleName;
     report.decimalSeparator = decimalSeparator;
     report.sheet = reportSheetRows(sheet);
+    report.runSheet = sheetValuesOf(sheet);
     report.forceText = result.forceText;
     report.ratioText = result.ratioText;
     report.ratioHighlighted = result.highlight.value_or(false);

@@ -32,6 +32,9 @@ struct VehicleReport {
     // The fourteen fields in the order of the sheet, then "Łożyska",
     // "Materiał" and "R" as they are set.
     std::vector<ReportSheetRow> sheet;
+    // The same sheet as the run read it, for the chart of a single stop,
+    // which runs that stop again to trace its course.
+    SheetValues runSheet{','};
     std::string forceText;          // "Nacisk", kN, as shown
     std::string ratioText;          // "N/Q", with "%", as shown
     bool ratioHighlighted = false;  // shown in the highlight colours (above 85 %)
@@ -50,6 +53,8 @@ struct VehicleReport {
 
 // The sheet's rows as listed in VehicleReport::sheet.
 std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet);
+// A copy of the sheet as plain values.
+SheetValues sheetValuesOf(const VehicleSheet& sheet);
 
 // Mean deceleration of a stop, m/s^2: v^2 / 2s from the stored start speed
 // v (m/s) and stopping distance s (m), in extended precision. Empty for a

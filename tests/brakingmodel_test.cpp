@@ -288,6 +288,121 @@ INSTANTIATE_TEST_SUITE_P(
         RunawayCase{"negative_axles", {{SheetField::Axles, "-4"}}}),
     [](const testing::TestParamInfo<RunawayCase>& info) { return std::string(info.param.name); });
 
+// stepUntil takes a stretch of steps at once; it must end on the state that
+// as many single steps reach, stretch after stretch, stored value for stored
+// value.
+void expectSameState(const BrakingModel& a, const BrakingModel& b) {
+    EXPECT_EQ(a.stepsInStop(), b.stepsInStop());
+    const ModelState &x = a.state(), &y = b.state();
+    for (const auto field : {&ModelState::pipeBar, &ModelState::cylinderBar, &ModelState::speedMs,
+                             &ModelState::distanceM, &ModelState::timeS, &ModelState::blockForceKn,
+                             &ModelState::friction}) {
+        EXPECT_EQ(printed(x.*field, 21), printed(y.*field, 21));
+    }
+}
+
+struct StretchCase {
+    const char* name;
+    int material;
+    bool rMode;
+    std::vector<long long> ends;  // successive step numbers to advance to
+};
+
+class BrakingModelStretch : public testing::TestWithParam<StretchCase> {};
+
+TEST_P(BrakingModelStretch, EndsWhereSingleStepsEnd) {
+    const StretchCase& c = GetParam();
+    SheetValues sheet;
+    sheet.setMaterialIndex(c.material);
+    sheet.setRMode(c.rMode);
+    BrakingModel single, stretch;
+    for (BrakingModel* model : {&single, &stretch}) {
+        model->setUp();
+        model->readFixedQuantities(sheet, ',');
+    }
+    // Two stops, as a sweep runs them: the second starts with the sheet
+    // already read.
+    for (const float startMs : {27.777779f, 13.888889f}) {
+        single.startStop(startMs);
+        stretch.startStop(startMs);
+        for (const long long end : c.ends) {
+            while (single.stopRunning() && single.stepsInStop() < end) {
+                single.step(sheet, ',');
+            }
+            stretch.stepUntil(sheet, ',', end);
+            SCOPED_TRACE("up to step " + std::to_string(end));
+            expectSameState(single, stretch);
+        }
+        EXPECT_FALSE(stretch.stopRunning());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stretches, BrakingModelStretch,
+    testing::Values(
+        // Through the fill delay, the first filling and braking, the
+        // cylinder at its limit, the pipe at its floor, past the end.
+        StretchCase{"reference", 0, false, {1, 153, 154, 236, 1122, 1898, 12301, 20000}},
+        StretchCase{"r_mode", 1, true, {7, 6000, 100000}},
+        StretchCase{"p10bgu_at_once", 1, false, {100000}}),
+    [](const testing::TestParamInfo<StretchCase>& info) { return std::string(info.param.name); });
+
+// Faults that arise only after the first step of a run, inside a stretch:
+// stepUntil stops on the state before the faulting step and raises that
+// step's error, as single steps do.
+struct LateFaultCase {
+    const char* name;
+    testing_support::SheetChanges changes;
+    const char* message;
+};
+
+class BrakingModelLateFault : public testing::TestWithParam<LateFaultCase> {};
+
+TEST_P(BrakingModelLateFault, EndsTheStretchAtTheFaultingStep) {
+    const LateFaultCase& c = GetParam();
+    const SheetValues sheet = sheetWith(c.changes);
+    BrakingModel single, stretch;
+    std::string singleMessage, stretchMessage;
+    for (BrakingModel* model : {&single, &stretch}) {
+        model->setUp();
+        model->readFixedQuantities(sheet, ',');
+        model->startStop(27.777779f);
+        try {
+            if (model == &single) {
+                while (single.stopRunning()) {
+                    single.step(sheet, ',');
+                }
+            } else {
+                stretch.stepUntil(sheet, ',', 100000);
+            }
+        } catch (const WelkorError& e) {
+            (model == &single ? singleMessage : stretchMessage) = e.what();
+        }
+    }
+    EXPECT_EQ(singleMessage, c.message);
+    EXPECT_EQ(stretchMessage, c.message);
+    EXPECT_GT(stretch.stepsInStop(), 1);
+    expectSameState(single, stretch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LateFaults, BrakingModelLateFault,
+    testing::Values(
+        // Block force 0 until the cylinder fills (step 154), then beyond the
+        // single range.
+        LateFaultCase{"block_force_overflows_when_filling",
+                      {{SheetField::Spring, "0"},
+                       {SheetField::Adjuster, "0"},
+                       {SheetField::RiggingRatio, "1e42"}},
+                      "Floating point overflow"},
+        // The friction coefficient turns negative once the block force
+        // passes 157.59 kN.
+        LateFaultCase{"speed_stops_falling",
+                      {{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}},
+                      "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, "
+                      "ilość osi i klocków oraz siłę nacisku klocka"}),
+    [](const testing::TestParamInfo<LateFaultCase>& info) { return std::string(info.param.name); });
+
 TEST(ExtendedConstants, AreTheReciprocalsOfTheirDoubles) {
     volatile double d36 = 3.6, d981 = 9.81, d417 = 4.17;
     EXPECT_EQ(1.0L / static_cast<long double>(d36), 0.27777777777777777092L);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recordingdisplays.h"
+#include "runrecord.h"
 #include "sheetfixture.h"
 
 namespace welkor {
@@ -125,6 +126,41 @@ TEST_F(BrakeTestRunTest, StopFrom103KmhShowsOneStateDisplayWhileRunning) {
     runWith("103", false);
     EXPECT_EQ(displays.stops.at(0).steps, 12759);
     EXPECT_EQ(displays.displaySteps, (std::vector<long long>{12754, 12759}));
+}
+
+// A stop that outlasts the single time: from 65536 s on, adding the time
+// step leaves the time as it is, and the progress test, which then passes at
+// every step, must still let the stop run to its end. 1800 km/h with no
+// braking force and a mass of 1 000 000 t.
+TEST(BrakeTestRunLongStop, OutlastingTheSingleTimeEndsWithProgressAtEveryStep) {
+    const SheetValues sheet = sheetWith({{SheetField::Mass, "1000000"},
+                                         {SheetField::OwnMass, "0"},
+                                         {SheetField::Diameter, "15\""}});
+    TestPageValues page;
+    page.speed = "1800";
+    // Counts the progress writes from the first step whose time is 65536 s.
+    struct Displays : RunRecord {
+        const BrakeTestRun& run;
+        long long firstStalledStep = 0;
+        long long stalledWrites = 0;
+        explicit Displays(const BrakeTestRun& r) : RunRecord(','), run(r) {}
+        void setProgressPosition(int position) override {
+            RunRecord::setProgressPosition(position);
+            if (run.model().state().timeS == 65536.0f) {
+                firstStalledStep = firstStalledStep ? firstStalledStep : run.model().stepsInStop();
+                ++stalledWrites;
+            }
+        }
+    };
+    BrakeTestRun run;
+    Displays displays(run);
+    run.run(sheet, page, displays, ',');
+    ASSERT_EQ(displays.stops.size(), 1u);
+    EXPECT_EQ(displays.log[0], "1800,00\t1,6712E7\t65536,00");
+    EXPECT_EQ(displays.stops[0].steps, 22504969);
+    EXPECT_EQ(displays.firstStalledStep, 17845525);
+    EXPECT_EQ(displays.stalledWrites, 22504969 - 17845525 + 1);
+    EXPECT_EQ(displays.progressPosition, 1800);
 }
 
 TEST_F(BrakeTestRunTest, NoStopShowsTheSetUpState) {

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "chartwindow.h"
 #include "decimalseparator.h"
 #include "errorbox.h"
 #include "filespage.h"
@@ -20,7 +21,6 @@
 #include "staticbrakeforce.h"
 #include "statusline.h"
 #include "tabstrip.h"
-#include "teedisplays.h"
 #include "windowplacement.h"
 
 namespace welkor {
@@ -95,6 +95,7 @@ TForm1::TForm1(QWidget* parent)
     buildTestPage();
     buildResultsPage();
     buildFilesPage();
+    buildChartControls();
     buildReportControls();
     chainTabOrder();
 
@@ -120,7 +121,7 @@ void TForm1::chainTabOrder() {
         Edit1,       Edit5,   Edit6,     Edit7,      Edit9,      Edit10,       ComboBox1,
         ComboBox2,   Edit8,   Edit15,    Edit16,     Edit17,     CheckBox3,    Button2,
         Button33,    Button3, Button1,   Edit2,      CheckBox1,  ProgressBar1, ProgressBar2,
-        CheckBox2,   Memo1,   NewButton, OpenButton, SaveButton, SaveAsButton,
+        CheckBox2,   Memo1,   NewButton, OpenButton, SaveButton, SaveAsButton, ButtonChart,
     };
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -179,16 +180,29 @@ void TForm1::Edit5Change() {
 }
 
 void TForm1::Button1Click() {
-    // The window's displays, and a record of the run for a report.
-    lastRun_ = LastRun{testPage_.speedText(), testPage_.sweepChecked(), RunRecord(','), {}};
+    const bool sweep = CheckBox1->isChecked();
+    // What a report states of the run besides its stops, which the displays
+    // keep.
+    lastRun_ = LastRun{testPage_.speedText(), sweep, {}};
     sheetChangedSinceRun_ = false;
-    TeeDisplays displays(displays_, lastRun_.record);
+    displays_.startRun();
     try {
-        testRun_.run(sheet_, testPage_, displays, decimalSeparator_);
-    } catch (const std::exception& error) {
-        lastRun_.error = error.what();
+        testRun_.run(sheet_, testPage_, displays_, decimalSeparator_);
+    } catch (...) {
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            lastRun_.error = error.what();
+        } catch (...) {
+        }
+        // The stops that finished before the error stay in the log.
+        try {
+            showRunInChart(sweep);
+        } catch (...) {
+        }
         throw;
     }
+    showRunInChart(sweep);
 }
 
 void TForm1::Button2Click() {
@@ -216,6 +230,9 @@ QString TForm1::vehicleName() const {
 void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         decimalSeparator_ = systemDecimalSeparator();
+        if (chartWindow_) {
+            chartWindow_->setDecimalSeparator(decimalSeparator_);
+        }
     }
     QWidget::changeEvent(event);
 }
@@ -248,6 +265,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             edit->rect().contains(mouse->position().toPoint())) {
             runHandler([this] { Edit5Change(); });
         }
+    }
+    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        runHandler([this] { ButtonChartClick(); });
     }
     return QWidget::eventFilter(watched, event);
 }

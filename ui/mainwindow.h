@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 
-#include "runrecord.h"
 #include "sheet.h"
 #include "testrun.h"
 #include "windowdisplays.h"
@@ -32,6 +31,7 @@ class QPushButton;
 
 namespace welkor {
 
+class ChartWindow;
 class NeedleGauge;
 struct VehicleReport;
 class TabStrip;
@@ -55,8 +55,11 @@ class TForm1 : public QWidget {
     void Button2Click();       // preset 412Za empty
     void Button3Click();       // preset 412Za loaded
     void Button4Click();       // preset 111A (Button33)
+    void ButtonChartClick();   // opens the chart window (also a double-click on the log)
     void ButtonReportClick();  // "Raport PDF…": the report of the sheet and the last run
 
+    // The chart window, once opened; it is kept when closed.
+    ChartWindow* chartWindow() const { return chartWindow_; }
     // Asks for the path of a report; a file dialog unless replaced (tests
     // answer without a dialog). An empty path cancels.
     std::function<QString()> askReportPath;
@@ -118,6 +121,7 @@ class TForm1 : public QWidget {
     QPushButton* SaveButton;    // "Zapisz" (Ctrl+S)
     QPushButton* SaveAsButton;  // "Zapisz jako…" (Ctrl+Shift+S)
     // "Różne" page, its right half: charts and reports.
+    QPushButton* ButtonChart;   // "Wykres…"
     QPushButton* ButtonReport;  // "Raport PDF…"
 
   protected:
@@ -139,6 +143,9 @@ class TForm1 : public QWidget {
     void chainTabOrder();
     void connectHandlers();
     void applyPresetByKey(const char* key);
+    void buildChartControls();
+    // Hands the run that just ended to the chart window, once it was opened.
+    void showRunInChart(bool sweep);
 
     char decimalSeparator_;
     bool centred_ = false;
@@ -147,14 +154,14 @@ class TForm1 : public QWidget {
     WindowRunDisplays displays_;
     BrakeTestRun testRun_;
     std::unique_ptr<VehicleFiles> files_;
+    ChartWindow* chartWindow_ = nullptr;
 
-    // The last run as a report states it: what was entered, the stops it
-    // made and the error that ended it; and whether the sheet changed
-    // since (or no run has been made yet).
+    // The last run as a report states it besides its stops (which the
+    // displays keep): what was entered and the error that ended it; and
+    // whether the sheet changed since (or no run has been made yet).
     struct LastRun {
         std::string speedText;
         bool sweep = false;
-        RunRecord record{','};
         std::optional<std::string> error;
     };
     LastRun lastRun_;

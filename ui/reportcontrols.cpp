@@ -42,6 +42,7 @@ VehicleReport TForm1::currentReport() const {
     report.vehicleName = vehicleName().toStdString();
     report.decimalSeparator = decimalSeparator_;
     report.sheet = reportSheetRows(sheet_);
+    report.runSheet = sheetValuesOf(sheet_);
     report.forceText = Edit8->text().toStdString();
     report.ratioText = Edit16->text().toStdString();
     // As the field shows it: the colours follow the last successful
@@ -50,7 +51,7 @@ VehicleReport TForm1::currentReport() const {
         Edit16->palette().color(QPalette::Base) == palette().color(QPalette::Highlight);
     report.speedText = lastRun_.speedText;
     report.sweep = lastRun_.sweep;
-    report.stops = lastRun_.record.stops;
+    report.stops = displays_.stops();
     report.finalState = readStatusLine(windowTitle().toStdString());
     report.error = lastRun_.error;
     return report;

@@ -90,7 +90,13 @@ void WindowRunDisplays::refreshIntensity() {
     form_.Label18->repaint();
 }
 
+void WindowRunDisplays::startRun() {
+    stops_.clear();
+    logCleared_ = false;
+}
+
 void WindowRunDisplays::clearLog() {
+    logCleared_ = true;
     form_.Memo1->clear();
 }
 

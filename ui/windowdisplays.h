@@ -5,6 +5,8 @@
 // control shows repaints that control at once (repaint(), not update(), and
 // never processEvents(), which would let queued input in).
 
+#include <vector>
+
 #include "testrun.h"
 
 namespace welkor {
@@ -40,11 +42,21 @@ class WindowRunDisplays : public RunDisplays {
     void clearLog() override;
     void appendLog(const std::string& line) override;
     void setTitle(const std::string& title) override;
+    void stopFinished(const StopRecord& record) override { stops_.push_back(record); }
+
+    // Forgets the stops of the previous run; called as a run starts.
+    void startRun();
+    // The stops that the current (or last) run finished, and whether it
+    // cleared the log.
+    const std::vector<StopRecord>& stops() const { return stops_; }
+    bool logCleared() const { return logCleared_; }
 
   private:
     TForm1& form_;
     int progressPosition_ = 0;  // as set, before it is held within the range
     int progressMax_ = 100;     // as set; the bar's own range is at least 0..1
+    std::vector<StopRecord> stops_;
+    bool logCleared_ = false;
 };
 
 }  // namespace welkor

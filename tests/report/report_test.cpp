@@ -67,7 +67,7 @@ TEST_F(Report, OfTheReferenceStopStatesTheResultsAsShown) {
     const QString path = write({defaultSheetReport("100", false)});
     const std::string text = pdfText(path);
     for (const char* shown : {"Welkor 0.1", "Raport hamulca pojazdu", "Pojazd: bez nazwy", "488,8",
-                              "62,3%", "100,00", "648,92", "40,22", "strona 1 z 1"}) {
+                              "62,3%", "100,00", "648,92", "40,22", "strona 1 z "}) {
         EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing in\n" << text;
     }
     // The sheet as set, with units, and the lists and R.
@@ -85,6 +85,8 @@ TEST_F(Report, OfTheReferenceStopStatesTheResultsAsShown) {
               (std::vector<std::vector<std::string>>{{"1", "100,00", "648,92", "40,22", "0,595"}}));
     EXPECT_EQ(text.find("Uwaga: stosunek N/Q"), std::string::npos);
     EXPECT_EQ(text.find("Test przerwał"), std::string::npos);
+    // The chart of the stop, with its title as the chart window shows it.
+    EXPECT_NE(text.find("bez nazwy — hamowanie z 100,00 km/h"), std::string::npos) << text;
 }
 
 TEST_F(Report, WritesNumbersWithThePointUnderThePoint) {
@@ -105,6 +107,7 @@ TEST_F(Report, OfASweepTo100KmHHasOneRowPerStop) {
     EXPECT_EQ(rows[1][1], "5,00");
     EXPECT_EQ(rows.back(), (std::vector<std::string>{"21", "100,00", "648,92", "40,22", "0,595"}));
     EXPECT_NE(text.find("seria hamowań"), std::string::npos);
+    EXPECT_NE(text.find("bez nazwy — seria do 100,00 km/h"), std::string::npos) << text;
 }
 
 TEST_F(Report, OfALongSweepContinuesTheTableOnNumberedPages) {
@@ -157,8 +160,11 @@ TEST_F(Report, CombinedStartsEachVehicleOnANewPageAndNumbersThemAll) {
     SheetValues loaded(',');
     applyPreset(*findPreset("412Za-L"), loaded, ',');
     TestPageValues page;
+    ReportOptions withoutCharts;
+    withoutCharts.chart = {};
     const QString path =
-        write({defaultSheetReport("100", false), runVehicleReport("412Za-L", loaded, page, ',')});
+        write({defaultSheetReport("100", false), runVehicleReport("412Za-L", loaded, page, ',')},
+              withoutCharts);
     ASSERT_EQ(pdfPages(path), 2);
     EXPECT_NE(pdfText(path, 1).find("Pojazd: bez nazwy"), std::string::npos);
     EXPECT_NE(pdfText(path, 1).find("strona 1 z 2"), std::string::npos);

@@ -1,7 +1,7 @@
-// One QGuiApplication on the offscreen platform for the report tests: the
-// PDF writer needs fonts, not a display.
+// One QApplication on the offscreen platform for the report tests: the PDF
+// writer needs fonts, the chart widgets, neither a display.
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,458 @@
+#include "runchart.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QFileInfo>
+#include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "numberformat.h"
+#include "units.h"
+
+namespace welkor {
+
+namespace {
+
+using A = CheckedArithmetic;
+
+constexpr int kScreenDpi = 96;
+
+const QString kSpeedAxis = QStringLiteral("Prędkość początkowa [km/h]");
+const QString kDistanceAxis = QStringLiteral("Droga hamowania [m]");
+const QString kTimeAxis = QStringLiteral("Czas hamowania [s]");
+const QString kStopTimeAxis = QStringLiteral("Czas [s]");
+const QString kStopSpeedAxis = QStringLiteral("Prędkość [km/h]");
+const QString kPressureAxis = QStringLiteral("Ciśnienie [bar]");
+const QString kStopDistanceAxis = QStringLiteral("Droga [m]");
+
+const QString kDistanceSeries = QStringLiteral("Droga hamowania");
+const QString kTimeSeries = QStringLiteral("Czas hamowania");
+const QString kSpeedSeries = QStringLiteral("Prędkość");
+const QString kPipeSeries = QStringLiteral("Przewód hamulcowy");
+const QString kCylinderSeries = QStringLiteral("Siłownik hamulcowy");
+const QString kStopDistanceSeries = QStringLiteral("Droga");
+
+// One colour per quantity, one line style per run.
+const QColor kBlue(0x1f, 0x77, 0xb4), kOrange(0xff, 0x7f, 0x0e), kRed(0xd6, 0x27, 0x28),
+    kGreen(0x2c, 0xa0, 0x2c), kGrey(0x59, 0x59, 0x59);
+constexpr Qt::PenStyle kRunStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                       Qt::DashDotDotLine};
+
+// The km/h of a stored single speed as the log forms it, then rounded once
+// to the double a chart point holds.
+double kmh(float speedMs) {
+    return static_cast<double>(A::mul(speedMs, kMsToKmh));
+}
+
+QString fixed(Extended value, int precision, int decimals, char separator) {
+    return QString::fromStdString(formatFixed(value, precision, decimals, separator));
+}
+
+QLocale chartLocale(char decimalSeparator) {
+    // The axes write their numbers through the chart's locale: Polish has
+    // the comma, C the point; neither groups thousands on an axis.
+    QLocale locale =
+        decimalSeparator == ',' ? QLocale(QLocale::Polish, QLocale::Poland) : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString seriesName(const QString& quantity, const std::vector<ChartedRun>& runs,
+                   const ChartedRun& run, char separator) {
+    return runs.size() > 1 ? quantity + QStringLiteral(" (") + run.label(separator) + u')'
+                           : quantity;
+}
+
+QLineSeries* addSeries(QChart* chart, const QString& name, const QColor& colour, int runIndex,
+                       QAbstractAxis* x, QAbstractAxis* y) {
+    auto* series = new QLineSeries;
+    series->setName(name);
+    QPen pen(colour, 2);
+    pen.setStyle(kRunStyles[runIndex % std::size(kRunStyles)]);
+    series->setPen(pen);
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    return series;
+}
+
+QValueAxis* addAxis(QChart* chart, const QString& title, Qt::Alignment side) {
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    chart->addAxis(axis, side);
+    return axis;
+}
+
+// From 0 to a round figure at or above `high`, in at most ten steps of 1, 2,
+// 2.5 or 5 times a power of ten; the labels show as many decimals as the
+// step needs. A last point a hair above a round figure (the 120.00002 km/h
+// from a single speed) does not take the axis one step further.
+void setRange(QValueAxis* axis, double high) {
+    if (!(high > 0)) {
+        high = 1;
+    }
+    double step = std::pow(10.0, std::floor(std::log10(high / 10)));
+    for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (high / (step * factor) <= 10 + 1e-3) {
+            step *= factor;
+            break;
+        }
+    }
+    const int steps = static_cast<int>(std::ceil(high / step - 1e-3));
+    axis->setRange(0, steps * step);
+    axis->setTickCount(steps + 1);
+    axis->setMinorTickCount(0);
+    int decimals = 0;
+    for (double scaled = step; decimals < 6 && std::abs(scaled - std::round(scaled)) > 1e-6;
+         scaled *= 10) {
+        ++decimals;
+    }
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + u'f');
+}
+
+// The nearest index in increasing x values.
+template <class Get>
+std::size_t nearest(std::size_t count, double x, Get xAt) {
+    std::size_t low = 0, high = count;
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (xAt(mid) < x) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    if (low == count) {
+        return count - 1;
+    }
+    if (low > 0 && x - xAt(low - 1) < xAt(low) - x) {
+        return low - 1;
+    }
+    return low;
+}
+
+void buildSweepChart(QChart* chart, const std::vector<ChartedRun>& runs, char separator) {
+    QValueAxis* x = addAxis(chart, kSpeedAxis, Qt::AlignBottom);
+    QValueAxis* distance = addAxis(chart, kDistanceAxis, Qt::AlignLeft);
+    QValueAxis* time = addAxis(chart, kTimeAxis, Qt::AlignRight);
+    double maxKmh = 0, maxDistance = 0, maxTime = 0;
+    int index = 0;
+    for (const ChartedRun& run : runs) {
+        QLineSeries* d = addSeries(chart, seriesName(kDistanceSeries, runs, run, separator), kBlue,
+                                   index, x, distance);
+        QLineSeries* t = addSeries(chart, seriesName(kTimeSeries, runs, run, separator), kOrange,
+                                   index, x, time);
+        QList<QPointF> dPoints, tPoints;
+        for (const StopRecord& stop : run.stops) {
+            const double v = kmh(stop.startSpeedMs);
+            dPoints.append({v, static_cast<double>(stop.distanceM)});
+            tPoints.append({v, static_cast<double>(stop.timeS)});
+            maxKmh = std::max(maxKmh, v);
+            maxDistance = std::max(maxDistance, static_cast<double>(stop.distanceM));
+            maxTime = std::max(maxTime, static_cast<double>(stop.timeS));
+        }
+        d->replace(dPoints);
+        t->replace(tPoints);
+        for (QLineSeries* s : {d, t}) {
+            s->setPointsVisible(true);
+            s->setMarkerSize(4);
+        }
+        ++index;
+    }
+    setRange(x, maxKmh);
+    setRange(distance, maxDistance);
+    setRange(time, maxTime);
+}
+
+void buildStopChart(QChart* chart, const std::vector<ChartedRun>& runs, char separator) {
+    QValueAxis* x = addAxis(chart, kStopTimeAxis, Qt::AlignBottom);
+    QValueAxis* speed = addAxis(chart, kStopSpeedAxis, Qt::AlignLeft);
+    QValueAxis* pressure = addAxis(chart, kPressureAxis, Qt::AlignRight);
+    QValueAxis* distance = addAxis(chart, kStopDistanceAxis, Qt::AlignRight);
+    double maxTime = 0, maxKmh = 0, maxBar = 5, maxDistance = 0;
+    QStringList distanceSeries;
+    int index = 0;
+    for (const ChartedRun& run : runs) {
+        QLineSeries* v = addSeries(chart, seriesName(kSpeedSeries, runs, run, separator), kBlue,
+                                   index, x, speed);
+        QLineSeries* p = addSeries(chart, seriesName(kPipeSeries, runs, run, separator), kRed,
+                                   index, x, pressure);
+        QLineSeries* c = addSeries(chart, seriesName(kCylinderSeries, runs, run, separator), kGreen,
+                                   index, x, pressure);
+        QLineSeries* d = addSeries(chart, seriesName(kStopDistanceSeries, runs, run, separator),
+                                   kGrey, index, x, distance);
+        QList<QPointF> vPoints, pPoints, cPoints, dPoints;
+        for (const TraceSample& s : run.trace.samples) {
+            const double t = s.timeS;
+            const double kmhValue = static_cast<double>(speedKmh(s));
+            vPoints.append({t, kmhValue});
+            pPoints.append({t, static_cast<double>(s.pipeBar)});
+            cPoints.append({t, static_cast<double>(s.cylinderBar)});
+            dPoints.append({t, static_cast<double>(s.distanceM)});
+            maxTime = std::max(maxTime, t);
+            maxKmh = std::max(maxKmh, kmhValue);
+            maxBar = std::max(
+                {maxBar, static_cast<double>(s.pipeBar), static_cast<double>(s.cylinderBar)});
+            maxDistance = std::max(maxDistance, static_cast<double>(s.distanceM));
+        }
+        v->replace(vPoints);
+        p->replace(pPoints);
+        c->replace(cPoints);
+        d->replace(dPoints);
+        distanceSeries.append(d->name());
+        ++index;
+    }
+    setRange(x, maxTime);
+    setRange(speed, maxKmh);
+    setRange(pressure, maxBar);
+    setRange(distance, maxDistance);
+    for (const QString& name : distanceSeries) {
+        setSeriesShown(chart, name, false);
+    }
+}
+
+// The runs of the first run's kind.
+std::vector<ChartedRun> ofOneKind(const std::vector<ChartedRun>& runs) {
+    std::vector<ChartedRun> kept;
+    for (const ChartedRun& run : runs) {
+        if (run.sweep == runs.front().sweep) {
+            kept.push_back(run);
+        }
+    }
+    return kept;
+}
+
+QString sweepTooltip(const ChartedRun& run, std::size_t i, char separator) {
+    const StopRecord& s = run.stops[i];
+    return run.label(separator) + QStringLiteral("\nPrędkość początkowa: ") +
+           fixed(A::mul(s.startSpeedMs, kMsToKmh), 5, 2, separator) +
+           QStringLiteral(" km/h\nDroga hamowania: ") + fixed(s.distanceM, 5, 2, separator) +
+           QStringLiteral(" m\nCzas hamowania: ") + fixed(s.timeS, 5, 2, separator) +
+           QStringLiteral(" s");
+}
+
+QString stopTooltip(const ChartedRun& run, std::size_t i, char separator) {
+    const TraceSample& s = run.trace.samples[i];
+    return run.label(separator) + QStringLiteral("\nKrok ") + QString::number(s.step) +
+           QStringLiteral(", czas: ") + fixed(s.timeS, 8, 3, separator) +
+           QStringLiteral(" s\nPrędkość: ") + fixed(speedKmh(s), 8, 2, separator) +
+           QStringLiteral(" km/h\nPrzewód hamulcowy: ") + fixed(s.pipeBar, 8, 4, separator) +
+           QStringLiteral(" bar\nSiłownik hamulcowy: ") + fixed(s.cylinderBar, 8, 4, separator) +
+           QStringLiteral(" bar\nDroga: ") + fixed(s.distanceM, 8, 2, separator) +
+           QStringLiteral(" m\nNacisk klocka: ") + fixed(s.blockForceKn, 8, 3, separator) +
+           QStringLiteral(" kN");
+}
+
+// Renders the view into the painter's whole device of `size` pixels.
+void renderView(QChartView& view, QPainter& painter, QSize size) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    view.render(&painter, QRectF(QPointF(0, 0), size), view.rect());
+}
+
+QString renderToFile(QChartView& view, const QString& path) {
+    const QSize size = view.size();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png")) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(qRound(kScreenDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kScreenDpi / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            renderView(view, painter, size);
+        }
+        if (!image.save(path, "PNG")) {
+            return QStringLiteral("Nie można zapisać pliku %1").arg(path);
+        }
+        return {};
+    }
+    if (suffix == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setResolution(kScreenDpi);
+        svg.setTitle(view.chart()->title());
+        QPainter painter;
+        if (!painter.begin(&svg)) {
+            return QStringLiteral("Nie można zapisać pliku %1").arg(path);
+        }
+        renderView(view, painter, size);
+        painter.end();
+        return {};
+    }
+    if (suffix == QLatin1String("pdf")) {
+        QPdfWriter pdf(path);
+        // One page of the chart's size at 96 dpi, i.e. 0.75 pt per pixel.
+        pdf.setResolution(kScreenDpi);
+        pdf.setPageSize(
+            QPageSize(QSizeF(size.width() * 72.0 / kScreenDpi, size.height() * 72.0 / kScreenDpi),
+                      QPageSize::Point, QString(), QPageSize::ExactMatch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(view.chart()->title());
+        QPainter painter;
+        if (!painter.begin(&pdf)) {
+            return QStringLiteral("Nie można zapisać pliku %1").arg(path);
+        }
+        renderView(view, painter, size);
+        if (!painter.end()) {
+            return QStringLiteral("Nie można zapisać pliku %1").arg(path);
+        }
+        return {};
+    }
+    return QStringLiteral("Nieznany rodzaj pliku wykresu: %1 (obsługiwane: .png, .svg, .pdf)")
+        .arg(path);
+}
+
+}  // namespace
+
+QString ChartedRun::label(char decimalSeparator) const {
+    if (stops.empty()) {
+        return vehicle;
+    }
+    const float lastMs = stops.back().startSpeedMs;
+    const QString speed = fixed(A::mul(lastMs, kMsToKmh), 5, 2, decimalSeparator);
+    return vehicle + (sweep ? QStringLiteral(" — seria do ") : QStringLiteral(" — hamowanie z ")) +
+           speed + QStringLiteral(" km/h");
+}
+
+ChartedRun chartedRun(const VehicleSheet& sheet, bool sweep, std::vector<StopRecord> stops,
+                      const QString& vehicle, char decimalSeparator) {
+    ChartedRun run;
+    run.vehicle = vehicle;
+    run.sweep = sweep;
+    run.stops = std::move(stops);
+    if (!sweep && !run.stops.empty()) {
+        run.trace = traceStop(sheet, run.stops.back().startSpeedMs, decimalSeparator);
+    }
+    return run;
+}
+
+QChart* makeRunChart(const std::vector<ChartedRun>& allRuns, char decimalSeparator) {
+    auto* chart = new QChart;
+    chart->setLocale(chartLocale(decimalSeparator));
+    chart->setLocalizeNumbers(true);
+    chart->legend()->setAlignment(allRuns.size() > 1 ? Qt::AlignRight : Qt::AlignBottom);
+    QFont titleFont = chart->titleFont();
+    titleFont.setPointSize(11);
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    if (allRuns.empty()) {
+        chart->setTitle(QStringLiteral("Brak wyników: uruchom test"));
+        return chart;
+    }
+    const std::vector<ChartedRun> runs = ofOneKind(allRuns);
+    chart->setTitle(runs.size() == 1     ? runs.front().label(decimalSeparator)
+                    : runs.front().sweep ? QStringLiteral("Droga i czas hamowania")
+                                         : QStringLiteral("Przebieg hamowania"));
+    if (runs.front().sweep) {
+        buildSweepChart(chart, runs, decimalSeparator);
+    } else {
+        buildStopChart(chart, runs, decimalSeparator);
+    }
+    return chart;
+}
+
+void setSeriesShown(QChart* chart, const QString& seriesName, bool shown) {
+    for (QAbstractSeries* series : chart->series()) {
+        if (series->name() != seriesName) {
+            continue;
+        }
+        series->setVisible(shown);
+        // Hiding a series hides its marker too; keep the marker, dimmed, so
+        // that a click can bring the series back.
+        for (QLegendMarker* marker : chart->legend()->markers(series)) {
+            marker->setVisible(true);
+            QColor text = chart->legend()->labelColor();
+            text.setAlphaF(shown ? 1.0 : 0.4);
+            marker->setLabelBrush(text);
+        }
+        // An axis shows while any series on it shows.
+        for (QAbstractAxis* axis : series->attachedAxes()) {
+            if (axis->alignment() == Qt::AlignBottom) {
+                continue;
+            }
+            bool used = false;
+            for (QAbstractSeries* other : chart->series()) {
+                used = used || (other->isVisible() && other->attachedAxes().contains(axis));
+            }
+            axis->setVisible(used);
+        }
+    }
+}
+
+void makeInteractive(QChart* chart, const std::vector<ChartedRun>& allRuns, char decimalSeparator,
+                     QWidget* tooltipParent) {
+    for (QLegendMarker* marker : chart->legend()->markers()) {
+        QObject::connect(marker, &QLegendMarker::clicked, chart, [chart, marker] {
+            QAbstractSeries* series = marker->series();
+            setSeriesShown(chart, series->name(), !series->isVisible());
+        });
+    }
+    if (allRuns.empty()) {
+        return;
+    }
+    // The series come in the runs' order, a fixed number per run.
+    auto runs = std::make_shared<const std::vector<ChartedRun>>(ofOneKind(allRuns));
+    const QList<QAbstractSeries*> series = chart->series();
+    const qsizetype perRun = runs->empty() ? 1 : series.size() / qsizetype(runs->size());
+    for (qsizetype i = 0; i < series.size(); ++i) {
+        auto* line = qobject_cast<QLineSeries*>(series[i]);
+        const std::size_t runIndex = static_cast<std::size_t>(i / perRun);
+        QObject::connect(
+            line, &QXYSeries::hovered, chart,
+            [runs, runIndex, decimalSeparator, tooltipParent](const QPointF& point, bool entered) {
+                if (!entered) {
+                    QToolTip::hideText();
+                    return;
+                }
+                const ChartedRun& run = (*runs)[runIndex];
+                QString text;
+                if (run.sweep) {
+                    const std::size_t n = nearest(run.stops.size(), point.x(), [&](std::size_t k) {
+                        return kmh(run.stops[k].startSpeedMs);
+                    });
+                    text = sweepTooltip(run, n, decimalSeparator);
+                } else {
+                    const std::size_t n =
+                        nearest(run.trace.samples.size(), point.x(), [&](std::size_t k) {
+                            return static_cast<double>(run.trace.samples[k].timeS);
+                        });
+                    text = stopTooltip(run, n, decimalSeparator);
+                }
+                QToolTip::showText(QCursor::pos(), text, tooltipParent);
+            });
+    }
+}
+
+QString saveRunChart(const std::vector<ChartedRun>& runs, const QString& path,
+                     char decimalSeparator, QSize size) {
+    QChartView view(makeRunChart(runs, decimalSeparator));
+    view.setRenderHint(QPainter::Antialiasing);
+    view.resize(size);
+    // A view never shown still has to lay the chart out at its size.
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    return renderToFile(view, path);
+}
+
+QString saveChartView(QChartView* view, const QString& path) {
+    return renderToFile(*view, path);
+}
+
+}  // namespace welkor

@@ -1,0 +1,76 @@
+#pragma once
+// Charts of finished brake test runs, drawn with Qt Charts from the figures
+// the run stored (the stops' singles, the trace samples' singles), never
+// from a recalculation.
+//
+//   A sweep: stopping distance (left axis, m) and stopping time (right axis,
+//   s) against the start speed (km/h), one point per stop, joined by lines.
+//   One stop: speed (left axis, km/h), brake pipe and brake cylinder
+//   (right axis, bar) against the time (s); the distance (m, its own axis)
+//   as a fourth series, hidden until switched on in the legend.
+//
+// Several runs of one kind share a chart, each with its own line style and
+// named by its label; numbers on the axes and in the tooltips carry the
+// decimal separator in force.
+
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+#include "stoptrace.h"
+#include "testrun.h"
+
+QT_BEGIN_NAMESPACE
+class QChart;
+class QChartView;
+class QWidget;
+QT_END_NAMESPACE
+
+namespace welkor {
+
+// One finished run as a chart shows it.
+struct ChartedRun {
+    QString vehicle;                // the vehicle's name ("bez nazwy" when it has none)
+    bool sweep = false;             // a sweep of stops, or a single stop
+    std::vector<StopRecord> stops;  // every finished stop of the run
+    StopTrace trace;                // a single stop: its course; empty for a sweep
+
+    // "<vehicle> — seria do 120,00 km/h" or "<vehicle> — hamowanie z 100,00 km/h".
+    QString label(char decimalSeparator) const;
+};
+
+// A run's data for the chart: its stops, and for a single stop the trace of
+// that stop on the same sheet (which must not have changed since the run).
+// Throws what tracing the stop throws.
+ChartedRun chartedRun(const VehicleSheet& sheet, bool sweep, std::vector<StopRecord> stops,
+                      const QString& vehicle, char decimalSeparator);
+
+inline constexpr QSize kDefaultPlotSize{1200, 800};
+
+// A new chart of the runs (all of one kind: that of the first run; runs of
+// the other kind are left out). A run without stops draws nothing.
+QChart* makeRunChart(const std::vector<ChartedRun>& runs, char decimalSeparator);
+
+// Makes the chart interactive in a view: a click on a legend marker shows or
+// hides its series (and an axis only that series uses); hovering a line
+// shows the values of the nearest point as a tooltip over `tooltipParent`.
+void makeInteractive(QChart* chart, const std::vector<ChartedRun>& runs, char decimalSeparator,
+                     QWidget* tooltipParent);
+
+// Shows or hides a series of the chart by its name, keeping its legend
+// marker (dimmed while hidden) so that it can be switched on again.
+void setSeriesShown(QChart* chart, const QString& seriesName, bool shown);
+
+// Draws the chart of the runs into a file: PNG, SVG or PDF by the file's
+// extension (any case), `size` pixels at 96 dpi (a PDF page of that size in
+// points at 72 per inch). Needs a QApplication (the offscreen platform will
+// do). Returns an empty string, or the message of the failure.
+QString saveRunChart(const std::vector<ChartedRun>& runs, const QString& path,
+                     char decimalSeparator, QSize size = kDefaultPlotSize);
+
+// The chart a view shows, as it shows it (series switched off stay off), at
+// the view's size.
+QString saveChartView(QChartView* view, const QString& path);
+
+}  // namespace welkor

@@ -1,0 +1,65 @@
+// Draws the README's pictures with the program's own windows, offscreen at
+// 96 dpi and under the Polish regional settings:
+//   main-window.png  the main window on its test page after the reference
+//                    stop from 100 km/h on the default sheet
+//   sweep-chart.png  the chart window after a sweep to 120 km/h
+//
+//   welkor_pictures FOLDER
+
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include <clocale>
+#include <cstdio>
+
+#include "chartwindow.h"
+#include "mainwindow.h"
+#include "tabstrip.h"
+
+using namespace welkor;
+
+namespace {
+
+bool save(QWidget* widget, const QString& path) {
+    const QPixmap picture = widget->grab();
+    if (!picture.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s: %d x %d\n", qPrintable(path), picture.width(), picture.height());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: welkor_pictures FOLDER\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "pl_PL.UTF-8");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+
+    TForm1 form;
+    form.show();
+    form.TabControl1->setCurrentIndex(1);
+    form.Button1Click();
+    if (!save(&form, folder + QStringLiteral("/main-window.png"))) {
+        return 1;
+    }
+
+    form.ButtonChartClick();
+    ChartWindow* chart = form.chartWindow();
+    chart->resize(960, 640);
+    form.Edit2->setText(QStringLiteral("120"));
+    form.CheckBox1->setChecked(true);
+    form.Button1Click();
+    return save(chart, folder + QStringLiteral("/sweep-chart.png")) ? 0 : 1;
+}

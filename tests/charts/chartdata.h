@@ -1,0 +1,22 @@
+#pragma once
+// Runs for the chart tests: a sweep and a single stop on the default sheet,
+// as the window's run leaves them.
+
+#include <string>
+
+#include "runchart.h"
+#include "runrecord.h"
+
+namespace welkor::testing_charts {
+
+inline ChartedRun finishedRun(const std::string& speed, bool sweep, const QString& vehicle,
+                              const VehicleSheet& sheet = SheetValues{}, char separator = ',') {
+    TestPageValues page;
+    page.speed = speed;
+    page.sweep = sweep;
+    RunRecord record(separator);
+    BrakeTestRun().run(sheet, page, record, separator);
+    return chartedRun(sheet, sweep, record.stops, vehicle, separator);
+}
+
+}  // namespace welkor::testing_charts

@@ -1,0 +1,166 @@
+// The chart window: opened from "Wykres…" on the "Różne" page or by a
+// double-click on the results log, following the log run after run.
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QFrame>
+#include <QImage>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "chartwindow.h"
+#include "windowtesting.h"
+
+namespace welkor::testing_ui {
+namespace {
+
+using ChartButton = WindowTest;
+
+QStringList seriesNames(const ChartWindow& window) {
+    QStringList names;
+    for (QAbstractSeries* s : window.ChartView->chart()->series()) {
+        names.append(s->name());
+    }
+    return names;
+}
+
+void runTest(TForm1& form, const char* speed, bool sweep, bool clear) {
+    form.Edit2->setText(QString::fromUtf8(speed));
+    form.CheckBox1->setChecked(sweep);
+    form.CheckBox2->setChecked(clear);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+}
+
+TEST_F(ChartButton, LiesOnTheMiscPageRightOfTheFileButtons) {
+    EXPECT_EQ(form->ButtonChart->parentWidget(), form->Panel4);
+    EXPECT_EQ(form->ButtonChart->text(), qs("Wykres…"));
+    EXPECT_EQ(form->ButtonChart->geometry().topLeft(), QPoint(200, 8));
+    EXPECT_LE(form->ButtonChart->geometry().bottom(), 39);  // "Raport PDF…" goes at y 40
+    EXPECT_LE(form->ButtonChart->geometry().right(), 400);
+}
+
+TEST_F(ChartButton, OpensOneResizableWindowThatIsNotModal) {
+    EXPECT_EQ(form->chartWindow(), nullptr);
+    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    ChartWindow* window = form->chartWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->windowTitle(), qs("Welkor — wykres"));
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
+    EXPECT_NE(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->SaveButton->text(), qs("Zapisz obraz…"));
+    // The main window stays usable: a run goes on while the chart is open.
+    runTest(*form, "30", false, true);
+    EXPECT_EQ(form->Memo1->toPlainText(), qs("30,00\t51,76\t10,02"));
+    // A second click shows the same window.
+    window->close();
+    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    EXPECT_EQ(form->chartWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ChartButton, ADoubleClickOnTheLogOpensTheChartToo) {
+    QTest::mouseDClick(form->Memo1->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(form->chartWindow());
+    EXPECT_TRUE(form->chartWindow()->isVisible());
+}
+
+TEST_F(ChartButton, TheChartFollowsTheLogRunAfterRun) {
+    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    ChartWindow* window = form->chartWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->runs().empty());
+
+    // A sweep with "Czyść": its two curves.
+    runTest(*form, "60", true, true);
+    EXPECT_EQ(seriesNames(*window), (QStringList{qs("Droga hamowania"), qs("Czas hamowania")}));
+    EXPECT_EQ(window->ChartView->chart()->title(), qs("bez nazwy — seria do 60,00 km/h"));
+    ASSERT_EQ(window->runs().size(), 1u);
+    EXPECT_EQ(window->runs()[0].stops.size(), 13u);
+
+    // Another without "Czyść": its curves beside the first ones.
+    runTest(*form, "40", true, false);
+    EXPECT_EQ(seriesNames(*window),
+              (QStringList{qs("Droga hamowania (bez nazwy — seria do 60,00 km/h)"),
+                           qs("Czas hamowania (bez nazwy — seria do 60,00 km/h)"),
+                           qs("Droga hamowania (bez nazwy — seria do 40,00 km/h)"),
+                           qs("Czas hamowania (bez nazwy — seria do 40,00 km/h)")}));
+
+    // With "Czyść" again: only the new run.
+    runTest(*form, "20", true, true);
+    ASSERT_EQ(window->runs().size(), 1u);
+    EXPECT_EQ(window->runs()[0].stops.size(), 5u);
+
+    // A single stop without "Czyść" cannot share the sweep's axes: it
+    // starts the chart anew, with its course step by step.
+    runTest(*form, "100", false, false);
+    ASSERT_EQ(window->runs().size(), 1u);
+    EXPECT_EQ(window->runs()[0].trace.samples.size(), 12303u);
+    EXPECT_EQ(seriesNames(*window), (QStringList{qs("Prędkość"), qs("Przewód hamulcowy"),
+                                                 qs("Siłownik hamulcowy"), qs("Droga")}));
+}
+
+TEST_F(ChartButton, ARunThatFailsLeavesTheChartAsItLeavesTheLog) {
+    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    ChartWindow* window = form->chartWindow();
+    runTest(*form, "30", true, true);
+    ASSERT_EQ(window->runs().size(), 1u);
+    // "Masa" is read before the log is cleared: log and chart stay.
+    form->sheetEdit(SheetField::Mass)->setText(qs("x"));
+    runTest(*form, "30", true, true);
+    EXPECT_EQ(takeShownBoxes().size(), 1u);
+    EXPECT_EQ(form->Memo1->toPlainText().count(u'\n'), 6);
+    ASSERT_EQ(window->runs().size(), 1u);
+    EXPECT_EQ(window->runs()[0].stops.size(), 7u);
+    // "Sprężyna" is read at the first step, after the log was cleared. The
+    // sweep's stop from 0 km/h takes no step and is logged; the 5 km/h stop
+    // fails. Log and chart hold that one stop.
+    form->sheetEdit(SheetField::Mass)->setText(qs("80"));
+    form->sheetEdit(SheetField::Spring)->setText(qs("x"));
+    runTest(*form, "30", true, true);
+    EXPECT_EQ(takeShownBoxes().size(), 1u);
+    EXPECT_EQ(form->Memo1->toPlainText(), qs("0,00\t0,00\t0,00"));
+    ASSERT_EQ(window->runs().size(), 1u);
+    EXPECT_EQ(window->runs()[0].stops.size(), 1u);
+    // A single stop that fails: an empty log, an empty chart.
+    runTest(*form, "30", false, true);
+    EXPECT_EQ(takeShownBoxes().size(), 1u);
+    EXPECT_EQ(form->Memo1->toPlainText(), QString());
+    EXPECT_TRUE(window->runs().empty());
+    EXPECT_TRUE(window->ChartView->chart()->series().empty());
+}
+
+TEST_F(ChartButton, TheCurvesAreNamedAfterTheVehicle) {
+    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    QTest::mouseClick(form->Button33, Qt::LeftButton);  // preset 111A
+    runTest(*form, "50", true, true);
+    EXPECT_EQ(form->chartWindow()->ChartView->chart()->title(),
+              form->vehicleName() + qs(" — seria do 50,00 km/h"));
+    EXPECT_EQ(form->vehicleName(), qs("111A"));
+}
+
+TEST_F(ChartButton, SavesTheChartAsPngOrSvg) {
+    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    ChartWindow* window = form->chartWindow();
+    window->resize(800, 500);
+    runTest(*form, "50", true, true);
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("chart.png"));
+    const QString svg = dir.filePath(QStringLiteral("chart.svg"));
+    EXPECT_EQ(window->saveImage(png), QString());
+    EXPECT_EQ(window->saveImage(svg), QString());
+    EXPECT_EQ(QImage(png).size(), window->ChartView->size());
+    EXPECT_TRUE(QFile::exists(svg));
+    EXPECT_NE(window->saveImage(dir.filePath(QStringLiteral("chart.bmp"))), QString());
+}
+
+}  // namespace
+}  // namespace welkor::testing_ui
