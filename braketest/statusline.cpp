@@ -1,5 +1,8 @@
 #include "statusline.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "extended.h"
 #include "numberformat.h"
 #include "units.h"
@@ -7,20 +10,63 @@
 
 namespace welkor {
 
+namespace {
+
+constexpr const char* kTimeName = "  t: ";
+constexpr const char* kSpeedName = "; v: ";
+constexpr const char* kDistanceName = "; l: ";
+constexpr const char* kPipeName = "; p: ";
+constexpr const char* kCylinderName = "; s: ";
+
+}  // namespace
+
+StatusValues statusValues(float timeS, float speedMs, float distanceM, float pipeBar,
+                          float cylinderBar, char decimalSeparator) {
+    const Extended speedKmh = static_cast<Extended>(speedMs) * kMsToKmh;
+    return {formatFixed(timeS, 4, 2, decimalSeparator),
+            formatFixed(speedKmh, 5, 2, decimalSeparator),
+            formatFixed(distanceM, 5, 2, decimalSeparator),
+            formatFixed(pipeBar, 4, 2, decimalSeparator),
+            formatFixed(cylinderBar, 4, 2, decimalSeparator)};
+}
+
 std::string statusLine(float timeS, float speedMs, float distanceM, float pipeBar,
                        float cylinderBar, char decimalSeparator) {
-    const Extended speedKmh = static_cast<Extended>(speedMs) * kMsToKmh;
-    std::string line = std::string(kProgramTitle) + "  t: ";
-    line += formatFixed(timeS, 4, 2, decimalSeparator);
-    line += "; v: ";
-    line += formatFixed(speedKmh, 5, 2, decimalSeparator);
-    line += "; l: ";
-    line += formatFixed(distanceM, 5, 2, decimalSeparator);
-    line += "; p: ";
-    line += formatFixed(pipeBar, 4, 2, decimalSeparator);
-    line += "; s: ";
-    line += formatFixed(cylinderBar, 4, 2, decimalSeparator);
-    return line;
+    const StatusValues values =
+        statusValues(timeS, speedMs, distanceM, pipeBar, cylinderBar, decimalSeparator);
+    return std::string(kProgramTitle) + kTimeName + values.timeS + kSpeedName + values.speedKmh +
+           kDistanceName + values.distanceM + kPipeName + values.pipeBar + kCylinderName +
+           values.cylinderBar;
+}
+
+std::optional<StatusValues> readStatusLine(const std::string& line) {
+    const std::string_view text(line);
+    std::size_t at = std::string_view(kProgramTitle).size();
+    if (text.substr(0, at) != kProgramTitle) {
+        return std::nullopt;
+    }
+    // Each value runs from after its name to the next name (the last to the
+    // end); the values themselves hold no "; ".
+    const char* const names[] = {kTimeName, kSpeedName, kDistanceName, kPipeName, kCylinderName};
+    std::string StatusValues::*const fields[] = {&StatusValues::timeS, &StatusValues::speedKmh,
+                                                 &StatusValues::distanceM, &StatusValues::pipeBar,
+                                                 &StatusValues::cylinderBar};
+    StatusValues values;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const std::string_view name(names[i]);
+        if (text.substr(at, name.size()) != name) {
+            return std::nullopt;
+        }
+        at += name.size();
+        const std::size_t end =
+            i + 1 < std::size(names) ? text.find(names[i + 1], at) : text.size();
+        if (end == std::string_view::npos || end == at) {
+            return std::nullopt;
+        }
+        values.*fields[i] = std::string(text.substr(at, end - at));
+        at = end;
+    }
+    return values;
 }
 
 std::string initialStatusLine(char decimalSeparator) {

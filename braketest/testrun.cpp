@@ -75,12 +75,18 @@ void refuseStallingSweep(Extended lastStartMs) {
     }
 }
 
-std::string logLine(float startSpeedMs, float distanceM, float timeS, char separator) {
-    return formatFixed(A::mul(startSpeedMs, kMsToKmh), 5, 2, separator) + '\t' +
-           formatFixed(distanceM, 5, 2, separator) + '\t' + formatFixed(timeS, 5, 2, separator);
+std::string logLine(const StopRecord& stop, char separator) {
+    const StopLogFields fields = stopLogFields(stop, separator);
+    return fields.startSpeedKmh + '\t' + fields.distanceM + '\t' + fields.timeS;
 }
 
 }  // namespace
+
+StopLogFields stopLogFields(const StopRecord& stop, char decimalSeparator) {
+    return {formatFixed(A::mul(stop.startSpeedMs, kMsToKmh), 5, 2, decimalSeparator),
+            formatFixed(stop.distanceM, 5, 2, decimalSeparator),
+            formatFixed(stop.timeS, 5, 2, decimalSeparator)};
+}
 
 void BrakeTestRun::run(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
                        char decimalSeparator) {
@@ -164,8 +170,9 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
             }
         }
         const ModelState& s = model_.state();
-        displays.appendLog(logLine(startSpeedMs, s.distanceM, s.timeS, decimalSeparator));
-        displays.stopFinished({startSpeedMs, s.distanceM, s.timeS, model_.stepsInStop()});
+        const StopRecord stop{startSpeedMs, s.distanceM, s.timeS, model_.stepsInStop()};
+        displays.appendLog(logLine(stop, decimalSeparator));
+        displays.stopFinished(stop);
         displays.setOverallPosition(
             controlValue(A::div(A::mul(A::mul(kHundred, startSpeedMs), kMsToKmh), enteredKmh())));
         startSpeedMs = A::store(A::add(startSpeedMs, kSweepStepMs));

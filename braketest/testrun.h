@@ -45,6 +45,15 @@ struct StopRecord {
     long long steps;
 };
 
+// The three fields of a stop's log line, as the results log shows them:
+// start speed km/h, stopping distance m, stopping time s.
+struct StopLogFields {
+    std::string startSpeedKmh;
+    std::string distanceM;
+    std::string timeS;
+};
+StopLogFields stopLogFields(const StopRecord& stop, char decimalSeparator);
+
 // What the run writes. A window implements it with controls that show each
 // value at once, without returning to the event loop.
 class RunDisplays {

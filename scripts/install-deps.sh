@@ -12,6 +12,7 @@ packages=(
     xvfb xauth x11-utils libx11-dev xdotool
     fonts-dejavu-core
     clang-format
+    poppler-utils
 )
 
 missing=()

@@ -97,6 +97,7 @@ TForm1::TForm1(QWidget* parent)
     buildResultsPage();
     buildFilesPage();
     buildChartControls();
+    buildReportControls();
     chainTabOrder();
 
     setWindowTitle(QString::fromStdString(initialStatusLine(decimalSeparator_)));
@@ -205,12 +206,22 @@ void TForm1::markFailedField(const std::optional<StaticFailure>& failure) {
 
 void TForm1::Button1Click() {
     const bool sweep = CheckBox1->isChecked();
+    // What a report states of the run besides its stops, which the displays
+    // keep.
+    lastRun_ = LastRun{testPage_.speedText(), sweep, {}};
+    sheetChangedSinceRun_ = false;
     displays_.startRun();
     longRun_.begin();
     try {
         testRun_.run(sheet_, testPage_, displays_, decimalSeparator_);
     } catch (...) {
         longRun_.end();
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            lastRun_.error = error.what();
+        } catch (...) {
+        }
         // The stops that finished before the error stay in the log.
         try {
             showRunInChart(sweep);

@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "longrun.h"
 #include "sheet.h"
@@ -33,6 +35,7 @@ namespace welkor {
 
 class ChartWindow;
 class NeedleGauge;
+struct VehicleReport;
 class TabStrip;
 class VehicleFiles;
 
@@ -55,9 +58,13 @@ class TForm1 : public QWidget {
     void Button3Click();       // preset 412Za loaded
     void Button4Click();       // preset 111A (Button33)
     void ButtonChartClick();   // opens the chart window (also a double-click on the log)
+    void ButtonReportClick();  // "Raport PDF…": the report of the sheet and the last run
 
     // The chart window, once opened; it is kept when closed.
     ChartWindow* chartWindow() const { return chartWindow_; }
+    // Asks for the path of a report; a file dialog unless replaced (tests
+    // answer without a dialog). An empty path cancels.
+    std::function<QString()> askReportPath;
 
     // The separator of the regional settings, as taken at construction and
     // at the last locale change.
@@ -115,8 +122,9 @@ class TForm1 : public QWidget {
     QPushButton* OpenButton;    // "Otwórz…" (Ctrl+O)
     QPushButton* SaveButton;    // "Zapisz" (Ctrl+S)
     QPushButton* SaveAsButton;  // "Zapisz jako…" (Ctrl+Shift+S)
-    // "Różne" page, its right half: charts.
-    QPushButton* ButtonChart;  // "Wykres…"
+    // "Różne" page, its right half: charts and reports.
+    QPushButton* ButtonChart;   // "Wykres…"
+    QPushButton* ButtonReport;  // "Raport PDF…"
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -132,6 +140,9 @@ class TForm1 : public QWidget {
     void buildTestPage();
     void buildResultsPage();
     void buildFilesPage();
+    void buildReportControls();
+    // The report of the sheet as it stands and of the last run.
+    VehicleReport currentReport() const;
     void chainTabOrder();
     void connectHandlers();
     void applyPresetByKey(const char* key);
@@ -152,6 +163,17 @@ class TForm1 : public QWidget {
     BrakeTestRun testRun_;
     std::unique_ptr<VehicleFiles> files_;
     ChartWindow* chartWindow_ = nullptr;
+
+    // The last run as a report states it besides its stops (which the
+    // displays keep): what was entered and the error that ended it; and
+    // whether the sheet changed since (or no run has been made yet).
+    struct LastRun {
+        std::string speedText;
+        bool sweep = false;
+        std::optional<std::string> error;
+    };
+    LastRun lastRun_;
+    bool sheetChangedSinceRun_ = true;
 };
 
 // The tooltip of a sheet field: its meaning and unit.

@@ -1,0 +1,37 @@
+#pragma once
+// What welkor-cli draws: the chart of a run (test --plot) and the PDF report
+// (report). Drawing needs Qt Gui, Qt Charts and a QApplication, whose
+// libraries take longer to load than the whole of a short calculation; they
+// live in a module of their own, loaded only by a call that draws, so that
+// every other call starts with Qt Core alone.
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vehicles.h"
+
+namespace welkor::cli {
+
+// The module's entry points (cli/outputsmodule.cpp).
+using MakeApplicationFunction = QCoreApplication* (*)(int& argc, char** argv);
+// An empty string, or the message of the failure.
+using PlotFunction = std::string (*)(const VehicleOutcome& vehicle, const QString& path);
+using ReportFunction = std::string (*)(const std::vector<const VehicleOutcome*>& vehicles,
+                                       const QString& path);
+
+struct OutputsModule {
+    MakeApplicationFunction makeApplication = nullptr;
+    PlotFunction plot = nullptr;
+    ReportFunction report = nullptr;
+};
+
+// Loads the module from beside the program, or from the library folder it
+// is installed in. Throws std::runtime_error with the loader's message.
+OutputsModule loadOutputsModule();
+
+}  // namespace welkor::cli

@@ -1,0 +1,54 @@
+// The drawing module of welkor-cli: the chart of a run and the PDF report,
+// on Qt's offscreen platform, so that no display is needed.
+
+#include <QApplication>
+
+#include "outputs.h"
+#include "runchart.h"
+#include "vehiclereport.h"
+#include "reportwriter.h"
+
+using namespace welkor;
+using namespace welkor::cli;
+
+namespace {
+
+VehicleReport reportOf(const VehicleOutcome& vehicle) {
+    const char separator = vehicle.sheet->decimalSeparator();
+    return recordedVehicleReport(vehicle.displayName, *vehicle.sheet, vehicle.staticResult,
+                                 vehicle.page, *vehicle.run, vehicle.runError, separator);
+}
+
+}  // namespace
+
+extern "C" {
+
+// A welkor-cli that draws runs a QApplication on the offscreen platform:
+// the charts and the PDF need fonts and a paint device, never a window.
+Q_DECL_EXPORT QCoreApplication* welkorOutputsApplication(int& argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+}
+
+Q_DECL_EXPORT std::string welkorOutputsPlot(const VehicleOutcome& vehicle, const QString& path) {
+    const char separator = vehicle.sheet->decimalSeparator();
+    try {
+        const ChartedRun run =
+            chartedRun(*vehicle.sheet, vehicle.page.sweep, vehicle.run->stops,
+                       QString::fromStdString(vehicle.displayName), separator);
+        return saveRunChart({run}, path, separator).toStdString();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+Q_DECL_EXPORT std::string welkorOutputsReport(const std::vector<const VehicleOutcome*>& vehicles,
+                                              const QString& path) {
+    std::vector<VehicleReport> reports;
+    for (const VehicleOutcome* vehicle : vehicles) {
+        reports.push_back(reportOf(*vehicle));
+    }
+    return writeVehicleReport(reports, path).value_or(std::string());
+}
+
+}  // extern "C"

@@ -1,0 +1,417 @@
+#include "reportwriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextObjectInterface>
+#include <QTextTable>
+
+#include "errors.h"
+#include "numberformat.h"
+#include "version.h"
+
+namespace welkor {
+
+namespace {
+
+// Page geometry in millimetres: A4 portrait, a wider left margin for
+// binding, a running head and a footer inside the printable area.
+constexpr qreal kMarginLeftMm = 20;
+constexpr qreal kMarginRightMm = 15;
+constexpr qreal kMarginTopMm = 15;
+constexpr qreal kMarginBottomMm = 12;
+constexpr qreal kHeadMm = 12;
+constexpr qreal kFootMm = 10;
+// The page's units are those of a screen, 96 per inch: a chart drawn as a
+// window draws it has its text at the size it was laid out for. The PDF
+// stays vector graphics; only the units of its coordinates change.
+constexpr int kResolutionDpi = 96;
+constexpr qreal kBodyPointSize = 9.5;
+
+// The chart as an inline object of the document, drawn by the caller's
+// drawer when the page is painted, so that it stays vector graphics.
+constexpr int kChartObjectType = QTextFormat::UserObject + 1;
+constexpr int kChartVehicleProperty = QTextFormat::UserProperty + 1;
+
+class ChartObject : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+  public:
+    ChartObject(const std::vector<VehicleReport>& vehicles, const ReportChartDrawer& drawer,
+                QSizeF size)
+        : vehicles_(vehicles), drawer_(drawer), size_(size) {}
+
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size_; }
+
+    // The part of the document on the page being painted: a chart is drawn
+    // on its own page only.
+    void setPageArea(const QRectF& area) { pageArea_ = area; }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+                    const QTextFormat& format) override {
+        // The layout places an object that does not fit at the top of the
+        // next page, in its own fixed-point units, a fraction of a pixel
+        // before the page's edge: the page is the one holding its centre.
+        if (!pageArea_.contains(rect.center())) {
+            return;
+        }
+        const int index = format.intProperty(kChartVehicleProperty);
+        painter->save();
+        drawer_(*painter, rect, vehicles_[static_cast<std::size_t>(index)]);
+        painter->restore();
+    }
+
+  private:
+    const std::vector<VehicleReport>& vehicles_;
+    const ReportChartDrawer& drawer_;
+    QSizeF size_;
+    QRectF pageArea_;
+};
+
+QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// Builds the body of the report, vehicle after vehicle, with a cursor.
+class ReportBody {
+  public:
+    ReportBody(QTextDocument& document, const QDateTime& writtenAt, bool chart)
+        : cursor_(&document), writtenAt_(writtenAt), chart_(chart) {}
+
+    void addVehicle(const VehicleReport& vehicle, int index) {
+        heading(QStringLiteral("Raport hamulca pojazdu"), 16, index > 0);
+        paragraph(QStringLiteral("Pojazd: ") + text(vehicle.vehicleName), true);
+        paragraph(QStringLiteral("Sporządzono: ") +
+                  writtenAt_.toString(QStringLiteral("dd.MM.yyyy, HH:mm")));
+
+        heading(QStringLiteral("Arkusz pojazdu"));
+        sheetTable(vehicle);
+
+        heading(QStringLiteral("Nacisk i stosunek N/Q"));
+        paragraph(QStringLiteral("Nacisk: ") + text(vehicle.forceText) + QStringLiteral(" kN"));
+        paragraph(QStringLiteral("N/Q: ") + text(vehicle.ratioText));
+        if (vehicle.ratioHighlighted) {
+            paragraph(QStringLiteral("Uwaga: stosunek N/Q przekracza 85% (w oknie programu jest "
+                                     "wyróżniony kolorem)."),
+                      true);
+        }
+
+        heading(QStringLiteral("Test hamowania"));
+        paragraph(QStringLiteral("Prędkość: ") + text(vehicle.speedText) +
+                  QStringLiteral(" km/h; ") +
+                  (vehicle.sweep ? QStringLiteral("seria hamowań od 0 km/h co 5 km/h (Wykres)")
+                                 : QStringLiteral("pojedyncze hamowanie")));
+        if (vehicle.runMadeForReport) {
+            paragraph(
+                QStringLiteral("Test wykonano przy sporządzaniu raportu: od zmiany arkusza "
+                               "nie był wykonany."));
+        }
+        if (vehicle.error) {
+            // The message as the error box shows it, with its full stop.
+            paragraph(QStringLiteral("Test przerwał błąd: ") +
+                          text(errorBoxMessage(*vehicle.error)) +
+                          QStringLiteral(" Przed błędem zakończono hamowań: ") +
+                          QString::number(vehicle.stops.size()) +
+                          (vehicle.stops.empty() ? QStringLiteral(".")
+                                                 : QStringLiteral(" (w tabeli poniżej).")),
+                      true);
+        }
+        if (vehicle.finalState) {
+            const StatusValues& s = *vehicle.finalState;
+            paragraph(QStringLiteral("Stan końcowy (wiersz stanu): czas ") + text(s.timeS) +
+                      QStringLiteral(" s; prędkość ") + text(s.speedKmh) +
+                      QStringLiteral(" km/h; droga ") + text(s.distanceM) +
+                      QStringLiteral(" m; przewód ") + text(s.pipeBar) +
+                      QStringLiteral(" bar; siłownik ") + text(s.cylinderBar) +
+                      QStringLiteral(" bar."));
+        }
+        if (chart_ && !vehicle.stops.empty()) {
+            // The chart in a block of its own, its caption under it: a
+            // chart that does not fit moves to the next page with nothing
+            // left behind.
+            QTextBlockFormat block;
+            block.setTopMargin(8);
+            newBlock(block);
+            QTextCharFormat object;
+            object.setObjectType(kChartObjectType);
+            object.setProperty(kChartVehicleProperty, index);
+            cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
+            paragraph(QStringLiteral("Wykres przebiegu testu."));
+        }
+
+        heading(QStringLiteral("Zatrzymania"));
+        if (vehicle.stops.empty()) {
+            paragraph(QStringLiteral("Brak zatrzymań."));
+        } else {
+            stopsTable(vehicle);
+            paragraph(
+                QStringLiteral("Średnie opóźnienie a = v² / (2·s): v – prędkość początkowa "
+                               "[m/s], s – droga hamowania [m], obie z zapisanych wartości "
+                               "zatrzymania; bez wartości („–”), gdy droga wynosi 0."));
+        }
+    }
+
+  private:
+    void heading(const QString& title, qreal pointSize = 11.5, bool newPage = false) {
+        QTextBlockFormat block;
+        block.setTopMargin(pointSize > 12 ? 0 : 10);
+        block.setBottomMargin(3);
+        block.setPageBreakPolicy(newPage ? QTextFormat::PageBreak_AlwaysBefore
+                                         : QTextFormat::PageBreak_Auto);
+        newBlock(block);
+        QTextCharFormat chars;
+        chars.setFontWeight(QFont::Bold);
+        chars.setFontPointSize(pointSize);
+        cursor_.insertText(title, chars);
+    }
+
+    void paragraph(const QString& line, bool bold = false) {
+        QTextBlockFormat block;
+        block.setBottomMargin(2);
+        newBlock(block);
+        QTextCharFormat chars;
+        chars.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        cursor_.insertText(line, chars);
+    }
+
+    // The empty block that starts the document, or follows a table, takes
+    // the next paragraph; otherwise a new block is begun.
+    void newBlock(const QTextBlockFormat& format) {
+        if (emptyBlock_) {
+            cursor_.setBlockFormat(format);
+            emptyBlock_ = false;
+        } else {
+            cursor_.insertBlock(format);
+        }
+    }
+
+    QTextTable* table(int rows, int columns, const QList<QTextLength>& widths, int headerRows) {
+        QTextTableFormat format;
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorder(1);
+        format.setBorderBrush(QColor(0x80, 0x80, 0x80));
+        format.setBorderCollapse(true);
+        format.setCellPadding(2);
+        format.setCellSpacing(0);
+        format.setHeaderRowCount(headerRows);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setColumnWidthConstraints(widths);
+        QTextTable* t = cursor_.insertTable(rows, columns, format);
+        QTextTableCellFormat header;
+        header.setBackground(QColor(0xe8, 0xe8, 0xe8));
+        for (int row = 0; row < headerRows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                t->cellAt(row, column).setFormat(header);
+            }
+        }
+        return t;
+    }
+
+    static void cell(QTextTable* t, int row, int column, const QString& value,
+                     Qt::Alignment alignment, bool bold = false) {
+        QTextCursor at = t->cellAt(row, column).firstCursorPosition();
+        QTextBlockFormat block = at.blockFormat();
+        block.setAlignment(alignment);
+        at.setBlockFormat(block);
+        QTextCharFormat chars;
+        chars.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        at.insertText(value, chars);
+    }
+
+    void leaveTable() {
+        cursor_.movePosition(QTextCursor::End);
+        emptyBlock_ = true;
+    }
+
+    // Two halves side by side: caption, text, unit.
+    void sheetTable(const VehicleReport& vehicle) {
+        const auto& rows = vehicle.sheet;
+        const int half = static_cast<int>((rows.size() + 1) / 2);
+        const QTextLength caption(QTextLength::PercentageLength, 19);
+        const QTextLength value(QTextLength::PercentageLength, 16);
+        const QTextLength unit(QTextLength::PercentageLength, 15);
+        QTextTable* t = table(half + 1, 6, {caption, value, unit, caption, value, unit}, 1);
+        for (int side = 0; side < 2; ++side) {
+            cell(t, 0, 3 * side, QStringLiteral("Pole"), Qt::AlignLeft, true);
+            cell(t, 0, 3 * side + 1, QStringLiteral("Wartość"), Qt::AlignLeft, true);
+            cell(t, 0, 3 * side + 2, QStringLiteral("Jednostka"), Qt::AlignLeft, true);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int row = 1 + static_cast<int>(i) % half;
+            const int column = 3 * (static_cast<int>(i) / half);
+            cell(t, row, column, text(rows[i].caption), Qt::AlignLeft);
+            cell(t, row, column + 1, text(rows[i].text), Qt::AlignLeft);
+            cell(t, row, column + 2, text(rows[i].unit), Qt::AlignLeft);
+        }
+        leaveTable();
+    }
+
+    void stopsTable(const VehicleReport& vehicle) {
+        const QTextLength number(QTextLength::PercentageLength, 8);
+        const QTextLength figure(QTextLength::PercentageLength, 23);
+        QTextTable* t = table(static_cast<int>(vehicle.stops.size()) + 1, 5,
+                              {number, figure, figure, figure, figure}, 1);
+        const QString headers[] = {
+            QStringLiteral("Lp."), QStringLiteral("Prędkość początkowa [km/h]"),
+            QStringLiteral("Droga hamowania [m]"), QStringLiteral("Czas hamowania [s]"),
+            QStringLiteral("Średnie opóźnienie [m/s²]")};
+        for (int column = 0; column < 5; ++column) {
+            cell(t, 0, column, headers[column], Qt::AlignHCenter, true);
+        }
+        const char separator = vehicle.decimalSeparator;
+        for (std::size_t i = 0; i < vehicle.stops.size(); ++i) {
+            const StopRecord& stop = vehicle.stops[i];
+            const StopLogFields fields = stopLogFields(stop, separator);
+            const std::optional<Extended> deceleration = meanDecelerationMs2(stop);
+            const int row = static_cast<int>(i) + 1;
+            cell(t, row, 0, QString::number(row), Qt::AlignRight);
+            cell(t, row, 1, text(fields.startSpeedKmh), Qt::AlignRight);
+            cell(t, row, 2, text(fields.distanceM), Qt::AlignRight);
+            cell(t, row, 3, text(fields.timeS), Qt::AlignRight);
+            cell(t, row, 4,
+                 deceleration ? text(formatFixed(*deceleration, 6, 3, separator))
+                              : QStringLiteral("–"),
+                 Qt::AlignRight);
+        }
+        leaveTable();
+    }
+
+    QTextCursor cursor_;
+    bool emptyBlock_ = true;
+    QDateTime writtenAt_;
+    bool chart_;
+};
+
+QString whyNotOpened(const QString& path) {
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (target.isDir()) {
+        return QStringLiteral("to jest folder");
+    }
+    if (!folder.exists()) {
+        return QStringLiteral("folder „%1” nie istnieje")
+            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    }
+    return QStringLiteral("brak uprawnień do zapisu w tym miejscu");
+}
+
+std::string failure(const QString& path, const QString& why) {
+    return QStringLiteral("Nie można zapisać raportu w pliku „%1”: %2")
+        .arg(QDir::toNativeSeparators(path), why)
+        .toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> writeVehicleReport(const std::vector<VehicleReport>& vehicles,
+                                              const QString& path, const ReportOptions& options) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return failure(path, whyNotOpened(path));
+    }
+
+    QPdfWriter writer(&file);
+    writer.setResolution(kResolutionDpi);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                    QMarginsF(kMarginLeftMm, kMarginTopMm, kMarginRightMm, kMarginBottomMm),
+                    QPageLayout::Millimeter));
+    writer.setTitle(QStringLiteral("Raport hamulca pojazdu"));
+    writer.setCreator(QString::fromUtf8(kProgramTitle));
+
+    const qreal pixelsPerMm = kResolutionDpi / 25.4;
+    const qreal width = writer.width();
+    const qreal headHeight = kHeadMm * pixelsPerMm;
+    const qreal footHeight = kFootMm * pixelsPerMm;
+    const QSizeF bodySize(width, writer.height() - headHeight - footHeight);
+
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    // No ligatures: the text taken from the document reads "fl", not one
+    // glyph for both.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setPointSizeF(kBodyPointSize);
+
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&writer);
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    document.setPageSize(bodySize);
+    ChartObject chart(vehicles, options.chart, QSizeF(width, width * 0.5));
+    if (options.chart) {
+        document.documentLayout()->registerHandler(kChartObjectType, &chart);
+    }
+    const QDateTime writtenAt =
+        options.writtenAt.isValid() ? options.writtenAt : QDateTime::currentDateTime();
+    {
+        // One edit block: the document is laid out once, at its end, not
+        // after every cell.
+        QTextCursor edit(&document);
+        edit.beginEditBlock();
+        ReportBody body(document, writtenAt, static_cast<bool>(options.chart));
+        for (std::size_t i = 0; i < vehicles.size(); ++i) {
+            body.addVehicle(vehicles[i], static_cast<int>(i));
+        }
+        edit.endEditBlock();
+    }
+    const int pages = document.pageCount();
+
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        return failure(path, QStringLiteral("nie udało się rozpocząć dokumentu PDF"));
+    }
+    QFont small = font;
+    small.setPointSizeF(8);
+    const QPen rule(Qt::black, 0.2 * pixelsPerMm);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) {
+            writer.newPage();
+        }
+        painter.setFont(small);
+        painter.setPen(Qt::black);
+        const QRectF head(0, 0, width, headHeight - 2 * pixelsPerMm);
+        painter.drawText(head, Qt::AlignLeft | Qt::AlignBottom, QString::fromUtf8(kProgramTitle));
+        painter.drawText(head, Qt::AlignRight | Qt::AlignBottom,
+                         QStringLiteral("Raport hamulca pojazdu"));
+        painter.setPen(rule);
+        painter.drawLine(QPointF(0, head.bottom() + pixelsPerMm),
+                         QPointF(width, head.bottom() + pixelsPerMm));
+
+        const qreal footTop = headHeight + bodySize.height();
+        painter.drawLine(QPointF(0, footTop + 2 * pixelsPerMm),
+                         QPointF(width, footTop + 2 * pixelsPerMm));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, footTop + 3 * pixelsPerMm, width, footHeight - 3 * pixelsPerMm),
+                         Qt::AlignHCenter | Qt::AlignTop,
+                         QStringLiteral("strona %1 z %2").arg(page + 1).arg(pages));
+
+        const QRectF pageArea(0, page * bodySize.height(), width, bodySize.height());
+        chart.setPageArea(pageArea);
+        painter.save();
+        painter.translate(0, headHeight - pageArea.top());
+        painter.setClipRect(pageArea);
+        document.drawContents(&painter, pageArea);
+        painter.restore();
+    }
+    if (!painter.end()) {
+        return failure(path, QStringLiteral("nie udało się zakończyć dokumentu PDF"));
+    }
+    if (!file.commit()) {
+        return failure(path, QStringLiteral("zapis się nie powiódł (brak miejsca na dysku albo "
+                                            "błąd urządzenia); plik nie został utworzony ani "
+                                            "zmieniony"));
+    }
+    return std::nullopt;
+}
+
+}  // namespace welkor
+
+#include "reportwriter.moc"

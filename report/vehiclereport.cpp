@@ -1,0 +1,76 @@
+#include "vehiclereport.h"
+
+#include <exception>
+
+namespace welkor {
+
+std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet) {
+    std::vector<ReportSheetRow> rows;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        // A count or a ratio has no unit.
+        rows.push_back({info.label, sheet.text(info.field), *info.unit ? info.unit : "–"});
+    }
+    const auto item = [](const auto& items, int index) -> std::string {
+        return index >= 0 && static_cast<std::size_t>(index) < items.size() ? items[index] : "";
+    };
+    rows.push_back({"Łożyska", item(kBearingItems, sheet.bearingIndex()), "–"});
+    rows.push_back({"Materiał", item(kMaterialItems, sheet.materialIndex()), "–"});
+    rows.push_back({"R", sheet.rMode() ? "tak" : "nie", "–"});
+    return rows;
+}
+
+SheetValues sheetValuesOf(const VehicleSheet& sheet) {
+    SheetValues values;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        values.setText(info.field, sheet.text(info.field));
+    }
+    values.setBearingIndex(sheet.bearingIndex());
+    values.setMaterialIndex(sheet.materialIndex());
+    values.setRMode(sheet.rMode());
+    return values;
+}
+
+std::optional<Extended> meanDecelerationMs2(const StopRecord& stop) {
+    if (!(stop.distanceM > 0)) {
+        return std::nullopt;
+    }
+    const Extended speedMs = stop.startSpeedMs;
+    return speedMs * speedMs / (Extended{2} * static_cast<Extended>(stop.distanceM));
+}
+
+VehicleReport recordedVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
+                                    const StaticResult& result, const TestPage& page,
+                                    const RunRecord& run,
+                                    const std::optional<std::string>& runError,
+                                    char decimalSeparator) {
+    VehicleReport report;
+    report.vehicleName = vehicleName;
+    report.decimalSeparator = decimalSeparator;
+    report.sheet = reportSheetRows(sheet);
+    report.runSheet = sheetValuesOf(sheet);
+    report.forceText = result.forceText;
+    report.ratioText = result.ratioText;
+    report.ratioHighlighted = result.highlight.value_or(false);
+    report.speedText = page.speedText();
+    report.sweep = page.sweepChecked();
+    report.stops = run.stops;
+    report.finalState = readStatusLine(run.title);
+    report.error = runError;
+    return report;
+}
+
+VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
+                               const TestPage& page, char decimalSeparator) {
+    const StaticResult result = computeStaticBrakeForce(sheet, decimalSeparator);
+    RunRecord record(decimalSeparator);
+    std::optional<std::string> runError;
+    try {
+        BrakeTestRun().run(sheet, page, record, decimalSeparator);
+    } catch (const std::exception& error) {
+        runError = error.what();
+    }
+    return recordedVehicleReport(vehicleName, sheet, result, page, record, runError,
+                                 decimalSeparator);
+}
+
+}  // namespace welkor

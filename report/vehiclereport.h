@@ -1,0 +1,79 @@
+#pragma once
+// What a vehicle's brake report states, held as plain values: the sheet as
+// it is set, the static results as shown, the test as entered and the stops
+// it made (the stored single values), the last status line spelt out, and
+// the error that ended the run, if one did. Numbers are written at the edge,
+// from these values, with the separator in force.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "extended.h"
+#include "runrecord.h"
+#include "sheet.h"
+#include "staticbrakeforce.h"
+#include "statusline.h"
+#include "testrun.h"
+
+namespace welkor {
+
+// One row of the sheet: the caption over the field, its text as shown and
+// the unit of its value.
+struct ReportSheetRow {
+    std::string caption;
+    std::string text;
+    std::string unit;
+};
+
+struct VehicleReport {
+    std::string vehicleName = "bez nazwy";  // a file's, a preset's, or none
+    char decimalSeparator = ',';
+    // The fourteen fields in the order of the sheet, then "Łożyska",
+    // "Materiał" and "R" as they are set.
+    std::vector<ReportSheetRow> sheet;
+    // The same sheet as the run read it, for the chart of a single stop,
+    // which runs that stop again to trace its course.
+    SheetValues runSheet{','};
+    std::string forceText;          // "Nacisk", kN, as shown
+    std::string ratioText;          // "N/Q", with "%", as shown
+    bool ratioHighlighted = false;  // shown in the highlight colours (above 85 %)
+    std::string speedText;          // the entered speed, km/h, as typed
+    bool sweep = false;             // stops at 0, 5, 10 ... km/h rather than one
+    std::vector<StopRecord> stops;  // the run's stops in order
+    // The status line after the run, spelt out; empty when there is none to
+    // show.
+    std::optional<StatusValues> finalState;
+    // The message of an error that ended the run; the stops before it stay.
+    std::optional<std::string> error;
+    // The run was made for the report, the sheet having changed since the
+    // last one.
+    bool runMadeForReport = false;
+};
+
+// The sheet's rows as listed in VehicleReport::sheet.
+std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet);
+// A copy of the sheet as plain values.
+SheetValues sheetValuesOf(const VehicleSheet& sheet);
+
+// Mean deceleration of a stop, m/s^2: v^2 / 2s from the stored start speed
+// v (m/s) and stopping distance s (m), in extended precision. Empty for a
+// stop that covered no distance.
+std::optional<Extended> meanDecelerationMs2(const StopRecord& stop);
+
+// The report of a run already made: the sheet, its static result, the test
+// page the run read, what the run left in the record (stops, last status
+// line) and the error that ended it, if any.
+VehicleReport recordedVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
+                                    const StaticResult& result, const TestPage& page,
+                                    const RunRecord& run,
+                                    const std::optional<std::string>& runError,
+                                    char decimalSeparator);
+
+// The report of a vehicle as a press of Test would leave it: the static
+// calculation of the sheet, then a brake test run with the page's speed and
+// sweep; an error of the run is kept in the report, not thrown.
+VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
+                               const TestPage& page, char decimalSeparator);
+
+}  // namespace welkor

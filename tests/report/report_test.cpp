@@ -1,0 +1,229 @@
+// The PDF report of a vehicle, read back as a reader would: the text that
+// pdftotext extracts from it, page by page, and the page count of pdfinfo.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pdftext.h"
+#include "presets.h"
+#include "reportwriter.h"
+#include "vehiclereport.h"
+
+namespace welkor {
+namespace {
+
+using testing_support::pdfPages;
+using testing_support::pdfText;
+using testing_support::stopRows;
+
+// The text with every run of white space (a line break included) made one
+// space: a sentence is found wherever the page wraps it.
+std::string flat(const std::string& text) {
+    return QString::fromStdString(text).simplified().toStdString();
+}
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++n;
+    }
+    return n;
+}
+
+VehicleReport defaultSheetReport(const std::string& speed, bool sweep, char separator = ',') {
+    const SheetValues sheet(separator);
+    TestPageValues page;
+    page.speed = speed;
+    page.sweep = sweep;
+    return runVehicleReport("bez nazwy", sheet, page, separator);
+}
+
+class Report : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    // Writes the report and expects it to succeed.
+    QString write(const std::vector<VehicleReport>& vehicles, const ReportOptions& options = {}) {
+        const QString path = folder.filePath(QStringLiteral("raport.pdf"));
+        const auto failure = writeVehicleReport(vehicles, path, options);
+        EXPECT_FALSE(failure) << *failure;
+        return path;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(Report, OfTheReferenceStopStatesTheResultsAsShown) {
+    const QString path = write({defaultSheetReport("100", false)});
+    const std::string text = pdfText(path);
+    for (const char* shown : {"Welkor 0.1", "Raport hamulca pojazdu", "Pojazd: bez nazwy", "488,8",
+                              "62,3%", "100,00", "648,92", "40,22", "strona 1 z "}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing in\n" << text;
+    }
+    // The sheet as set, with units, and the lists and R.
+    for (const char* shown : {"Masa", "80", "Średnica", "16\"", "cal", "Ciśnienie", "3,8", "bar",
+                              "Łożyska", "Toczne", "Materiał", "P10 Bg"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
+    }
+    EXPECT_NE(
+        flat(text).find("Stan końcowy (wiersz stanu): czas 40,22 s; prędkość -0,01 km/h; droga "
+                        "648,92 m; przewód 0,01 bar; siłownik 3,80 bar."),
+        std::string::npos)
+        << text;
+    // 27.777779^2 / (2 * 648.9236) m/s^2.
+    EXPECT_EQ(stopRows(text),
+              (std::vector<std::vector<std::string>>{{"1", "100,00", "648,92", "40,22", "0,595"}}));
+    EXPECT_EQ(text.find("Uwaga: stosunek N/Q"), std::string::npos);
+    EXPECT_EQ(text.find("Test przerwał"), std::string::npos);
+    // The chart of the stop, with its title as the chart window shows it.
+    EXPECT_NE(text.find("bez nazwy — hamowanie z 100,00 km/h"), std::string::npos) << text;
+}
+
+TEST_F(Report, WritesNumbersWithThePointUnderThePoint) {
+    const std::string text = pdfText(write({defaultSheetReport("100", false, '.')}));
+    for (const char* shown : {"488.8", "62.3%", "3.8", "czas 40.22 s"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing in\n" << text;
+    }
+    EXPECT_EQ(stopRows(text),
+              (std::vector<std::vector<std::string>>{{"1", "100.00", "648.92", "40.22", "0.595"}}));
+}
+
+TEST_F(Report, OfASweepTo100KmHHasOneRowPerStop) {
+    const std::string text = pdfText(write({defaultSheetReport("100", true)}));
+    const auto rows = stopRows(text);
+    ASSERT_EQ(rows.size(), 21u) << text;
+    // The stop at 0 km/h makes no step and covers no distance: no deceleration.
+    EXPECT_EQ(rows.front(), (std::vector<std::string>{"1", "0,00", "0,00", "0,00", "–"}));
+    EXPECT_EQ(rows[1][1], "5,00");
+    EXPECT_EQ(rows.back(), (std::vector<std::string>{"21", "100,00", "648,92", "40,22", "0,595"}));
+    EXPECT_NE(text.find("seria hamowań"), std::string::npos);
+    EXPECT_NE(text.find("bez nazwy — seria do 100,00 km/h"), std::string::npos) << text;
+}
+
+TEST_F(Report, OfALongSweepContinuesTheTableOnNumberedPages) {
+    const QString path = write({defaultSheetReport("1000", true)});
+    const int pages = pdfPages(path);
+    ASSERT_GE(pages, 3);
+    int rows = 0;
+    for (int page = 1; page <= pages; ++page) {
+        const std::string text = pdfText(path, page);
+        const std::string numbering =
+            "strona " + std::to_string(page) + " z " + std::to_string(pages);
+        EXPECT_EQ(count(text, numbering), 1) << "page " << page << ":\n" << text;
+        EXPECT_EQ(count(text, "Welkor 0.1"), 1) << "page " << page;
+        const auto pageRows = stopRows(text);
+        if (!pageRows.empty()) {
+            // Each page's rows follow the previous page's, under the header.
+            EXPECT_EQ(pageRows.front()[0], std::to_string(rows + 1)) << "page " << page;
+            EXPECT_EQ(count(flat(text), "Lp. Prędkość"), 1) << "page " << page << ":\n" << text;
+        }
+        rows += static_cast<int>(pageRows.size());
+    }
+    EXPECT_EQ(rows, 201);
+}
+
+TEST_F(Report, StatesTheErrorThatEndedTheRunAndTheStopsBeforeIt) {
+    SheetValues sheet(',');
+    sheet.setText(SheetField::Cylinders, "x");
+    TestPageValues page;
+    page.sweep = true;
+    const std::string text = pdfText(write({runVehicleReport("wadliwy", sheet, page, ',')}));
+    EXPECT_NE(flat(text).find("Test przerwał błąd: 'x' is not a valid floating point value. Przed "
+                              "błędem zakończono hamowań: 1 (w tabeli poniżej)."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(stopRows(text),
+              (std::vector<std::vector<std::string>>{{"1", "0,00", "0,00", "0,00", "–"}}));
+}
+
+TEST_F(Report, NotesARatioAbove85Percent) {
+    SheetValues sheet(',');
+    sheet.setText(SheetField::Pressure, "6");
+    const VehicleReport vehicle = runVehicleReport("mocny", sheet, TestPageValues{}, ',');
+    ASSERT_TRUE(vehicle.ratioHighlighted) << vehicle.ratioText;
+    const std::string text = pdfText(write({vehicle}));
+    EXPECT_NE(text.find(vehicle.ratioText), std::string::npos);
+    EXPECT_NE(flat(text).find("Uwaga: stosunek N/Q przekracza 85%"), std::string::npos) << text;
+}
+
+TEST_F(Report, CombinedStartsEachVehicleOnANewPageAndNumbersThemAll) {
+    SheetValues loaded(',');
+    applyPreset(*findPreset("412Za-L"), loaded, ',');
+    TestPageValues page;
+    ReportOptions withoutCharts;
+    withoutCharts.chart = {};
+    const QString path =
+        write({defaultSheetReport("100", false), runVehicleReport("412Za-L", loaded, page, ',')},
+              withoutCharts);
+    ASSERT_EQ(pdfPages(path), 2);
+    EXPECT_NE(pdfText(path, 1).find("Pojazd: bez nazwy"), std::string::npos);
+    EXPECT_NE(pdfText(path, 1).find("strona 1 z 2"), std::string::npos);
+    EXPECT_NE(pdfText(path, 2).find("Pojazd: 412Za-L"), std::string::npos);
+    EXPECT_NE(pdfText(path, 2).find("strona 2 z 2"), std::string::npos);
+}
+
+TEST_F(Report, DrawsTheChartThroughTheGivenDrawerInsideThePage) {
+    QRectF drawnIn;
+    int calls = 0;
+    ReportOptions options;
+    options.chart = [&](QPainter& painter, const QRectF& area, const VehicleReport& vehicle) {
+        ++calls;
+        drawnIn = painter.transform().mapRect(area);
+        painter.drawRect(area);
+        painter.drawText(area, Qt::AlignCenter,
+                         QString::fromStdString("wykres " + vehicle.vehicleName));
+    };
+    const std::string text = pdfText(write({defaultSheetReport("100", false)}, options));
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(text.find("wykres bez nazwy"), std::string::npos) << text;
+    EXPECT_GT(drawnIn.width(), 0);
+    EXPECT_GT(drawnIn.top(), 0);
+}
+
+TEST_F(Report, ToAPathThatCannotBeWrittenFailsWithAMessageAndLeavesNoFile) {
+    struct Case {
+        const char* name;
+        QString path;
+        const char* why;
+    };
+    QDir(folder.path()).mkdir(QStringLiteral("folder.pdf"));
+    const Case cases[] = {
+        {"missing folder", folder.filePath(QStringLiteral("brak/raport.pdf")), "nie istnieje"},
+        {"a folder as the target", folder.filePath(QStringLiteral("folder.pdf")), "to jest folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto failure = writeVehicleReport({defaultSheetReport("100", false)}, c.path);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->rfind("Nie można zapisać raportu w pliku „", 0), 0u) << *failure;
+        EXPECT_NE(failure->find(c.why), std::string::npos) << *failure;
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("brak"))));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("folder.pdf"))).isDir());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{QStringLiteral("folder.pdf")});
+}
+
+TEST(MeanDeceleration, IsVSquaredOverTwiceTheStoredDistance) {
+    // 10 m/s over 50 m: 1 m/s^2 exactly.
+    EXPECT_EQ(meanDecelerationMs2({10.0f, 50.0f, 10.0f, 3058}), Extended{1});
+    // From the stored single values, in extended precision.
+    const StopRecord stop{27.777779f, 648.92358f, 40.22f, 12302};
+    const Extended v = 27.777779f;
+    EXPECT_EQ(meanDecelerationMs2(stop), v * v / (2 * Extended{648.92358f}));
+    EXPECT_FALSE(meanDecelerationMs2({0.0f, 0.0f, 0.0f, 0}));
+    EXPECT_FALSE(meanDecelerationMs2({-0.083333336f, 0.0f, 0.0f, 0}));
+}
+
+}  // namespace
+}  // namespace welkor
