@@ -1,13 +1,19 @@
 // welkor-cli: the static brake force and the brake test run of the window,
-// for scripts and batch work, one vehicle or a fleet of vehicle files.
+// for scripts and batch work, one vehicle or a fleet of vehicle files, with
+// the trace of a stop, the chart of a run and the PDF report.
 //
 //   welkor-cli static [SHEET OPTIONS] [--format text|json]
 //   welkor-cli test   [SHEET OPTIONS] [--speed TEXT] [--sweep] [--format text|json|csv]
+//                     [--plot FILE]
+//   welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]
+//   welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output FILE.pdf [--combined]
 //
 // options.cpp reads the command line, vehicles.cpp computes, writers.cpp
-// formats; this file runs a call and chooses the exit status.
+// formats, outputs.cpp loads what draws; this file runs a call and chooses
+// the exit status.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -19,6 +25,8 @@
 
 #include "decimalseparator.h"
 #include "options.h"
+#include "outputs.h"
+#include "traceexport.h"
 #include "vehiclefile.h"
 #include "vehicles.h"
 #include "version.h"
@@ -40,7 +48,7 @@ void writeErr(const std::string& text) {
 // One vehicle built by the options (or from one vehicle file). A text
 // run's log lines go out as the run appends them: a long sweep shows its
 // lines as they come.
-int runOne(const Invocation& call, const QString& sheetFile) {
+int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule& outputs) {
     const bool stream = call.command == Command::Test && call.format == Format::Text;
     const auto echo = [](const std::string& line) {
         writeOut(line + '\n');
@@ -68,6 +76,14 @@ int runOne(const Invocation& call, const QString& sheetFile) {
     if (vehicle.failed()) {
         writeErr(failureMessage(vehicle, false));
         status = kExitFailed;
+    }
+    if (!call.plot.isEmpty()) {
+        // The chart of what the run finished, even when an error ended it.
+        const std::string error = outputs.plot(vehicle, call.plot);
+        if (!error.empty()) {
+            writeErr("welkor-cli: " + error + '\n');
+            status = kExitFailed;
+        }
     }
     if (!call.writeSheet.isEmpty()) {
         try {
@@ -124,32 +140,126 @@ int runFleet(const Invocation& call) {
     return anyFailed ? kExitFailed : kExitOk;
 }
 
-int run(const QStringList& arguments) {
-    Invocation call = parseCommandLine(arguments);
-    if (call.decimalSeparator == '\0') {
-        call.decimalSeparator = systemDecimalSeparator();
+// The course of one stop, one row per model step.
+int runTrace(const Invocation& call) {
+    const VehicleOutcome vehicle = computeVehicle(call, call.sheetFiles.value(0));
+    if (vehicle.fileError) {
+        writeErr("welkor-cli: " + *vehicle.fileError + '\n');
+        return kExitUsage;
+    }
+    if (vehicle.failed()) {
+        writeErr(failureMessage(vehicle, false));
+        return kExitFailed;
+    }
+    const QByteArray text =
+        call.format == Format::Json ? traceJson(*vehicle.trace) : traceCsv(*vehicle.trace);
+    writeOut(text.toStdString());
+    return kExitOk;
+}
+
+// One report per vehicle, or one for them all. Each file written is named
+// on standard output; a vehicle that cannot be read, or whose run an error
+// ended (the report states it), is named on standard error.
+int runReport(const Invocation& call, const OutputsModule& outputs) {
+    const bool fleet = call.sheetFiles.size() > 1;
+    std::vector<VehicleOutcome> vehicles;
+    if (fleet) {
+        computeFleet(call, [&](VehicleOutcome& vehicle) { vehicles.push_back(std::move(vehicle)); },
+                     {});
+    } else {
+        vehicles.push_back(computeVehicle(call, call.sheetFiles.value(0)));
+        if (vehicles.front().fileError) {
+            writeErr("welkor-cli: " + *vehicles.front().fileError + '\n');
+            return kExitUsage;
+        }
+    }
+    int status = kExitOk;
+    std::vector<const VehicleOutcome*> readable;
+    for (const VehicleOutcome& vehicle : vehicles) {
+        if (vehicle.failed()) {
+            writeErr(failureMessage(vehicle, fleet));
+            status = kExitFailed;
+        }
+        if (!vehicle.fileError) {
+            readable.push_back(&vehicle);
+        }
+    }
+    const auto write = [&](const std::vector<const VehicleOutcome*>& which, const QString& path) {
+        const std::string error = outputs.report(which, path);
+        if (error.empty()) {
+            writeOut(path.toStdString() + '\n');
+        } else {
+            writeErr("welkor-cli: " + error + '\n');
+            status = kExitFailed;
+        }
+    };
+    if (!fleet || call.combined) {
+        if (!readable.empty()) {
+            write(readable, call.output);
+        }
+        return status;
+    }
+    // A folder of reports, each named after its vehicle file.
+    if (!QDir().mkpath(call.output)) {
+        writeErr("welkor-cli: „" + call.output.toStdString() +
+                 "”: nie można utworzyć folderu na raporty\n");
+        return kExitFailed;
+    }
+    for (const VehicleOutcome* vehicle : readable) {
+        write({vehicle},
+              QDir(call.output)
+                  .filePath(QString::fromStdString(vehicle->displayName) + QStringLiteral(".pdf")));
+    }
+    return status;
+}
+
+int run(const Invocation& call, const OutputsModule& outputs) {
+    switch (call.command) {
+        case Command::Trace:
+            return runTrace(call);
+        case Command::Report:
+            return runReport(call, outputs);
+        default:
+            break;
     }
     if (call.sheetFiles.size() > 1) {
         return runFleet(call);
     }
-    return runOne(call, call.sheetFiles.value(0));
+    return runOne(call, call.sheetFiles.value(0), outputs);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    // The core does its own number reading and writing; the C library must
-    // not put a locale's separator into anything it formats.
-    std::setlocale(LC_NUMERIC, "C");
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("welkor-cli");
     QCoreApplication::setApplicationVersion(kVersion);
 
+    Invocation call;
     try {
-        return run(QCoreApplication::arguments());
+        call = parseCommandLine(QCoreApplication::arguments());
     } catch (const UsageError& e) {
         writeErr("welkor-cli: " + e.message.toStdString() + "\n" + usageText() +
                  "Try 'welkor-cli --help' for more information.\n");
         return kExitUsage;
     }
+    OutputsModule outputs;
+    if (call.draws()) {
+        try {
+            outputs = loadOutputsModule();
+        } catch (const std::exception& e) {
+            writeErr(std::string("welkor-cli: ") + e.what() + '\n');
+            return kExitFailed;
+        }
+        // Drawing needs a QApplication in place of the plain one.
+        app.reset();
+        app.reset(outputs.makeApplication(argc, argv));
+    }
+    // The core does its own number reading and writing; the C library must
+    // not put a locale's separator into anything it formats.
+    std::setlocale(LC_NUMERIC, "C");
+    if (call.decimalSeparator == '\0') {
+        call.decimalSeparator = systemDecimalSeparator();
+    }
+    return run(call, outputs);
 }

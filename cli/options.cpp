@@ -4,6 +4,9 @@
 #include <QCommandLineParser>
 #include <QThread>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "decimalseparator.h"
 #include "presets.h"
 
@@ -55,7 +58,11 @@ constexpr const char* kDescription =
     "Commands:\n"
     "  static  total block force (kN) and braking ratio (%) of the sheet\n"
     "  test    brake test run: one stop from --speed, or a sweep of stops\n"
-    "          at 0, 5, 10 ... km/h up to it\n\n"
+    "          at 0, 5, 10 ... km/h up to it; --plot draws its chart\n"
+    "  trace   the course of one stop from --speed, one row per model step\n"
+    "          (time, speed, brake pipe, cylinder, distance, block force)\n"
+    "  report  a PDF report of the vehicle: its sheet, static results, the\n"
+    "          test's stops and chart (--output FILE.pdf)\n\n"
     "The sheet starts from the default vehicle, or from a vehicle file\n"
     "(--sheet) or a known vehicle (--preset); then each field option sets\n"
     "one field's text, read exactly as the window reads it. Numbers are read\n"
@@ -65,7 +72,9 @@ constexpr const char* kDescription =
     "point, each with the digits of the precision it is stored in (9\n"
     "significant digits for single precision, 17 for double).\n\n"
     "Several --sheet files compute every vehicle (--jobs at a time); the\n"
-    "output lists them in the order given.\n\n"
+    "output lists them in the order given. A report of several vehicles is\n"
+    "one PDF per vehicle in the folder --output, named after each file, or\n"
+    "one document with --combined.\n\n"
     "Exit status:\n"
     "  0  every calculation ran\n"
     "  1  a calculation failed: the static calculation fell back to \"0\"\n"
@@ -101,7 +110,10 @@ char separatorOption(const QString& value) {
 const char* usageText() {
     return "Usage: welkor-cli static [SHEET OPTIONS] [--format text|json]\n"
            "       welkor-cli test   [SHEET OPTIONS] [--speed TEXT] [--sweep] "
-           "[--format text|json|csv]\n"
+           "[--format text|json|csv] [--plot FILE]\n"
+           "       welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]\n"
+           "       welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output FILE.pdf "
+           "[--combined]\n"
            "       SHEET OPTIONS: [--sheet FILE ... | --preset NAME] [--mass TEXT ...]\n"
            "       welkor-cli --help | --version\n";
 }
@@ -111,7 +123,7 @@ Invocation parseCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument("command", "static or test");
+    parser.addPositionalArgument("command", "static, test, trace or report");
 
     parser.addOption({"sheet",
                       "Vehicle file to start from (instead of the default vehicle); give it "
@@ -143,8 +155,17 @@ Invocation parseCommandLine(const QStringList& arguments) {
     parser.addOption({"decimal-separator",
                       "One character that replaces the separator of the regional settings.",
                       "char"});
+    parser.addOption({"plot",
+                      "test: draw the chart of the run into this file after it: PNG, SVG or PDF "
+                      "by the extension, 1200 x 800.",
+                      "file"});
     parser.addOption(
-        {"format", "static: text or json; test: text, json or csv. Default text.", "format"});
+        {"output", "report: the PDF file (the folder, for several vehicles).", "file"});
+    parser.addOption({"combined", "report: one document for all the vehicles."});
+    parser.addOption({"format",
+                      "static: text or json; test: text, json or csv; trace: csv or json. "
+                      "Default text (trace: csv).",
+                      "format"});
 
     if (!parser.parse(arguments)) {
         throw UsageError{parser.errorText()};
@@ -165,24 +186,48 @@ Invocation parseCommandLine(const QStringList& arguments) {
     }
     Invocation call;
     const QString command = positional.at(0);
-    if (command == QLatin1String("test")) {
-        call.command = Command::Test;
-    } else if (command != QLatin1String("static")) {
+    const QStringList commands = {"static", "test", "trace", "report"};
+    if (!commands.contains(command)) {
         throw UsageError{QStringLiteral("unknown command '%1'").arg(command)};
     }
-    const bool isTest = call.command == Command::Test;
-    if (!isTest) {
-        for (const char* testOnly : {"speed", "sweep"}) {
-            if (parser.isSet(testOnly)) {
-                throw UsageError{QStringLiteral("--%1 belongs to the test command").arg(testOnly)};
-            }
+    call.command = static_cast<Command>(commands.indexOf(command));
+    // The options each command takes beyond the sheet's.
+    const struct {
+        const char* option;
+        std::initializer_list<Command> commands;
+    } commandOptions[] = {
+        {"speed", {Command::Test, Command::Trace, Command::Report}},
+        {"sweep", {Command::Test, Command::Report}},
+        {"plot", {Command::Test}},
+        {"output", {Command::Report}},
+        {"combined", {Command::Report}},
+        {"format", {Command::Static, Command::Test, Command::Trace}},
+    };
+    for (const auto& [option, takers] : commandOptions) {
+        if (parser.isSet(option) &&
+            std::find(takers.begin(), takers.end(), call.command) == takers.end()) {
+            throw UsageError{QStringLiteral("the %1 command takes no --%2").arg(command, option)};
         }
     }
 
+    if (call.command == Command::Trace) {
+        call.format = Format::Csv;
+    }
     if (parser.isSet("format")) {
-        const QStringList formats =
-            isTest ? QStringList{"text", "json", "csv"} : QStringList{"text", "json"};
-        call.format = static_cast<Format>(choice(parser, "format", formats));
+        const QStringList allowed = call.command == Command::Static ? QStringList{"text", "json"}
+                                    : call.command == Command::Test
+                                        ? QStringList{"text", "json", "csv"}
+                                        : QStringList{"csv", "json"};
+        const QString word = allowed.at(choice(parser, "format", allowed));
+        call.format = word == QLatin1String("json")  ? Format::Json
+                      : word == QLatin1String("csv") ? Format::Csv
+                                                     : Format::Text;
+    }
+    call.plot = parser.value("plot");
+    call.output = parser.value("output");
+    call.combined = parser.isSet("combined");
+    if (call.command == Command::Report && call.output.isEmpty()) {
+        throw UsageError{"report needs --output FILE.pdf"};
     }
     call.decimalSeparator = parser.isSet("decimal-separator")
                                 ? separatorOption(parser.value("decimal-separator"))
@@ -223,6 +268,9 @@ Invocation parseCommandLine(const QStringList& arguments) {
     call.writeSheet = parser.value("write-sheet");
     if (!call.writeSheet.isEmpty() && call.sheetFiles.size() > 1) {
         throw UsageError{"--write-sheet writes one vehicle: give at most one --sheet"};
+    }
+    if (call.sheetFiles.size() > 1 && (call.command == Command::Trace || !call.plot.isEmpty())) {
+        throw UsageError{"trace and --plot take one vehicle: give at most one --sheet"};
     }
     call.jobs = QThread::idealThreadCount();
     if (parser.isSet("jobs")) {

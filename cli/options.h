@@ -29,7 +29,12 @@ struct UsageError {
     QString message;
 };
 
-enum class Command { Static, Test };
+enum class Command {
+    Static,  // static brake force and braking ratio
+    Test,    // a brake test run
+    Trace,   // the course of one stop, step by step
+    Report,  // a PDF report of each vehicle: sheet, results, run and chart
+};
 enum class Format { Text, Json, Csv };
 
 // What the options write into a sheet, in this order, after the vehicle file
@@ -51,11 +56,20 @@ struct Invocation {
     std::optional<std::string> speedText;  // --speed
     bool sweep = false;
     int jobs = 1;
-    QString writeSheet;  // --write-sheet
+    QString writeSheet;     // --write-sheet
+    QString plot;           // test --plot: the chart of the run drawn into this file
+    QString output;         // report --output
+    bool combined = false;  // report --combined: one document for every vehicle
+
+    // Whether the call draws (a chart or a report) and so needs Qt Gui.
+    bool draws() const { return command == Command::Report || !plot.isEmpty(); }
 };
 
 // Reads the arguments (the program name first). --help and --version print
 // and end the process. Throws UsageError.
+//
+// Needs no application object: welkor-cli reads its arguments first, to
+// know whether to start Qt Gui at all.
 Invocation parseCommandLine(const QStringList& arguments);
 
 // The short usage text that follows a usage error.

@@ -3,10 +3,12 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 #include "outputs.h"
+#include "reportwriter.h"
 #include "runchart.h"
 #include "vehiclereport.h"
-#include "reportwriter.h"
 
 using namespace welkor;
 using namespace welkor::cli;
@@ -19,6 +21,15 @@ VehicleReport reportOf(const VehicleOutcome& vehicle) {
                                  vehicle.page, *vehicle.run, vehicle.runError, separator);
 }
 
+// The offscreen platform's notes on what it cannot do (window size hints,
+// no runtime folder) are not the user's concern: only Qt's errors reach
+// standard error.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "welkor-cli: %s\n", qPrintable(message));
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -27,15 +38,15 @@ extern "C" {
 // the charts and the PDF need fonts and a paint device, never a window.
 Q_DECL_EXPORT QCoreApplication* welkorOutputsApplication(int& argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
     return new QApplication(argc, argv);
 }
 
 Q_DECL_EXPORT std::string welkorOutputsPlot(const VehicleOutcome& vehicle, const QString& path) {
     const char separator = vehicle.sheet->decimalSeparator();
     try {
-        const ChartedRun run =
-            chartedRun(*vehicle.sheet, vehicle.page.sweep, vehicle.run->stops,
-                       QString::fromStdString(vehicle.displayName), separator);
+        const ChartedRun run = chartedRun(*vehicle.sheet, vehicle.page.sweep, vehicle.run->stops,
+                                          QString::fromStdString(vehicle.displayName), separator);
         return saveRunChart({run}, path, separator).toStdString();
     } catch (const std::exception& e) {
         return e.what();

@@ -15,17 +15,21 @@
 namespace welkor::cli {
 
 bool VehicleOutcome::failed() const {
-    return fileError || staticResult.failure || runError;
+    // A report states a fallback of the static calculation as it shows it.
+    return fileError || runError || (command == Command::Static && staticResult.failure);
 }
 
 VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile,
                               const std::function<void(const std::string&)>& onLogLine) {
     const char separator = call.decimalSeparator;
     VehicleOutcome out;
+    out.command = call.command;
+    out.displayName = "bez nazwy";
     out.sheet = std::make_unique<RecalculatingSheet>(separator);
     RecalculatingSheet& sheet = *out.sheet;
     if (!sheetFile.isEmpty()) {
         out.name = QFileInfo(sheetFile).fileName().toStdString();
+        out.displayName = vehicleNameOfPath(sheetFile).toStdString();
         try {
             loadVehicleFile(sheetFile, sheet, out.page, separator);
         } catch (const VehicleFileError& e) {
@@ -35,6 +39,7 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile,
     }
     if (call.edits.presetKey != nullptr) {
         applyPreset(*findPreset(call.edits.presetKey), sheet, separator);
+        out.displayName = findPreset(call.edits.presetKey)->caption;
     }
     for (const auto& [field, text] : call.edits.texts) {
         sheet.setText(field, text);
@@ -53,10 +58,20 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile,
     }
     out.page.sweep = out.page.sweep || call.sweep;
 
-    if (call.command == Command::Static) {
+    if (call.command == Command::Static || call.command == Command::Report) {
         // The sheet's own calculation as it finally stands, whatever the
         // order in which the options changed it.
         out.staticResult = sheet.recalculate();
+        if (call.command == Command::Static) {
+            return out;
+        }
+    }
+    if (call.command == Command::Trace) {
+        try {
+            out.trace = traceStop(sheet, startSpeedFromText(out.page.speed, separator), separator);
+        } catch (const WelkorError& e) {
+            out.runError = errorBoxMessage(e.what());
+        }
         return out;
     }
     out.run = std::make_unique<RunRecord>(separator);

@@ -12,11 +12,16 @@
 #include "options.h"
 #include "recalculatingsheet.h"
 #include "runrecord.h"
+#include "stoptrace.h"
 
 namespace welkor::cli {
 
 struct VehicleOutcome {
+    Command command = Command::Static;
     std::string name;  // the vehicle file's name, empty for a sheet built by options
+    // As charts and reports name the vehicle: the file's name without
+    // ".json", else the preset's key, else "bez nazwy".
+    std::string displayName;
     // The vehicle could not be set up (its file does not read); nothing else
     // is filled in.
     std::optional<std::string> fileError;
@@ -24,6 +29,7 @@ struct VehicleOutcome {
     TestPageValues page;
     StaticResult staticResult;            // static: the final sheet's own calculation
     std::unique_ptr<RunRecord> run;       // test: what the run left
+    std::optional<StopTrace> trace;       // trace: the course of the stop
     std::optional<std::string> runError;  // as the error box shows it
 
     bool failed() const;

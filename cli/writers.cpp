@@ -3,33 +3,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <cstdio>
-
 #include "errors.h"
-#include "units.h"
+#include "traceexport.h"
 
 namespace welkor::cli {
 
 namespace {
 
-std::string printed(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
 // A JSON number carries a double; one parsed from the 9-digit text is
 // written back as those digits.
 QJsonValue singleJson(float value) {
-    return QByteArray::fromStdString(singleNumber(value)).toDouble();
-}
-
-// The start speed in km/h: the stored single in m/s times 3.6 in extended
-// precision, as the log line forms it, with the digits of the single it
-// comes from ("4.99999981" for the 5 km/h stop).
-std::string startSpeedKmh(const StopRecord& stop) {
-    const Extended kmh = static_cast<Extended>(stop.startSpeedMs) * kMsToKmh;
-    return printed("%.9g", static_cast<double>(kmh));
+    return singleNumber(value).toDouble();
 }
 
 QString qs(const std::string& text) {
@@ -67,14 +51,6 @@ std::string reason(const VehicleOutcome& vehicle) {
 }
 
 }  // namespace
-
-std::string singleNumber(float value) {
-    return printed("%.9g", static_cast<double>(value));
-}
-
-std::string doubleNumber(double value) {
-    return printed("%.17g", value);
-}
 
 std::string vehicleText(const VehicleOutcome& vehicle, Command command, bool fleet,
                         bool logStreamed) {
@@ -136,7 +112,7 @@ QJsonObject vehicleJson(const VehicleOutcome& vehicle, Command command, bool fle
     for (const StopRecord& stop : run.stops) {
         QJsonObject record;
         record["start_speed_ms"] = singleJson(stop.startSpeedMs);
-        record["start_speed_kmh"] = QByteArray::fromStdString(startSpeedKmh(stop)).toDouble();
+        record["start_speed_kmh"] = speedKmhNumber(stop.startSpeedMs).toDouble();
         record["distance_m"] = singleJson(stop.distanceM);
         record["time_s"] = singleJson(stop.timeS);
         record["steps"] = static_cast<qint64>(stop.steps);
@@ -172,8 +148,9 @@ std::string vehicleCsv(const VehicleOutcome& vehicle, bool fleet) {
     const std::string first = fleet ? csvField(vehicle.name) + ',' : std::string();
     std::string rows;
     for (const StopRecord& stop : vehicle.run->stops) {
-        rows += first + startSpeedKmh(stop) + ',' + singleNumber(stop.distanceM) + ',' +
-                singleNumber(stop.timeS) + ',' + std::to_string(stop.steps) + '\n';
+        rows += first + speedKmhNumber(stop.startSpeedMs).toStdString() + ',' +
+                singleNumber(stop.distanceM).toStdString() + ',' +
+                singleNumber(stop.timeS).toStdString() + ',' + std::to_string(stop.steps) + '\n';
     }
     return rows;
 }

@@ -11,11 +11,6 @@
 
 namespace welkor::cli {
 
-// Numbers for machines, with a point and the digits of the precision the
-// value is stored in: 9 significant digits for a single, 17 for a double.
-std::string singleNumber(float value);
-std::string doubleNumber(double value);
-
 // One vehicle as text. `fleet`: the vehicle is one of several and gets a
 // heading. `logStreamed`: its log lines went out as the run appended them.
 std::string vehicleText(const VehicleOutcome& vehicle, Command command, bool fleet,

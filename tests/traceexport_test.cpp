@@ -33,7 +33,7 @@ TEST_F(TraceExport, CsvHasTheHeaderAndOneRowPerStepWithPoints) {
     // Step 0: 100 km/h is the single 27.77777862548828125 m/s times the
     // double 3.6 in extended precision, rounded once to a double; no block
     // force before the first step.
-    EXPECT_EQ(line(1), "0,0,100.00000305175782,5,0,0,0");
+    EXPECT_EQ(line(1), "0,0,100.000003,5,0,0,0");
     EXPECT_EQ(lines[1123].left(lines[1123].indexOf(',')), "1122");
     EXPECT_TRUE(lines[1123].contains(",3.80231214,")) << lines[1123].constData();
     EXPECT_TRUE(lines[1123].endsWith(",30.4709263")) << lines[1123].constData();
@@ -41,7 +41,7 @@ TEST_F(TraceExport, CsvHasTheHeaderAndOneRowPerStepWithPoints) {
     // 40.222076 s, -0.0019400 m/s, its pipe floor 0.0099798 bar and its
     // cylinder limit 3.8023121 bar with 30.470926 kN.
     EXPECT_EQ(line(12303),
-              "12302,40.2220764,-0.0069840779062360523,0.00997981708,3.80231214,648.919617,"
+              "12302,40.2220764,-0.00698407791,0.00997981708,3.80231214,648.919617,"
               "30.4709263");
     EXPECT_EQ(line(12304), "");
 }
@@ -69,7 +69,7 @@ TEST_F(TraceExport, JsonHoldsTheSameRowsAsNumbers) {
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     const QJsonObject object = document.object();
     EXPECT_EQ(object["steps"].toInteger(), 12302);
-    EXPECT_EQ(object["start_speed_kmh"].toDouble(), 100.00000305175782);
+    EXPECT_EQ(object["start_speed_kmh"].toDouble(), 100.000003);
     QStringList columns;
     for (const QJsonValue& name : object["columns"].toArray()) {
         columns.append(name.toString());

@@ -9,19 +9,21 @@
 
 namespace welkor {
 
-namespace {
-
-QByteArray singleText(float value) {
+QByteArray singleNumber(float value) {
     return QByteArray::number(static_cast<double>(value), 'g', 9);
 }
 
-QByteArray kmhText(Extended kmh) {
-    return QByteArray::number(static_cast<double>(kmh), 'g', 17);
+QByteArray speedKmhNumber(float speedMs) {
+    const Extended kmh = static_cast<Extended>(speedMs) * kMsToKmh;
+    return QByteArray::number(static_cast<double>(kmh), 'g', 9);
 }
 
-// A JSON number that writes as the 9-digit text of the single.
+namespace {
+
+// A JSON number carries a double; one read from the digits writes back as
+// those digits.
 QJsonValue singleJson(float value) {
-    return singleText(value).toDouble();
+    return singleNumber(value).toDouble();
 }
 
 }  // namespace
@@ -34,12 +36,12 @@ QByteArray traceCsv(const StopTrace& trace) {
     for (const TraceSample& s : trace.samples) {
         out += QByteArray::number(s.step);
         out += ',';
-        out += singleText(s.timeS);
+        out += singleNumber(s.timeS);
         out += ',';
-        out += kmhText(speedKmh(s));
+        out += speedKmhNumber(s.speedMs);
         for (float value : {s.pipeBar, s.cylinderBar, s.distanceM, s.blockForceKn}) {
             out += ',';
-            out += singleText(value);
+            out += singleNumber(value);
         }
         out += '\n';
     }
@@ -54,13 +56,12 @@ QByteArray traceJson(const StopTrace& trace) {
     QJsonArray rows;
     for (const TraceSample& s : trace.samples) {
         rows.append(QJsonArray{static_cast<qint64>(s.step), singleJson(s.timeS),
-                               kmhText(speedKmh(s)).toDouble(), singleJson(s.pipeBar),
+                               speedKmhNumber(s.speedMs).toDouble(), singleJson(s.pipeBar),
                                singleJson(s.cylinderBar), singleJson(s.distanceM),
                                singleJson(s.blockForceKn)});
     }
     QJsonObject object;
-    object["start_speed_kmh"] =
-        kmhText(CheckedArithmetic::mul(trace.startSpeedMs, kMsToKmh)).toDouble();
+    object["start_speed_kmh"] = speedKmhNumber(trace.startSpeedMs).toDouble();
     object["steps"] = static_cast<qint64>(trace.steps());
     object["columns"] = columns;
     object["rows"] = rows;

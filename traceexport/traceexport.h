@@ -1,16 +1,23 @@
 #pragma once
-// The trace of one stop as text for machines: one row per step from step 0,
-// a point as the decimal separator whatever the regional settings, and each
-// value at the precision it is stored with: 9 significant digits for a
-// stored single (enough to give back the same single), 17 for the speed in
-// km/h, formed in extended precision as the log forms it and then rounded
-// once to a double.
+// Numbers for machines, and the trace of one stop written with them: one row
+// per step from step 0, a point as the decimal separator whatever the
+// regional settings, and each value with the digits of the precision it is
+// stored with and no more: 9 significant digits for a stored single (enough
+// to give back the same single), and so for a speed in km/h, which is the
+// stored single in m/s times 3.6 ("4.99999981" for the single nearest
+// 5 km/h, not the double's 4.9999998092651365).
 
 #include <QByteArray>
 
 #include "stoptrace.h"
 
 namespace welkor {
+
+// A stored single with 9 significant digits.
+QByteArray singleNumber(float value);
+// A stored speed in m/s as km/h: times 3.6 in extended precision, as the
+// results log forms it, with the 9 significant digits of the single.
+QByteArray speedKmhNumber(float speedMs);
 
 // The CSV header line, without its line end.
 inline constexpr const char* kTraceCsvHeader =

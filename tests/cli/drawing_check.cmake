@@ -1,0 +1,96 @@
+# What welkor-cli draws, through the installed program and its drawing
+# module, with no display: the chart of a run in each kind of file at the
+# stated size, the PDF report with the log's figures as text, a folder of
+# reports for a fleet, and an unwritable report path that fails cleanly.
+#
+#   -DPROGRAM=path  the installed welkor-cli
+#   -DWORK=dir      a scratch folder
+
+set(ENV{LC_ALL} pl_PL.UTF-8)
+unset(ENV{LC_NUMERIC})
+unset(ENV{LANG})
+unset(ENV{DISPLAY})
+unset(ENV{QT_QPA_PLATFORM})
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(faults "")
+macro(fault message)
+    string(APPEND faults "${message}\n")
+endmacro()
+macro(run_cli)
+    execute_process(COMMAND "${PROGRAM}" ${ARGN} WORKING_DIRECTORY "${WORK}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endmacro()
+
+# --plot: PNG, SVG and PDF by the extension, 1200 x 800; the run's own output
+# is unchanged by it, and nothing but the run's output is printed.
+run_cli(test --sweep --speed 120)
+set(plain "${out}")
+foreach(kind png svg pdf)
+    run_cli(test --sweep --speed 120 --plot "sweep.${kind}")
+    if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL plain)
+        fault("--plot sweep.${kind}: exit ${status}, stderr '${err}', output changed: ${out}")
+    endif()
+endforeach()
+file(READ "${WORK}/sweep.png" header LIMIT 24 HEX)
+# The PNG header: width and height are the big-endian words at bytes 16 and 20.
+string(SUBSTRING "${header}" 32 16 size)
+if(NOT size STREQUAL "000004b000000320")
+    fault("sweep.png is not 1200 x 800: ${size}")
+endif()
+file(READ "${WORK}/sweep.svg" svg LIMIT 2000)
+if(NOT svg MATCHES "viewBox=\"0 0 1200 800\"")
+    fault("sweep.svg has no 1200 x 800 view box")
+endif()
+execute_process(COMMAND pdfinfo "${WORK}/sweep.pdf" OUTPUT_VARIABLE info)
+if(NOT info MATCHES "Page size: +900 x 600 pts")
+    fault("sweep.pdf is not a 1200 x 800 pixel page (900 x 600 pt): ${info}")
+endif()
+execute_process(COMMAND pdftotext "${WORK}/sweep.pdf" - OUTPUT_VARIABLE text)
+if(NOT text MATCHES "Droga hamowania \\[m\\]")
+    fault("sweep.pdf: no axis title 'Droga hamowania [m]'")
+endif()
+run_cli(test --plot "stop.bmpx")
+if(NOT status EQUAL 1 OR err STREQUAL "")
+    fault("--plot with an unknown extension: exit ${status}, stderr '${err}'")
+endif()
+
+# report: the reference stop's figures as extractable text.
+run_cli(report --output "default.pdf")
+execute_process(COMMAND pdftotext -layout "${WORK}/default.pdf" - OUTPUT_VARIABLE text)
+foreach(figure "488,8" "62,3%" "100,00" "648,92" "40,22" "strona 1 z 1")
+    string(FIND "${text}" "${figure}" at)
+    if(status EQUAL 0 AND at EQUAL -1)
+        fault("default.pdf lacks '${figure}'")
+    elseif(NOT status EQUAL 0)
+        fault("report: exit ${status}: ${err}")
+        break()
+    endif()
+endforeach()
+
+# A fleet: one report per vehicle file in the folder --output, or one
+# document with --combined.
+foreach(preset 111A 412Za-L)
+    run_cli(static --preset ${preset} --write-sheet "${preset}.json")
+endforeach()
+run_cli(report --sheet 111A.json --sheet 412Za-L.json --output reports)
+foreach(name 111A 412Za-L)
+    if(NOT EXISTS "${WORK}/reports/${name}.pdf")
+        fault("fleet report: no reports/${name}.pdf (exit ${status}: ${err})")
+    endif()
+endforeach()
+run_cli(report --sheet 111A.json --sheet 412Za-L.json --combined --output both.pdf)
+execute_process(COMMAND pdftotext "${WORK}/both.pdf" - OUTPUT_VARIABLE text)
+if(NOT text MATCHES "111A" OR NOT text MATCHES "412Za" OR NOT text MATCHES "strona 2 z 2")
+    fault("combined report: both vehicles on two numbered pages expected")
+endif()
+
+# An unwritable path: exit 1, a message, and no file under the name.
+run_cli(report --output "no-such-folder/report.pdf")
+if(NOT status EQUAL 1 OR NOT err MATCHES "no-such-folder" OR EXISTS "${WORK}/no-such-folder")
+    fault("unwritable report path: exit ${status}, stderr '${err}'")
+endif()
+
+if(faults)
+    message(FATAL_ERROR "welkor-cli drawing:\n${faults}")
+endif()
