@@ -46,7 +46,8 @@ TEST_F(TraceExport, CsvHasTheHeaderAndOneRowPerStepWithPoints) {
     EXPECT_EQ(line(12304), "");
 }
 
-// Nine significant digits give back the stored single exactly.
+// Nine significant digits give back the stored single exactly, the speed's
+// km/h too.
 TEST_F(TraceExport, CsvFiguresReadBackAsTheStoredSingles) {
     const QList<QByteArray> lines = traceCsv(*trace).split('\n');
     for (std::size_t i :
@@ -55,7 +56,9 @@ TEST_F(TraceExport, CsvFiguresReadBackAsTheStoredSingles) {
         const TraceSample& s = trace->samples[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(std::strtof(f[1].constData(), nullptr), s.timeS);
-        EXPECT_EQ(std::strtod(f[2].constData(), nullptr), static_cast<double>(speedKmh(s)));
+        // The km/h figure has the single's digits: back in m/s, it is the
+        // stored speed.
+        EXPECT_EQ(static_cast<float>(std::strtod(f[2].constData(), nullptr) / 3.6), s.speedMs);
         EXPECT_EQ(std::strtof(f[3].constData(), nullptr), s.pipeBar);
         EXPECT_EQ(std::strtof(f[4].constData(), nullptr), s.cylinderBar);
         EXPECT_EQ(std::strtof(f[5].constData(), nullptr), s.distanceM);
@@ -81,7 +84,7 @@ TEST_F(TraceExport, JsonHoldsTheSameRowsAsNumbers) {
     const TraceSample& s = trace->samples.back();
     EXPECT_EQ(last[0].toInteger(), 12302);
     EXPECT_EQ(static_cast<float>(last[1].toDouble()), s.timeS);
-    EXPECT_EQ(last[2].toDouble(), static_cast<double>(speedKmh(s)));
+    EXPECT_EQ(static_cast<float>(last[2].toDouble() / 3.6), s.speedMs);
     EXPECT_EQ(static_cast<float>(last[3].toDouble()), s.pipeBar);
     EXPECT_EQ(static_cast<float>(last[4].toDouble()), s.cylinderBar);
     EXPECT_EQ(static_cast<float>(last[5].toDouble()), s.distanceM);
