@@ -19,17 +19,6 @@ std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet) {
     return rows;
 }
 
-SheetValues sheetValuesOf(const VehicleSheet& sheet) {
-    SheetValues values;
-    for (const SheetFieldInfo& info : sheetFields()) {
-        values.setText(info.field, sheet.text(info.field));
-    }
-    values.setBearingIndex(sheet.bearingIndex());
-    values.setMaterialIndex(sheet.materialIndex());
-    values.setRMode(sheet.rMode());
-    return values;
-}
-
 std::optional<Extended> meanDecelerationMs2(const StopRecord& stop) {
     if (!(stop.distanceM > 0)) {
         return std::nullopt;

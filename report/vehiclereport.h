@@ -53,8 +53,6 @@ struct VehicleReport {
 
 // The sheet's rows as listed in VehicleReport::sheet.
 std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet);
-// A copy of the sheet as plain values.
-SheetValues sheetValuesOf(const VehicleSheet& sheet);
 
 // Mean deceleration of a stop, m/s^2: v^2 / 2s from the stored start speed
 // v (m/s) and stopping distance s (m), in extended precision. Empty for a

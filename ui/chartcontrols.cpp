@@ -23,7 +23,14 @@ void TForm1::buildChartControls() {
 
 void TForm1::ButtonChartClick() {
     if (!chartWindow_) {
+        // The window opens on what the log holds already.
         chartWindow_ = new ChartWindow(decimalSeparator_, this);
+        bool first = true;
+        for (const LoggedRun& run : loggedRuns_) {
+            chartWindow_->showRun(
+                chartedRun(run.sheet, run.sweep, run.stops, run.vehicle, decimalSeparator_), first);
+            first = false;
+        }
     }
     chartWindow_->show();
     chartWindow_->raise();
@@ -31,11 +38,19 @@ void TForm1::ButtonChartClick() {
 }
 
 void TForm1::showRunInChart(bool sweep) {
+    // Kept as plain values whether the chart window is open or not, so that
+    // it can open on what the log holds; a single stop is traced only when
+    // the window shows it.
+    if (displays_.logCleared()) {
+        loggedRuns_.clear();
+    }
+    loggedRuns_.push_back({sheetValuesOf(sheet_), sweep, displays_.stops(), vehicleName()});
     if (!chartWindow_) {
         return;
     }
+    const LoggedRun& run = loggedRuns_.back();
     chartWindow_->showRun(
-        chartedRun(sheet_, sweep, displays_.stops(), vehicleName(), decimalSeparator_),
+        chartedRun(run.sheet, run.sweep, run.stops, run.vehicle, decimalSeparator_),
         displays_.logCleared());
 }
 

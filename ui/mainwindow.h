@@ -163,6 +163,14 @@ class TForm1 : public QWidget {
     BrakeTestRun testRun_;
     std::unique_ptr<VehicleFiles> files_;
     ChartWindow* chartWindow_ = nullptr;
+    // The runs the results log holds, for the chart window.
+    struct LoggedRun {
+        SheetValues sheet;  // as the run read it
+        bool sweep = false;
+        std::vector<StopRecord> stops;
+        QString vehicle;
+    };
+    std::vector<LoggedRun> loggedRuns_;
 
     // The last run as a report states it besides its stops (which the
     // displays keep): what was entered and the error that ended it; and

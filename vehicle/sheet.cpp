@@ -68,4 +68,15 @@ void SheetValues::setText(SheetField field, const std::string& text) {
     texts_[static_cast<std::size_t>(field)] = text;
 }
 
+SheetValues sheetValuesOf(const VehicleSheet& sheet) {
+    SheetValues values;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        values.setText(info.field, sheet.text(info.field));
+    }
+    values.setBearingIndex(sheet.bearingIndex());
+    values.setMaterialIndex(sheet.materialIndex());
+    values.setRMode(sheet.rMode());
+    return values;
+}
+
 }  // namespace welkor

@@ -106,4 +106,8 @@ class SheetValues : public EditableSheet {
     bool rMode_ = false;
 };
 
+// A copy of a sheet as it stands, as plain values: what a run read, kept
+// for a chart or a report made later.
+SheetValues sheetValuesOf(const VehicleSheet& sheet);
+
 }  // namespace welkor

@@ -108,6 +108,23 @@ TEST_F(ChartButton, TheChartFollowsTheLogRunAfterRun) {
                                                  qs("Siłownik hamulcowy"), qs("Droga")}));
 }
 
+// Opened after the runs, the window shows what the log holds: guards a
+// chart that only knew of the runs made while it was open.
+TEST_F(ChartButton, OpensOnTheRunsTheLogHoldsAlready) {
+    runTest(*form, "20", true, true);
+    runTest(*form, "10", true, false);
+    // The sheet changes after the runs; the chart keeps what they read.
+    replaceByTyping(form->Edit1, qs("40"));
+    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    ChartWindow* window = form->chartWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->runs().size(), 2u);
+    EXPECT_EQ(window->runs()[0].stops.size(), 5u);
+    EXPECT_EQ(window->runs()[1].stops.size(), 3u);
+    // The 10 km/h stop of the default wagon, as the log's CSV has it.
+    EXPECT_EQ(window->runs()[1].stops.back().distanceM, 7.93616724f);
+}
+
 TEST_F(ChartButton, ARunThatFailsLeavesTheChartAsItLeavesTheLog) {
     QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
     ChartWindow* window = form->chartWindow();
