@@ -11,15 +11,8 @@
 namespace welkor {
 namespace {
 
+using testing_support::printed;
 using testing_support::sheetWith;
-
-// A stored single as the figures are printed: `digits` significant digits,
-// trailing zeros kept.
-std::string printed(long double value, int digits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%#.*Lg", digits, value);
-    return buffer;
-}
 
 // Milestones of one stop, by step number (1-based); 0 when never reached.
 struct StopTrace {

@@ -14,14 +14,8 @@
 namespace welkor {
 namespace {
 
+using testing_support::printed;
 using testing_support::sheetWith;
-
-// A stored single as the model's own tests print it.
-std::string printed(long double value, int digits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%#.*Lg", digits, value);
-    return buffer;
-}
 
 constexpr float kReferenceStartMs = 27.777779f;  // 100 km/h as the run forms it
 

@@ -1,5 +1,6 @@
-// One QApplication on the offscreen platform for the report tests: the PDF
-// writer needs fonts, the chart widgets, neither a display.
+// One QApplication on the offscreen platform for the tests of what draws
+// (charts, PDF reports): they need fonts and paint devices, never a display,
+// as the command-line tool draws them.
 
 #include <QApplication>
 
