@@ -4,6 +4,7 @@
 
 #include "cylindertable.h"
 #include "numberreader.h"
+#include "units.h"
 
 namespace welkor::bench {
 
@@ -18,7 +19,7 @@ constexpr Extended kFillDelayS = 0.5f;
 constexpr Extended kFillTargetFactor = 2.53;
 constexpr Extended kFillRateBarPerS = 1.2;
 constexpr Extended kAdjusterShare = 0.5f;
-constexpr Extended kMsToKmh = 3.6;
+
 constexpr Extended kHundred = 100.0f;
 constexpr Extended kBgSpeed = 0.64, kBgSpeedDen = 3.8, kBgScale = 0.52, kBgForce = 0.083,
                    kBgForceBase = 13.08, kBgForceDen = 0.285, kBgForceDenBase = 12.94;

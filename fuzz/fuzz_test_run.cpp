@@ -19,6 +19,7 @@
 #include "fuzzsupport.h"
 #include "numberreader.h"
 #include "testrun.h"
+#include "version.h"
 
 using namespace welkor;
 using welkor::fuzzing::check;
@@ -73,7 +74,7 @@ class CheckingDisplays : public RunDisplays {
         }
     }
     void setTitle(const std::string& title) override {
-        check(title.rfind("Welkor 0.1  t: ", 0) == 0, "title " + title);
+        check(title.rfind(std::string(kProgramTitle) + "  t: ", 0) == 0, "title " + title);
         spend(run_.model().stepsInStop());
     }
     void stopFinished(const StopRecord& record) override {
