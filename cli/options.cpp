@@ -144,9 +144,11 @@ Invocation parseCommandLine(const QStringList& arguments) {
     parser.addOption(
         {"material", "Brake block material (\"Materiał\"): P10Bg (default) or P10Bgu.", "name"});
     parser.addOption({"r-mode", "R mode (\"R\"): on or off (default).", "state"});
+    parser.addOption({"speed",
+                      "test, trace, report: start speed in km/h (\"Prędkość\"), default \"100\".",
+                      "text"});
     parser.addOption(
-        {"speed", "test: start speed in km/h (\"Prędkość\"), default \"100\".", "text"});
-    parser.addOption({"sweep", "test: stops at 0, 5, 10 ... km/h up to the speed (\"Wykres\")."});
+        {"sweep", "test, report: stops at 0, 5, 10 ... km/h up to the speed (\"Wykres\")."});
     parser.addOption({"write-sheet",
                       "Write the sheet the options built to this vehicle file, after the "
                       "calculation.",
