@@ -204,6 +204,7 @@ Invocation parseCommandLine(const QStringList& arguments) {
         {"output", {Command::Report}},
         {"combined", {Command::Report}},
         {"format", {Command::Static, Command::Test, Command::Trace}},
+        {"write-sheet", {Command::Static, Command::Test}},
     };
     for (const auto& [option, takers] : commandOptions) {
         if (parser.isSet(option) &&
