@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <system_error>
 
 #include "numberformat.h"
 #include "numberreader.h"
 #include "statusline.h"
+#include "stopsahead.h"
 #include "units.h"
 
 namespace welkor {
@@ -63,16 +66,19 @@ constexpr const char* kSweepStallMessage =
 // Adding 5 km/h to a single start speed stops changing it at 2^25 m/s; a
 // sweep that would have to go beyond would repeat that stop for ever. The
 // sequence of start speeds is cheap to follow, so such a sweep is refused
-// before its first stop.
-void refuseStallingSweep(Extended lastStartMs) {
+// before its first stop. Returns the number of stops of the sweep.
+long long refuseStallingSweep(Extended limitMs) {
+    long long stops = 0;
     float speedMs = 0;
-    while (lastStartMs >= speedMs) {
-        const float next = A::store(A::add(speedMs, kSweepStepMs));
+    while (limitMs >= speedMs) {
+        const float next = nextSweepSpeedMs(speedMs);
         if (next == speedMs) {
             throw SpeedRangeError(kSweepStallMessage);
         }
         speedMs = next;
+        ++stops;
     }
+    return stops;
 }
 
 std::string logLine(const StopRecord& stop, char separator) {
@@ -88,12 +94,20 @@ StopLogFields stopLogFields(const StopRecord& stop, char decimalSeparator) {
             formatFixed(stop.timeS, 5, 2, decimalSeparator)};
 }
 
+Extended sweepLimitMs(Extended enteredKmh) {
+    return A::add(A::mul(enteredKmh, kKmhToMs), kSweepToleranceMs);
+}
+
+float nextSweepSpeedMs(float speedMs) {
+    return A::store(A::add(speedMs, kSweepStepMs));
+}
+
 void BrakeTestRun::run(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
-                       char decimalSeparator) {
+                       char decimalSeparator, int jobs) {
     displays.setButtonCaption(kBusyCaption);
     displays.setButtonEnabled(false);
     try {
-        runStops(sheet, page, displays, decimalSeparator);
+        runStops(sheet, page, displays, decimalSeparator, jobs);
     } catch (...) {
         displays.setButtonCaption(kTestCaption);
         displays.setButtonEnabled(true);
@@ -104,29 +118,35 @@ void BrakeTestRun::run(const VehicleSheet& sheet, const TestPage& page, RunDispl
 }
 
 void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
-                            char decimalSeparator) {
+                            char decimalSeparator, int jobs) {
     const auto enteredKmh = [&] { return readNumber(page.speedText(), decimalSeparator); };
 
-    model_.setUp();
-    dueSteps_.clear();
-    tabulatedSteps_ = 0;
-    tabulatedTimeS_ = 0;
-    timeStalled_ = false;
+    BrakingModel& model = stepper_.model();
+    model.setUp();
+    stepper_.resetDueSteps();
     float startSpeedMs = A::store(A::mul(enteredKmh(), kKmhToMs));
     displays.setProgressPosition(0);
-    int progressMax = wholeKmh(startSpeedMs);
-    setProgressMax(displays, progressMax);
-    model_.readFixedQuantities(sheet, decimalSeparator);
+    setProgressMax(displays, wholeKmh(startSpeedMs));
+    model.readFixedQuantities(sheet, decimalSeparator);
     if (page.clearChecked()) {
         displays.clearLog();
     }
     startSpeedMs = 0;
+    std::optional<StopsAhead> ahead;
     if (page.sweepChecked()) {
-        refuseStallingSweep(A::add(A::mul(enteredKmh(), kKmhToMs), kSweepToleranceMs));
+        const long long stops = refuseStallingSweep(sweepLimitMs(enteredKmh()));
+        const int threads = static_cast<int>(std::min<long long>(jobs, stops));
+        if (threads > 1) {
+            try {
+                ahead.emplace(sweepLimitMs(enteredKmh()), threads, sheet, decimalSeparator);
+            } catch (const std::system_error&) {
+                // No thread to be had: the stops are computed here.
+            }
+        }
     }
     bool anyStop = false;
     float previousStartMs = 0;
-    while (A::add(A::mul(enteredKmh(), kKmhToMs), kSweepToleranceMs) >= startSpeedMs) {
+    for (std::size_t index = 0; sweepLimitMs(enteredKmh()) >= startSpeedMs; ++index) {
         if (!page.sweepChecked()) {
             startSpeedMs = A::store(A::mul(enteredKmh(), kKmhToMs));
         }
@@ -138,52 +158,69 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
         }
         anyStop = true;
         previousStartMs = startSpeedMs;
-        model_.startStop(startSpeedMs);
-        displays.setProgressPosition(0);
-        progressMax = wholeKmh(startSpeedMs);
-        setProgressMax(displays, progressMax);
-        while (model_.stopRunning()) {
-            // The steps in between show nothing: the model takes them at
-            // once, up to the next step with a test that passes or with the
-            // question whether to stop.
-            const long long now = model_.stepsInStop();
-            const DueStep due = nextDueStep(now);
-            const long long check = (now / kStopCheckSteps + 1) * kStopCheckSteps;
-            const long long target = std::min(due.step, check);
-            model_.stepUntil(sheet, decimalSeparator, target);
-            if (model_.stepsInStop() != target) {
-                break;  // the stop ended before
-            }
-            const ModelState& s = model_.state();
-            if (target == due.step) {
-                if (due.tests & kProgressDue) {
-                    displays.setProgressPosition(progressMax - wholeKmh(s.speedMs));
-                }
-                if (due.tests & kDisplayDue) {
-                    stateDisplay(sheet, displays, decimalSeparator);
-                }
-            }
-            if (target == check && displays.stopRequested()) {
-                // Ended in the middle of a stop: no log line for it.
-                stateDisplay(sheet, displays, decimalSeparator);
-                return;
-            }
+        const bool finished =
+            ahead ? ahead->replay(index, startSpeedMs, stepper_, sheet, displays)
+                  : stepper_.runStop(sheet, decimalSeparator, startSpeedMs, displays);
+        if (!finished) {
+            return;  // ended in the middle of a stop: no log line for it
         }
-        const ModelState& s = model_.state();
-        const StopRecord stop{startSpeedMs, s.distanceM, s.timeS, model_.stepsInStop()};
+        const StopRecord stop{startSpeedMs, model.state().distanceM, model.state().timeS,
+                              model.stepsInStop()};
         displays.appendLog(logLine(stop, decimalSeparator));
         displays.stopFinished(stop);
         displays.setOverallPosition(
             controlValue(A::div(A::mul(A::mul(kHundred, startSpeedMs), kMsToKmh), enteredKmh())));
-        startSpeedMs = A::store(A::add(startSpeedMs, kSweepStepMs));
+        startSpeedMs = nextSweepSpeedMs(startSpeedMs);
         if (displays.stopRequested()) {
             break;
         }
     }
-    stateDisplay(sheet, displays, decimalSeparator);
+    stepper_.stateDisplay(sheet, displays, decimalSeparator);
 }
 
-BrakeTestRun::DueStep BrakeTestRun::nextDueStep(long long step) {
+void StopStepper::resetDueSteps() {
+    dueSteps_.clear();
+    tabulatedSteps_ = 0;
+    tabulatedTimeS_ = 0;
+    timeStalled_ = false;
+}
+
+bool StopStepper::runStop(const VehicleSheet& sheet, char decimalSeparator, float startSpeedMs,
+                          RunDisplays& displays) {
+    model_.startStop(startSpeedMs);
+    displays.setProgressPosition(0);
+    const int progressMax = wholeKmh(startSpeedMs);
+    setProgressMax(displays, progressMax);
+    while (model_.stopRunning()) {
+        // The steps in between show nothing: the model takes them at once,
+        // up to the next step with a test that passes or with the question
+        // whether to stop.
+        const long long now = model_.stepsInStop();
+        const DueStep due = nextDueStep(now);
+        const long long check = (now / kStopCheckSteps + 1) * kStopCheckSteps;
+        const long long target = std::min(due.step, check);
+        model_.stepUntil(sheet, decimalSeparator, target);
+        if (model_.stepsInStop() != target) {
+            break;  // the stop ended before
+        }
+        const ModelState& s = model_.state();
+        if (target == due.step) {
+            if (due.tests & kProgressDue) {
+                displays.setProgressPosition(progressMax - wholeKmh(s.speedMs));
+            }
+            if (due.tests & kDisplayDue) {
+                stateDisplay(sheet, displays, decimalSeparator);
+            }
+        }
+        if (target == check && displays.stopRequested()) {
+            stateDisplay(sheet, displays, decimalSeparator);
+            return false;
+        }
+    }
+    return true;
+}
+
+StopStepper::DueStep StopStepper::nextDueStep(long long step) {
     // The elapsed time restarts at 0 in every stop and always advances by
     // the same single time step, so both tests pass at the same step numbers
     // in every stop: they are worked out once per run, from that time
@@ -219,8 +256,8 @@ BrakeTestRun::DueStep BrakeTestRun::nextDueStep(long long step) {
     }
 }
 
-void BrakeTestRun::stateDisplay(const VehicleSheet& sheet, RunDisplays& displays,
-                                char decimalSeparator) {
+void StopStepper::stateDisplay(const VehicleSheet& sheet, RunDisplays& displays,
+                               char decimalSeparator) const {
     const ModelState& s = model_.state();
     displays.setTitle(
         statusLine(s.timeS, s.speedMs, s.distanceM, s.pipeBar, s.cylinderBar, decimalSeparator));

@@ -94,20 +94,34 @@ class SpeedRangeError : public WelkorError {
     using WelkorError::WelkorError;
 };
 
-class BrakeTestRun {
-  public:
-    // The whole run of one press of Test. Errors end it where they arise:
-    // the button is restored, everything done so far stays, and the error
-    // propagates to the caller, which reports it.
-    void run(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
-             char decimalSeparator);
+// The start speeds of a sweep: from 0 m/s, each the single of the one
+// before plus 5 km/h, for as long as they stay within the entered speed
+// plus 0.1 m/s.
+Extended sweepLimitMs(Extended enteredKmh);
+float nextSweepSpeedMs(float speedMs);
 
+// One stop after another on one braking model: what a run does and shows
+// from the start of a stop to its end.
+class StopStepper {
+  public:
+    BrakingModel& model() { return model_; }
     const BrakingModel& model() const { return model_; }
 
+    // Forgets the steps at which the displays are due, as a new run starts.
+    void resetDueSteps();
+    // Runs the stop from `startSpeedMs` on the model: ProgressBar1 from 0 up
+    // to the whole km/h of the start, its position and the state display at
+    // the steps their tests pass, the question whether to stop every
+    // kStopCheckSteps steps. False when the displays ended the run in the
+    // middle of the stop; the state display of that step is then written.
+    bool runStop(const VehicleSheet& sheet, char decimalSeparator, float startSpeedMs,
+                 RunDisplays& displays);
+    // The status line, the gauges and the braking intensity of the model's
+    // state.
+    void stateDisplay(const VehicleSheet& sheet, RunDisplays& displays,
+                      char decimalSeparator) const;
+
   private:
-    void runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
-                  char decimalSeparator);
-    void stateDisplay(const VehicleSheet& sheet, RunDisplays& displays, char decimalSeparator);
     // The first step after step number `step` of a stop at which the
     // progress or the display test passes: its step number and which pass.
     struct DueStep {
@@ -125,6 +139,33 @@ class BrakeTestRun {
     float tabulatedTimeS_ = 0;       // a stop's time after that many steps
     bool timeStalled_ = false;       // that time no longer grows with a step
     std::uint8_t stalledTests_ = 0;  // the tests at every step from then on
+};
+
+class BrakeTestRun {
+  public:
+    // The whole run of one press of Test. Errors end it where they arise:
+    // the button is restored, everything done so far stays, and the error
+    // propagates to the caller, which reports it.
+    //
+    // With `jobs` above 1 the stops of a sweep are computed ahead on up to
+    // that many threads, each on its own model and a copy of the sheet, and
+    // written to the displays in order on the caller's thread: the displays
+    // get the same calls with the same values, are asked whether to stop at
+    // the same points, and the run ends with the same error at the same
+    // place, as on one thread. The displays then show a stop's progress
+    // only once the stop has been computed, so a window that shows each
+    // stop as it goes runs on one thread; model() follows a run on several
+    // threads stop by stop.
+    void run(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
+             char decimalSeparator, int jobs = 1);
+
+    const BrakingModel& model() const { return stepper_.model(); }
+
+  private:
+    void runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
+                  char decimalSeparator, int jobs);
+
+    StopStepper stepper_;
 };
 
 }  // namespace welkor

@@ -371,5 +371,136 @@ INSTANTIATE_TEST_SUITE_P(
                   "początkowej; podaj mniejszą prędkość."}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
+// Displays that record every write and every question whether to stop, and
+// say yes at the given question (counted from 1; 0: never).
+class AskingDisplays : public RecordingDisplays {
+  public:
+    AskingDisplays(const BrakeTestRun& run, int yesAt) : RecordingDisplays(run), yesAt_(yesAt) {}
+    bool stopRequested() override {
+        writes.push_back("asked");
+        return ++asked_ == yesAt_;
+    }
+
+  private:
+    int yesAt_;
+    int asked_ = 0;
+};
+
+struct AheadCase {
+    const char* name;
+    testing_support::SheetChanges changes;
+    int material;
+    bool rMode;
+    const char* speed;
+    int yesAt;
+    std::size_t logLines;  // what the case reaches, on one thread
+    const char* error;
+};
+
+void PrintTo(const AheadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct RunOnThreads {
+    Strings writes;
+    std::vector<StopRecord> stops;
+    ModelState state;
+    long long steps = 0;
+    std::string error;
+};
+
+RunOnThreads runSweep(const AheadCase& c, int jobs) {
+    SheetValues sheet = sheetWith(c.changes);
+    sheet.setMaterialIndex(c.material);
+    sheet.setRMode(c.rMode);
+    TestPageValues page;
+    page.speed = c.speed;
+    page.sweep = true;
+    BrakeTestRun run;
+    AskingDisplays displays(run, c.yesAt);
+    RunOnThreads outcome;
+    try {
+        run.run(sheet, page, displays, ',', jobs);
+    } catch (const WelkorError& e) {
+        outcome.error = errorBoxMessage(e.what());
+    }
+    outcome.writes = displays.writes;
+    outcome.stops = displays.stops;
+    outcome.state = run.model().state();
+    outcome.steps = run.model().stepsInStop();
+    return outcome;
+}
+
+class BrakeTestRunAhead : public testing::TestWithParam<AheadCase> {};
+
+// A sweep whose stops are computed ahead on several threads writes to the
+// displays what the run on one thread writes, in the same order, is asked
+// whether to stop at the same points, ends with the same error, and leaves
+// the model as it does.
+TEST_P(BrakeTestRunAhead, WritesWhatTheRunOnOneThreadWrites) {
+    const AheadCase& c = GetParam();
+    const RunOnThreads one = runSweep(c, 1);
+    EXPECT_EQ(one.stops.size(), c.logLines);
+    EXPECT_EQ(one.error, c.error);
+    for (int jobs : {2, 3, 64}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        const RunOnThreads many = runSweep(c, jobs);
+        EXPECT_EQ(many.writes, one.writes);
+        EXPECT_EQ(many.error, one.error);
+        ASSERT_EQ(many.stops.size(), one.stops.size());
+        for (std::size_t i = 0; i < one.stops.size(); ++i) {
+            EXPECT_EQ(many.stops[i].startSpeedMs, one.stops[i].startSpeedMs);
+            EXPECT_EQ(many.stops[i].distanceM, one.stops[i].distanceM);
+            EXPECT_EQ(many.stops[i].timeS, one.stops[i].timeS);
+            EXPECT_EQ(many.stops[i].steps, one.stops[i].steps);
+        }
+        EXPECT_EQ(many.state.timeS, one.state.timeS);
+        EXPECT_EQ(many.state.speedMs, one.state.speedMs);
+        EXPECT_EQ(many.state.distanceM, one.state.distanceM);
+        EXPECT_EQ(many.state.cylinderBar, one.state.cylinderBar);
+        EXPECT_EQ(many.state.blockForceKn, one.state.blockForceKn);
+        EXPECT_EQ(many.steps, one.steps);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, BrakeTestRunAhead,
+    testing::Values(
+        AheadCase{"to_200_kmh", {}, 0, false, "200", 0, 41, ""},
+        AheadCase{"bgu_in_r_mode", {}, 1, true, "120", 0, 25, ""},
+        // The 60th question comes in the middle of the stop from 125 km/h.
+        AheadCase{"stopped_in_a_stop", {}, 0, false, "200", 60, 25, ""},
+        AheadCase{"stopped_between_stops", {}, 0, false, "200", 20, 14, ""},
+        // Stopped while the threads are deep in the stops ahead.
+        AheadCase{"long_sweep_stopped", {}, 0, false, "3000", 200, 47, ""},
+        AheadCase{"step_field_fails",
+                  {{SheetField::Cylinders, "x"}},
+                  0,
+                  false,
+                  "200",
+                  0,
+                  1,
+                  "'x' is not a valid floating point value."},
+        // The braking intensity divides by the mass at the first state
+        // display within a stop, 41.70 s into the stop from 90 km/h.
+        AheadCase{"zero_mass_at_a_display",
+                  {{SheetField::Mass, "0"}, {SheetField::OwnMass, "2000"}},
+                  0,
+                  false,
+                  "200",
+                  0,
+                  18,
+                  "Floating point division by zero."},
+        AheadCase{"runaway_stop",
+                  {{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}},
+                  0,
+                  false,
+                  "200",
+                  0,
+                  1,
+                  "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, ilość "
+                  "osi i klocków oraz siłę nacisku klocka."}),
+    [](const testing::TestParamInfo<AheadCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace welkor
