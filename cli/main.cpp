@@ -54,8 +54,8 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
         writeOut(line + '\n');
         std::fflush(stdout);
     };
-    const VehicleOutcome vehicle =
-        computeVehicle(call, sheetFile, stream ? echo : std::function<void(const std::string&)>());
+    const VehicleOutcome vehicle = computeVehicle(
+        call, sheetFile, call.jobs, stream ? echo : std::function<void(const std::string&)>());
     if (vehicle.fileError) {
         // The one vehicle the call names cannot be read: the call is wrong.
         writeErr("welkor-cli: " + *vehicle.fileError + '\n');
@@ -167,7 +167,7 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
         computeFleet(call, [&](VehicleOutcome& vehicle) { vehicles.push_back(std::move(vehicle)); },
                      {});
     } else {
-        vehicles.push_back(computeVehicle(call, call.sheetFiles.value(0)));
+        vehicles.push_back(computeVehicle(call, call.sheetFiles.value(0), call.jobs));
         if (vehicles.front().fileError) {
             writeErr("welkor-cli: " + *vehicles.front().fileError + '\n');
             return kExitUsage;

@@ -71,10 +71,11 @@ constexpr const char* kDescription =
     "default texts follow that separator. JSON and CSV write numbers with a\n"
     "point, each with the digits of the precision it is stored in (9\n"
     "significant digits for single precision, 17 for double).\n\n"
-    "Several --sheet files compute every vehicle (--jobs at a time); the\n"
-    "output lists them in the order given. A report of several vehicles is\n"
-    "one PDF per vehicle in the folder --output, named after each file, or\n"
-    "one document with --combined.\n\n"
+    "A sweep of one vehicle computes its stops --jobs at a time; several\n"
+    "--sheet files compute every vehicle (--jobs at a time). The output is\n"
+    "that of one job, vehicles in the order given. A report of several\n"
+    "vehicles is one PDF per vehicle in the folder --output, named after\n"
+    "each file, or one document with --combined.\n\n"
     "Exit status:\n"
     "  0  every calculation ran\n"
     "  1  a calculation failed: the static calculation fell back to \"0\"\n"
@@ -153,7 +154,10 @@ Invocation parseCommandLine(const QStringList& arguments) {
                       "Write the sheet the options built to this vehicle file, after the "
                       "calculation.",
                       "file"});
-    parser.addOption({"jobs", "Vehicles computed at once; default: the number of cores.", "n"});
+    parser.addOption({"jobs",
+                      "Vehicles of a fleet computed at once, or the stops of one vehicle's "
+                      "sweep; default: the number of cores.",
+                      "n"});
     parser.addOption({"decimal-separator",
                       "One character that replaces the separator of the regional settings.",
                       "char"});

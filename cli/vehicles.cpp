@@ -19,7 +19,7 @@ bool VehicleOutcome::failed() const {
     return fileError || runError || (command == Command::Static && staticResult.failure);
 }
 
-VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile,
+VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, int sweepJobs,
                               const std::function<void(const std::string&)>& onLogLine) {
     const char separator = call.decimalSeparator;
     VehicleOutcome out;
@@ -78,7 +78,7 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile,
     out.run->onLogLine = onLogLine;
     try {
         BrakeTestRun run;
-        run.run(sheet, out.page, *out.run, separator);
+        run.run(sheet, out.page, *out.run, separator, sweepJobs);
     } catch (const WelkorError& e) {
         out.runError = errorBoxMessage(e.what());
     }

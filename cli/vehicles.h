@@ -35,12 +35,14 @@ struct VehicleOutcome {
     bool failed() const;
 };
 
-// Computes one vehicle: `sheetFile` empty for the default sheet. When
-// `onLogLine` is set, a test run hands it each log line as it is appended.
-VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile,
+// Computes one vehicle: `sheetFile` empty for the default sheet. A sweep's
+// stops are computed `sweepJobs` at a time. When `onLogLine` is set, a test
+// run hands it each log line as it is appended.
+VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, int sweepJobs = 1,
                               const std::function<void(const std::string&)>& onLogLine = {});
 
-// Computes every vehicle of `call.sheetFiles`, `call.jobs` at a time, and
+// Computes every vehicle of `call.sheetFiles`, `call.jobs` at a time (each
+// vehicle's sweep on the thread that took the vehicle), and
 // hands each outcome to `finished` in the order given, on the calling
 // thread, as soon as it and every vehicle before it are done. `progress`
 // (may be empty) is called on the calling thread with the number done.
