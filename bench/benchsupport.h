@@ -33,10 +33,9 @@ inline long long modelStop(BrakingModel& model, const VehicleSheet& sheet, float
 // single-precision steps of 5 km/h (the double 1.3888888888888888 m/s added
 // in extended precision) while they stay within 200 km/h + 0.1 m/s.
 inline std::vector<float> sweepStartSpeeds() {
-    const Extended last = 200 * 0.27777777777777777092L + 0.1;
+    const Extended last = sweepLimitMs(200);
     std::vector<float> speeds;
-    for (float v = 0; last >= v;
-         v = static_cast<float>(v + static_cast<Extended>(1.3888888888888888))) {
+    for (float v = 0; last >= v; v = nextSweepSpeedMs(v)) {
         speeds.push_back(v);
     }
     return speeds;
@@ -106,10 +105,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
             if ((run.run_type == Run::RT_Iteration || mean) && !run.error_occurred) {
                 // A benchmark with manual time measures the work itself (the
-                // CPU time of a child process) and reports it as real time.
+                // CPU or wall time of a child process) and reports it as real
+                // time, as does one that measures the wall time.
                 const std::string name = run.run_name.str();
-                const bool manual = name.find("/manual_time") != std::string::npos;
-                times_[name] = manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                const bool real = name.find("/manual_time") != std::string::npos ||
+                                  name.find("/real_time") != std::string::npos;
+                times_[name] = real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -120,8 +121,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const auto& [numerator, denominator] : ratios_) {
             const auto n = find(numerator), d = find(denominator);
             if (n && d) {
-                std::printf("CPU time ratio %s / %s = %.3f\n", numerator.c_str(),
-                            denominator.c_str(), *n / *d);
+                std::printf("time ratio %s / %s = %.3f\n", numerator.c_str(), denominator.c_str(),
+                            *n / *d);
             }
         }
     }
@@ -141,16 +142,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> times_;
 };
 
-// The sweep to 200 km/h through the headless test run; it must do exactly
-// the model's work, stop for stop.
-inline void runSweepHeadless(benchmark::State& state) {
+// The sweep to 200 km/h through the headless test run, its stops computed
+// `jobs` at a time; it must do exactly the model's work, stop for stop.
+inline void runSweepHeadless(benchmark::State& state, int jobs = 1) {
     const SheetValues sheet;
     const TestPageValues page = sweepPage();
     BrakeTestRun run;
     NullDisplays displays;
     for (auto _ : state) {
         displays = NullDisplays{};
-        run.run(sheet, page, displays, kSeparator);
+        run.run(sheet, page, displays, kSeparator, jobs);
     }
     if (displays.steps != modelSweep(sheet, sweepStartSpeeds()) ||
         displays.stops != static_cast<int>(sweepStartSpeeds().size())) {
@@ -160,8 +161,9 @@ inline void runSweepHeadless(benchmark::State& state) {
     reportSteps(state, displays.steps);
 }
 
-// Runs the benchmarks named on the command line and prints the CPU time
-// ratio of each numerator to its denominator at the end.
+// Runs the benchmarks named on the command line and prints the time ratio
+// of each numerator to its denominator at the end: CPU time, or the time a
+// benchmark measures itself (manual or real time).
 inline int runBenchmarks(int argc, char** argv,
                          const std::vector<std::pair<std::string, std::string>>& ratios) {
     benchmark::Initialize(&argc, argv);

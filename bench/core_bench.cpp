@@ -10,9 +10,14 @@
 //                          the same stops by the yardstick (yardstick.h), a
 //                          plain loop that must end every stop on the model's
 //                          figures
+//   BM_RunSweep200Jobs2    the same run with its stops computed on two
+//                          threads; the time is the wall time
 //   BM_CliSweep200         a whole `welkor-cli test --sweep --speed 200`
-//                          process, from its start to its exit; the time is
-//                          the child's CPU time (user and system)
+//                          process, stops on as many threads as the machine
+//                          has cores (the tool's default); the time is the
+//                          wall time from the spawn to the exit
+//   BM_CliSweep200Cpu      the same process with --jobs 1; the time is the
+//                          child's CPU time (user and system)
 //   BM_CliStartUp          `welkor-cli --version`: what any call of the tool
 //                          costs before its work, in the child's CPU time
 //   BM_FleetSweep120/N     one welkor-cli process computing 200 vehicle files
@@ -22,8 +27,10 @@
 //   BM_TraceReferenceStop  the reference stop traced: the model run again
 //                          from its start with every step's state kept
 // The closing lines give the run's cost over the model's, the model's, the
-// run's and the tool's over the yardstick's, the fleet's wall time with two
-// jobs over that with one, and the traced stop's over the plain one.
+// run's and the tool's over the yardstick's (the yardstick runs on one
+// thread, so its CPU time is its wall time), the run's wall time on two
+// threads over one, the fleet's wall time with two jobs over that with one,
+// and the traced stop's over the plain one.
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +94,11 @@ void BM_RunSweep200(benchmark::State& state) {
     runSweepHeadless(state);
 }
 BENCHMARK(BM_RunSweep200)->Unit(benchmark::kMillisecond);
+
+void BM_RunSweep200Jobs2(benchmark::State& state) {
+    runSweepHeadless(state, 2);
+}
+BENCHMARK(BM_RunSweep200Jobs2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 bool sameStop(const YardstickStop& y, const BrakingModel& model) {
     return y.distanceM == model.state().distanceM && y.timeS == model.state().timeS &&
@@ -203,9 +215,11 @@ std::string expectedSweepOutput() {
     return text + record.title + '\n';
 }
 
-void BM_CliSweep200(benchmark::State& state) {
-    const std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM, "test", "--sweep", "--speed",
-                                                "200"};
+// The tool's sweep, checked against the headless run's figures; the time is
+// the child's wall time or its CPU time.
+void cliSweep200(benchmark::State& state, const std::vector<std::string>& options, bool wallTime) {
+    std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM, "test", "--sweep", "--speed", "200"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
     const std::string expected = expectedSweepOutput();
     for (auto _ : state) {
         const ChildRun run = runToExit(arguments);
@@ -213,10 +227,19 @@ void BM_CliSweep200(benchmark::State& state) {
             state.SkipWithError("welkor-cli failed or printed other figures than the run");
             return;
         }
-        state.SetIterationTime(run.cpuSeconds);
+        state.SetIterationTime(wallTime ? run.wallSeconds : run.cpuSeconds);
     }
 }
+
+void BM_CliSweep200(benchmark::State& state) {
+    cliSweep200(state, {}, true);
+}
 BENCHMARK(BM_CliSweep200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_CliSweep200Cpu(benchmark::State& state) {
+    cliSweep200(state, {"--jobs", "1"}, false);
+}
+BENCHMARK(BM_CliSweep200Cpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The start-up alone: a process that starts, prints its version and ends.
 void BM_CliStartUp(benchmark::State& state) {
@@ -333,7 +356,9 @@ int main(int argc, char** argv) {
                              {"BM_ModelReferenceStop", "BM_YardstickReferenceStop"},
                              {"BM_ModelSweep200", "BM_YardstickSweep200"},
                              {"BM_RunSweep200", "BM_YardstickSweep200"},
-                             {"BM_CliSweep200", "BM_YardstickSweep200"},
+                             {"BM_RunSweep200Jobs2", "BM_RunSweep200"},
+                             {"BM_CliSweep200/", "BM_YardstickSweep200"},
+                             {"BM_CliSweep200Cpu", "BM_YardstickSweep200"},
                              {"BM_CliStartUp", "BM_YardstickSweep200"},
                              {"BM_FleetSweep120/2/", "BM_FleetSweep120/1/"},
                              {"BM_TraceReferenceStop", "BM_ModelReferenceStop"},
