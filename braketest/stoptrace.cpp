@@ -1,6 +1,5 @@
 #include "stoptrace.h"
 
-#include "numberreader.h"
 #include "units.h"
 
 namespace welkor {
@@ -39,11 +38,6 @@ StopTrace traceStop(const VehicleSheet& sheet, float startSpeedMs, char decimalS
         trace.samples.push_back(sampleOf(model));
     }
     return trace;
-}
-
-float startSpeedFromText(const std::string& kmhText, char decimalSeparator) {
-    using A = CheckedArithmetic;
-    return A::store(A::mul(readNumber(kmhText, decimalSeparator), kKmhToMs));
 }
 
 }  // namespace welkor

@@ -46,8 +46,4 @@ Extended speedKmh(const TraceSample& sample);
 // run's result bit for bit. Throws what the run would throw for that sheet.
 StopTrace traceStop(const VehicleSheet& sheet, float startSpeedMs, char decimalSeparator);
 
-// The start speed of a single stop from the text of "Prędkość" (km/h), as the
-// run forms it. Throws the conversion error of a text that does not convert.
-float startSpeedFromText(const std::string& kmhText, char decimalSeparator);
-
 }  // namespace welkor

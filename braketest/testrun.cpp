@@ -94,6 +94,10 @@ StopLogFields stopLogFields(const StopRecord& stop, char decimalSeparator) {
             formatFixed(stop.timeS, 5, 2, decimalSeparator)};
 }
 
+float startSpeedFromText(const std::string& kmhText, char decimalSeparator) {
+    return A::store(A::mul(readNumber(kmhText, decimalSeparator), kKmhToMs));
+}
+
 Extended sweepLimitMs(Extended enteredKmh) {
     return A::add(A::mul(enteredKmh, kKmhToMs), kSweepToleranceMs);
 }
@@ -124,7 +128,7 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
     BrakingModel& model = stepper_.model();
     model.setUp();
     stepper_.resetDueSteps();
-    float startSpeedMs = A::store(A::mul(enteredKmh(), kKmhToMs));
+    float startSpeedMs = startSpeedFromText(page.speedText(), decimalSeparator);
     displays.setProgressPosition(0);
     setProgressMax(displays, wholeKmh(startSpeedMs));
     model.readFixedQuantities(sheet, decimalSeparator);
@@ -148,7 +152,7 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
     float previousStartMs = 0;
     for (std::size_t index = 0; sweepLimitMs(enteredKmh()) >= startSpeedMs; ++index) {
         if (!page.sweepChecked()) {
-            startSpeedMs = A::store(A::mul(enteredKmh(), kKmhToMs));
+            startSpeedMs = startSpeedFromText(page.speedText(), decimalSeparator);
         }
         if (anyStop && startSpeedMs == previousStartMs) {
             // A single stop from beyond 2^25 m/s: the increment leaves the

@@ -94,6 +94,10 @@ class SpeedRangeError : public WelkorError {
     using WelkorError::WelkorError;
 };
 
+// The start speed of a single stop from the text of "Prędkość" (km/h), as the
+// run forms it. Throws the conversion error of a text that does not convert.
+float startSpeedFromText(const std::string& kmhText, char decimalSeparator);
+
 // The start speeds of a sweep: from 0 m/s, each the single of the one
 // before plus 5 km/h, for as long as they stay within the entered speed
 // plus 0.1 m/s.

@@ -10,6 +10,7 @@
 #include "numberformat.h"
 #include "runrecord.h"
 #include "sheetfixture.h"
+#include "testrun.h"
 
 namespace welkor {
 namespace {
