@@ -1,5 +1,6 @@
 #pragma once
-// A vehicle sheet for tests: the default sheet with some texts changed.
+// A vehicle sheet for tests: the default sheet with some texts changed, and
+// a sweep on such a sheet.
 
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "sheet.h"
+#include "testrun.h"
 
 namespace welkor::testing_support {
 
@@ -27,5 +29,27 @@ inline SheetValues sheetWith(const SheetChanges& changes) {
     }
     return sheet;
 }
+
+// A sweep on the default sheet with some texts changed, a block material
+// (its index) and R mode, up to the speed of "Prędkość".
+struct SweepSetting {
+    SheetChanges changes;
+    int material = 0;
+    bool rMode = false;
+    const char* speed = "100";
+
+    SheetValues sheet() const {
+        SheetValues values = sheetWith(changes);
+        values.setMaterialIndex(material);
+        values.setRMode(rMode);
+        return values;
+    }
+    TestPageValues page() const {
+        TestPageValues values;
+        values.speed = speed;
+        values.sweep = true;
+        return values;
+    }
+};
 
 }  // namespace welkor::testing_support

@@ -75,10 +75,7 @@ TEST(StopTrace, ReferenceStopRowsAtTheModelsMilestones) {
 
 struct SweepCase {
     const char* name;
-    testing_support::SheetChanges changes;
-    int material;
-    bool rMode;
-    const char* speed;
+    testing_support::SweepSetting setting;
 };
 
 // Names the case in test listings.
@@ -93,14 +90,9 @@ class StopTraceOfASweep : public testing::TestWithParam<SweepCase> {};
 // earlier stops first.
 TEST_P(StopTraceOfASweep, EndsAtEachStopOfTheRunBitForBit) {
     const SweepCase& c = GetParam();
-    SheetValues sheet = sheetWith(c.changes);
-    sheet.setMaterialIndex(c.material);
-    sheet.setRMode(c.rMode);
-    TestPageValues page;
-    page.speed = c.speed;
-    page.sweep = true;
+    const SheetValues sheet = c.setting.sheet();
     RunRecord record(',');
-    BrakeTestRun().run(sheet, page, record, ',');
+    BrakeTestRun().run(sheet, c.setting.page(), record, ',');
     ASSERT_GT(record.stops.size(), 2u);
     for (const StopRecord& stop : record.stops) {
         const StopTrace trace = traceStop(sheet, stop.startSpeedMs, ',');
@@ -114,10 +106,10 @@ TEST_P(StopTraceOfASweep, EndsAtEachStopOfTheRunBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, StopTraceOfASweep,
-    testing::Values(SweepCase{"default_to_60", {}, 0, false, "60"},
-                    SweepCase{"p10bgu_to_40", {}, 1, false, "40"},
-                    SweepCase{"r_mode_to_70", {}, 0, true, "70"},
-                    SweepCase{"light_wagon_to_30", {{SheetField::Mass, "22"}}, 0, false, "30"}),
+    testing::Values(SweepCase{"default_to_60", {{}, 0, false, "60"}},
+                    SweepCase{"p10bgu_to_40", {{}, 1, false, "40"}},
+                    SweepCase{"r_mode_to_70", {{}, 0, true, "70"}},
+                    SweepCase{"light_wagon_to_30", {{{SheetField::Mass, "22"}}, 0, false, "30"}}),
     [](const testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
 
 TEST(StopTrace, FromStandstillHasOnlyStepZero) {

@@ -388,10 +388,7 @@ class AskingDisplays : public RecordingDisplays {
 
 struct AheadCase {
     const char* name;
-    testing_support::SheetChanges changes;
-    int material;
-    bool rMode;
-    const char* speed;
+    testing_support::SweepSetting setting;
     int yesAt;
     std::size_t logLines;  // what the case reaches, on one thread
     const char* error;
@@ -410,17 +407,11 @@ struct RunOnThreads {
 };
 
 RunOnThreads runSweep(const AheadCase& c, int jobs) {
-    SheetValues sheet = sheetWith(c.changes);
-    sheet.setMaterialIndex(c.material);
-    sheet.setRMode(c.rMode);
-    TestPageValues page;
-    page.speed = c.speed;
-    page.sweep = true;
     BrakeTestRun run;
     AskingDisplays displays(run, c.yesAt);
     RunOnThreads outcome;
     try {
-        run.run(sheet, page, displays, ',', jobs);
+        run.run(c.setting.sheet(), c.setting.page(), displays, ',', jobs);
     } catch (const WelkorError& e) {
         outcome.error = errorBoxMessage(e.what());
     }
@@ -466,36 +457,27 @@ TEST_P(BrakeTestRunAhead, WritesWhatTheRunOnOneThreadWrites) {
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, BrakeTestRunAhead,
     testing::Values(
-        AheadCase{"to_200_kmh", {}, 0, false, "200", 0, 41, ""},
-        AheadCase{"bgu_in_r_mode", {}, 1, true, "120", 0, 25, ""},
+        AheadCase{"to_200_kmh", {{}, 0, false, "200"}, 0, 41, ""},
+        AheadCase{"bgu_in_r_mode", {{}, 1, true, "120"}, 0, 25, ""},
         // The 60th question comes in the middle of the stop from 125 km/h.
-        AheadCase{"stopped_in_a_stop", {}, 0, false, "200", 60, 25, ""},
-        AheadCase{"stopped_between_stops", {}, 0, false, "200", 20, 14, ""},
+        AheadCase{"stopped_in_a_stop", {{}, 0, false, "200"}, 60, 25, ""},
+        AheadCase{"stopped_between_stops", {{}, 0, false, "200"}, 20, 14, ""},
         // Stopped while the threads are deep in the stops ahead.
-        AheadCase{"long_sweep_stopped", {}, 0, false, "3000", 200, 47, ""},
+        AheadCase{"long_sweep_stopped", {{}, 0, false, "3000"}, 200, 47, ""},
         AheadCase{"step_field_fails",
-                  {{SheetField::Cylinders, "x"}},
-                  0,
-                  false,
-                  "200",
+                  {{{SheetField::Cylinders, "x"}}, 0, false, "200"},
                   0,
                   1,
                   "'x' is not a valid floating point value."},
         // The braking intensity divides by the mass at the first state
         // display within a stop, 41.70 s into the stop from 90 km/h.
         AheadCase{"zero_mass_at_a_display",
-                  {{SheetField::Mass, "0"}, {SheetField::OwnMass, "2000"}},
-                  0,
-                  false,
-                  "200",
+                  {{{SheetField::Mass, "0"}, {SheetField::OwnMass, "2000"}}, 0, false, "200"},
                   0,
                   18,
                   "Floating point division by zero."},
         AheadCase{"runaway_stop",
-                  {{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}},
-                  0,
-                  false,
-                  "200",
+                  {{{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}}, 0, false, "200"},
                   0,
                   1,
                   "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, ilość "
