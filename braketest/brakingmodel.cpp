@@ -188,6 +188,13 @@ void BrakingModel::startStop(float startSpeedMs) {
     stepsInStop_ = 0;
 }
 
+void BrakingModel::carryOverFrom(const BrakingModel& before) {
+    if (stepsInStop_ == 0) {
+        state_.blockForceKn = before.state_.blockForceKn;
+        state_.friction = before.state_.friction;
+    }
+}
+
 void BrakingModel::step(const VehicleSheet& sheet, char decimalSeparator) {
     if (!inputs_) {
         const auto read = [&](SheetField field) {

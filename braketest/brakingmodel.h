@@ -70,7 +70,14 @@ class BrakingModel {
     // field that does not convert, or a floating-point error.
     void readFixedQuantities(const VehicleSheet& sheet, char decimalSeparator);
     // Distance and time 0, pipe 5 bar, cylinder 0, then the start speed (m/s).
+    // The block force and the friction coefficient stay as the stop before
+    // left them until the first step.
     void startStop(float startSpeedMs);
+    // For a model that ran a stop on its own: when the stop took no step,
+    // takes the block force and the friction coefficient from `before`, the
+    // model as the stop before left it, which is what a model that had run
+    // both stops would hold.
+    void carryOverFrom(const BrakingModel& before);
     // The stop goes on while the speed is above 0.
     bool stopRunning() const { return state_.speedMs > 0; }
     // Advances one time step. Throws a conversion error (first step of a run

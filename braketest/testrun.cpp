@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -145,6 +146,7 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
                 ahead.emplace(sweepLimitMs(enteredKmh()), threads, sheet, decimalSeparator);
             } catch (const std::system_error&) {
                 // No thread to be had: the stops are computed here.
+            } catch (const std::bad_alloc&) {
             }
         }
     }

@@ -156,10 +156,12 @@ class BrakeTestRun {
     // written to the displays in order on the caller's thread: the displays
     // get the same calls with the same values, are asked whether to stop at
     // the same points, and the run ends with the same error at the same
-    // place, as on one thread. The displays then show a stop's progress
-    // only once the stop has been computed, so a window that shows each
-    // stop as it goes runs on one thread; model() follows a run on several
-    // threads stop by stop.
+    // place and leaves model() as on one thread. The page must not change
+    // during the run (a window's cannot: the run holds its thread). The
+    // displays then show a stop's progress only once the stop has been
+    // computed, so a window that shows each stop as it goes runs on one
+    // thread; while a stop is written, and after an exception thrown by the
+    // displays themselves, model() is the model as the stop before left it.
     void run(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
              char decimalSeparator, int jobs = 1);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ namespace {
 
 using testing_support::printed;
 using testing_support::sheetWith;
+using testing_support::stateBits;
 
 // Milestones of one stop, by step number (1-based); 0 when never reached.
 struct StopTrace {
@@ -147,6 +149,39 @@ TEST(BrakingModel, StopFrom5KmhEndsWithPipeStillVenting) {
     BrakingModel model;
     runStop(model, SheetValues{}, 5);
     EXPECT_EQ(printed(model.state().pipeBar, 8), "0.29412633");
+}
+
+// A stop whose first step faults keeps the block force and the friction
+// coefficient the stop before left. A model that ran that stop alone takes
+// them over from the model that ran the stop before, and then holds what a
+// model that ran both stops holds.
+TEST(BrakingModel, AStopThatTookNoStepCarriesOverWhatTheStopBeforeLeft) {
+    // So light a wagon that a stop from 40 km/h overflows at its first step.
+    const SheetValues sheet =
+        sheetWith({{SheetField::Mass, "1e-41"}, {SheetField::RotatingMass, "100"}});
+    float from35 = 0;
+    for (int i = 0; i < 7; ++i) {
+        from35 = nextSweepSpeedMs(from35);
+    }
+    const float from40 = nextSweepSpeedMs(from35);
+    BrakingModel both, before, alone;
+    for (BrakingModel* model : {&both, &before, &alone}) {
+        model->setUp();
+        model->readFixedQuantities(sheet, ',');
+    }
+    const auto stop = [&](BrakingModel& model, float startMs) {
+        model.startStop(startMs);
+        model.stepUntil(sheet, ',', LLONG_MAX);
+    };
+    stop(both, from35);
+    stop(before, from35);
+    EXPECT_EQ(before.stepsInStop(), 1);
+    EXPECT_THROW(stop(both, from40), FloatError);
+    EXPECT_THROW(stop(alone, from40), FloatError);
+    EXPECT_EQ(alone.stepsInStop(), 0);
+    EXPECT_NE(stateBits(alone.state()), stateBits(both.state()));
+    alone.carryOverFrom(before);
+    EXPECT_EQ(stateBits(alone.state()), stateBits(both.state()));
 }
 
 TEST(BrakingModel, StopFromStandstillRunsNoStep) {

@@ -22,6 +22,15 @@ inline std::string printed(long double value, int digits) {
     return buffer;
 }
 
+// Every quantity of a model state, in hexadecimal: equal texts, equal bits.
+inline std::string stateBits(const ModelState& s) {
+    char text[256];
+    std::snprintf(text, sizeof text, "dt %a pipe %a cylinder %a v %a l %a t %a block %a mu %a",
+                  s.timeStepS, s.pipeBar, s.cylinderBar, s.speedMs, s.distanceM, s.timeS,
+                  s.blockForceKn, s.friction);
+    return text;
+}
+
 inline SheetValues sheetWith(const SheetChanges& changes) {
     SheetValues sheet;
     for (const auto& [field, text] : changes) {

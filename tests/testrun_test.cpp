@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,12 +10,14 @@
 #include "recordingdisplays.h"
 #include "runrecord.h"
 #include "sheetfixture.h"
+#include "stopsahead.h"
 
 namespace welkor {
 namespace {
 
 using testing_support::RecordingDisplays;
 using testing_support::sheetWith;
+using testing_support::stateBits;
 using Strings = std::vector<std::string>;
 
 struct RunOutcome {
@@ -445,11 +448,7 @@ TEST_P(BrakeTestRunAhead, WritesWhatTheRunOnOneThreadWrites) {
             EXPECT_EQ(many.stops[i].timeS, one.stops[i].timeS);
             EXPECT_EQ(many.stops[i].steps, one.stops[i].steps);
         }
-        EXPECT_EQ(many.state.timeS, one.state.timeS);
-        EXPECT_EQ(many.state.speedMs, one.state.speedMs);
-        EXPECT_EQ(many.state.distanceM, one.state.distanceM);
-        EXPECT_EQ(many.state.cylinderBar, one.state.cylinderBar);
-        EXPECT_EQ(many.state.blockForceKn, one.state.blockForceKn);
+        EXPECT_EQ(stateBits(many.state), stateBits(one.state));
         EXPECT_EQ(many.steps, one.steps);
     }
 }
@@ -476,6 +475,14 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   18,
                   "Floating point division by zero."},
+        // A stop whose first step overflows leaves the block force and the
+        // friction coefficient of the stop before, whichever thread ran it.
+        AheadCase{
+            "overflow_at_a_stops_first_step",
+            {{{SheetField::Mass, "1e-41"}, {SheetField::RotatingMass, "100"}}, 0, false, "800"},
+            0,
+            8,
+            "Floating point overflow."},
         AheadCase{"runaway_stop",
                   {{{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}}, 0, false, "200"},
                   0,
@@ -483,6 +490,70 @@ INSTANTIATE_TEST_SUITE_P(
                   "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, ilość "
                   "osi i klocków oraz siłę nacisku klocka."}),
     [](const testing::TestParamInfo<AheadCase>& info) { return std::string(info.param.name); });
+
+// Each write of a stop's displays, and the model steps at which the last
+// stop's progress positions were written, by the stepper's model.
+class StampedWrites : public RunRecord {
+  public:
+    explicit StampedWrites(const StopStepper& stepper) : RunRecord(','), stepper_(stepper) {}
+    Strings writes;
+    std::vector<long long> lastStopProgressSteps;
+
+    void setProgressMax(int max) override {
+        writes.push_back("max " + std::to_string(max));
+        lastStopProgressSteps.clear();  // a stop starts
+    }
+    void setProgressPosition(int position) override {
+        writes.push_back("position " + std::to_string(position));
+        lastStopProgressSteps.push_back(stepper_.model().stepsInStop());
+    }
+    void setTitle(const std::string& title) override { writes.push_back("title " + title); }
+    void setIntensityCaption(const std::string& caption) override {
+        writes.push_back("intensity " + caption);
+    }
+    bool stopRequested() override {
+        writes.push_back("asked");
+        return false;
+    }
+
+  private:
+    const StopStepper& stepper_;
+};
+
+// A stop that writes more than the threads keep for it (here 4 writes; the
+// stop from 100 km/h has written 7 by its first question) is run on the
+// run's own thread when its turn comes: its progress moves with its steps as
+// on one thread, and every stop writes what it writes on one thread.
+TEST(StopsAhead, LeaveAStopWithTooManyWritesToTheRunsThread) {
+    const SheetValues sheet;
+    std::vector<float> speeds;
+    for (float v = 0; sweepLimitMs(100) >= v; v = nextSweepSpeedMs(v)) {
+        speeds.push_back(v);
+    }
+    const auto setUp = [&](StopStepper& stepper) {
+        stepper.model().setUp();
+        stepper.model().readFixedQuantities(sheet, ',');
+    };
+    StopStepper one;
+    setUp(one);
+    StampedWrites oneWrites(one);
+    for (float v : speeds) {
+        ASSERT_TRUE(one.runStop(sheet, ',', v, oneWrites));
+    }
+    StopStepper ahead;
+    setUp(ahead);
+    StampedWrites aheadWrites(ahead);
+    {
+        StopsAhead stops(sweepLimitMs(100), 2, sheet, ',', 4);
+        for (std::size_t i = 0; i < speeds.size(); ++i) {
+            ASSERT_TRUE(stops.replay(i, speeds[i], ahead, sheet, aheadWrites));
+        }
+    }
+    EXPECT_EQ(aheadWrites.writes, oneWrites.writes);
+    EXPECT_EQ(oneWrites.lastStopProgressSteps.front(), 153);
+    EXPECT_EQ(aheadWrites.lastStopProgressSteps, oneWrites.lastStopProgressSteps);
+    EXPECT_EQ(stateBits(ahead.model().state()), stateBits(one.model().state()));
+}
 
 }  // namespace
 }  // namespace welkor
