@@ -2,10 +2,14 @@
 # The checks beyond the ordinary test run:
 #   asan  every CTest test once more, built with AddressSanitizer and
 #         UndefinedBehaviorSanitizer (build-asan/); any report fails the run.
+#   tsan  the core tests, built with ThreadSanitizer (build-tsan/): the test
+#         run computes a sweep's stops on several threads; any report fails
+#         the run. (Qt's own libraries are not built for it, so the tests
+#         that load Qt stay with the other sanitizers.)
 #   fuzz  the libFuzzer targets, built with clang (build-fuzz/), each run for
 #         a bounded time on a copy of its seed corpus; any crash, sanitizer
 #         report, time-out or memory blow-up fails the run.
-# Usage: scripts/ci-extra.sh [asan|fuzz|all]   (default all)
+# Usage: scripts/ci-extra.sh [asan|tsan|fuzz|all]   (default all)
 # WELKOR_FUZZ_SECONDS sets the time per fuzz target (default 60),
 # WELKOR_FUZZ_SEED the seed of its input generator (default 1).
 set -euo pipefail
@@ -61,6 +65,19 @@ run_asan() {
     echo "Test suite under AddressSanitizer/UndefinedBehaviorSanitizer: no reports"
 }
 
+run_tsan() {
+    local dir=build-tsan
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" -DWELKOR_BENCH=OFF >/dev/null
+    cmake --build "$dir" -j "$jobs" --target core_tests
+    if ! TSAN_OPTIONS="halt_on_error=1" "$dir/tests/core_tests" --gtest_brief=1; then
+        echo "FAILED: core tests under ThreadSanitizer"
+        return 1
+    fi
+    echo "Core tests under ThreadSanitizer: no reports"
+}
+
 run_fuzz() {
     local dir=build-fuzz
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -102,13 +119,15 @@ run_fuzz() {
 
 case $what in
     asan) run_asan ;;
+    tsan) run_tsan ;;
     fuzz) run_fuzz ;;
     all)
         run_asan
+        run_tsan
         run_fuzz
         ;;
     *)
-        echo "usage: $0 [asan|fuzz|all]" >&2
+        echo "usage: $0 [asan|tsan|fuzz|all]" >&2
         exit 2
         ;;
 esac

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds with every
 # warning an error, and runs every test: the whole suite, then the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded run of
-# each fuzz target (scripts/ci-extra.sh).
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the core tests under
+# ThreadSanitizer, then a bounded run of each fuzz target
+# (scripts/ci-extra.sh).
 # WELKOR_QUICK=1 runs the plain suite only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
