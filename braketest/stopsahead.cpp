@@ -129,6 +129,8 @@ void StopsAhead::work() {
             stepper.runStop(sheet_, separator_, stop.startSpeedMs, writes);
         } catch (const std::bad_alloc&) {
             stop.kept = false;
+            // The table of due steps may have lost a step it was adding.
+            stepper.resetDueSteps();
         } catch (...) {
             stop.error = std::current_exception();
         }

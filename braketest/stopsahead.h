@@ -32,14 +32,16 @@ namespace welkor {
 
 class StopsAhead {
   public:
-    // Writes of one stop beyond which it is left to the run's thread. A stop
-    // from 3000 km/h writes about 1 100 times; a stop whose time has stopped
-    // advancing writes at every step.
+    // Writes of one stop beyond which it is left to the run's thread, looked
+    // at with each question whether to stop, so a stop may keep the writes
+    // of up to kStopCheckSteps steps more. A stop from 3000 km/h writes about
+    // 1 100 times; a stop whose time has stopped advancing writes at every
+    // step.
     static constexpr std::size_t kMostKeptWrites = std::size_t{1} << 16;
 
-    // Starts `threads` threads on the sweep whose start speeds stay within
-    // `limitMs` (sweepLimitMs). Throws std::system_error or std::bad_alloc
-    // when not even one thread starts.
+    // Starts `threads` (at least 1) threads on the sweep whose start speeds
+    // stay within `limitMs` (sweepLimitMs). Throws std::system_error or
+    // std::bad_alloc when not even one thread starts.
     StopsAhead(Extended limitMs, int threads, const VehicleSheet& sheet, char decimalSeparator,
                std::size_t mostKeptWrites = kMostKeptWrites);
     // Ends the threads (each at its next question whether to stop, at most

@@ -147,6 +147,7 @@ void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, Run
             } catch (const std::system_error&) {
                 // No thread to be had: the stops are computed here.
             } catch (const std::bad_alloc&) {
+                // Nor the memory for them.
             }
         }
     }

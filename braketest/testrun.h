@@ -160,8 +160,9 @@ class BrakeTestRun {
     // during the run (a window's cannot: the run holds its thread). The
     // displays then show a stop's progress only once the stop has been
     // computed, so a window that shows each stop as it goes runs on one
-    // thread; while a stop is written, and after an exception thrown by the
-    // displays themselves, model() is the model as the stop before left it.
+    // thread. While the writes of a stop computed ahead are made again (and
+    // after an exception the displays throw during them), model() is the
+    // model as the stop before left it.
     void run(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
              char decimalSeparator, int jobs = 1);
 

@@ -555,5 +555,34 @@ TEST(StopsAhead, LeaveAStopWithTooManyWritesToTheRunsThread) {
     EXPECT_EQ(stateBits(ahead.model().state()), stateBits(one.model().state()));
 }
 
+// The stop from 0 km/h takes no step. Written again after a stop from
+// 37 km/h on the run's model, it leaves the block force and the friction
+// coefficient that stop left, as a model that ran both stops holds them,
+// not those of the thread's own model.
+TEST(StopsAhead, AStopThatTookNoStepKeepsWhatTheStopBeforeLeft) {
+    const SheetValues sheet;
+    const float from37 = startSpeedFromText("37", ',');
+    const auto stoppedFrom37 = [&](StopStepper& stepper, RunDisplays& displays) {
+        stepper.model().setUp();
+        stepper.model().readFixedQuantities(sheet, ',');
+        ASSERT_TRUE(stepper.runStop(sheet, ',', from37, displays));
+    };
+    RunRecord oneRecord(',');
+    StopStepper one;
+    stoppedFrom37(one, oneRecord);
+    ASSERT_TRUE(one.runStop(sheet, ',', 0, oneRecord));
+
+    RunRecord aheadRecord(',');
+    StopStepper ahead;
+    stoppedFrom37(ahead, aheadRecord);
+    {
+        StopsAhead stops(sweepLimitMs(0), 2, sheet, ',');  // the one stop from 0 km/h
+        ASSERT_TRUE(stops.replay(0, 0, ahead, sheet, aheadRecord));
+    }
+    EXPECT_EQ(ahead.model().stepsInStop(), 0);
+    EXPECT_NE(ahead.model().state().friction, ModelState{}.friction);
+    EXPECT_EQ(stateBits(ahead.model().state()), stateBits(one.model().state()));
+}
+
 }  // namespace
 }  // namespace welkor
