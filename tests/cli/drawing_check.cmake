@@ -6,17 +6,9 @@
 #   -DPROGRAM=path  the installed welkor-cli
 #   -DWORK=dir      a scratch folder
 
-set(ENV{LC_ALL} pl_PL.UTF-8)
-unset(ENV{LC_NUMERIC})
-unset(ENV{LANG})
+include(${CMAKE_CURRENT_LIST_DIR}/check_support.cmake)
 unset(ENV{DISPLAY})
 unset(ENV{QT_QPA_PLATFORM})
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-set(faults "")
-macro(fault message)
-    string(APPEND faults "${message}\n")
-endmacro()
 macro(run_cli)
     execute_process(COMMAND "${PROGRAM}" ${ARGN} WORKING_DIRECTORY "${WORK}"
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -91,6 +83,4 @@ if(NOT status EQUAL 1 OR NOT err MATCHES "no-such-folder" OR EXISTS "${WORK}/no-
     fault("unwritable report path: exit ${status}, stderr '${err}'")
 endif()
 
-if(faults)
-    message(FATAL_ERROR "welkor-cli drawing:\n${faults}")
-endif()
+end_check("welkor-cli drawing")

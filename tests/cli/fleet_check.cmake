@@ -7,16 +7,7 @@
 #   -DPROGRAM=path  the installed welkor-cli
 #   -DWORK=dir      a scratch folder
 
-set(ENV{LC_ALL} pl_PL.UTF-8)
-unset(ENV{LC_NUMERIC})
-unset(ENV{LANG})
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-
-set(faults "")
-macro(fault message)
-    string(APPEND faults "${message}\n")
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/check_support.cmake)
 
 # Vehicles that differ in mass, bearings and R mode, written by the tool.
 set(files "")
@@ -93,6 +84,4 @@ foreach(file ${files})
     endif()
 endforeach()
 
-if(faults)
-    message(FATAL_ERROR "welkor-cli fleet:\n${faults}")
-endif()
+end_check("welkor-cli fleet")
