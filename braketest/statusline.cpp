@@ -22,9 +22,8 @@ constexpr const char* kCylinderName = "; s: ";
 
 StatusValues statusValues(float timeS, float speedMs, float distanceM, float pipeBar,
                           float cylinderBar, char decimalSeparator) {
-    const Extended speedKmh = static_cast<Extended>(speedMs) * kMsToKmh;
     return {formatFixed(timeS, 4, 2, decimalSeparator),
-            formatFixed(speedKmh, 5, 2, decimalSeparator),
+            formatFixed(kmhOf(speedMs), 5, 2, decimalSeparator),
             formatFixed(distanceM, 5, 2, decimalSeparator),
             formatFixed(pipeBar, 4, 2, decimalSeparator),
             formatFixed(cylinderBar, 4, 2, decimalSeparator)};

@@ -15,7 +15,7 @@ TraceSample sampleOf(const BrakingModel& model) {
 }  // namespace
 
 Extended speedKmh(const TraceSample& sample) {
-    return CheckedArithmetic::mul(sample.speedMs, kMsToKmh);
+    return kmhOf(sample.speedMs);
 }
 
 StopTrace traceStop(const VehicleSheet& sheet, float startSpeedMs, char decimalSeparator) {

@@ -45,7 +45,7 @@ void setProgressMax(RunDisplays& displays, int max) {
 }
 
 int wholeKmh(float speedMs) {
-    return controlValue(A::mul(speedMs, kMsToKmh));
+    return controlValue(kmhOf(speedMs));
 }
 
 // Passes within half a millisecond after a half-second mark.
@@ -90,7 +90,7 @@ std::string logLine(const StopRecord& stop, char separator) {
 }  // namespace
 
 StopLogFields stopLogFields(const StopRecord& stop, char decimalSeparator) {
-    return {formatFixed(A::mul(stop.startSpeedMs, kMsToKmh), 5, 2, decimalSeparator),
+    return {formatFixed(kmhOf(stop.startSpeedMs), 5, 2, decimalSeparator),
             formatFixed(stop.distanceM, 5, 2, decimalSeparator),
             formatFixed(stop.timeS, 5, 2, decimalSeparator)};
 }

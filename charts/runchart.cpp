@@ -27,8 +27,6 @@ namespace welkor {
 
 namespace {
 
-using A = CheckedArithmetic;
-
 constexpr int kScreenDpi = 96;
 
 const QString kSpeedAxis = QStringLiteral("Prędkość początkowa [km/h]");
@@ -55,7 +53,7 @@ constexpr Qt::PenStyle kRunStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
 // The km/h of a stored single speed as the log forms it, then rounded once
 // to the double a chart point holds.
 double kmh(float speedMs) {
-    return static_cast<double>(A::mul(speedMs, kMsToKmh));
+    return static_cast<double>(kmhOf(speedMs));
 }
 
 QString fixed(Extended value, int precision, int decimals, char separator) {
@@ -237,11 +235,12 @@ std::vector<ChartedRun> ofOneKind(const std::vector<ChartedRun>& runs) {
 }
 
 QString sweepTooltip(const ChartedRun& run, std::size_t i, char separator) {
-    const StopRecord& s = run.stops[i];
+    // The stop's figures as its log line shows them.
+    const StopLogFields fields = stopLogFields(run.stops[i], separator);
     return run.label(separator) + QStringLiteral("\nPrędkość początkowa: ") +
-           fixed(A::mul(s.startSpeedMs, kMsToKmh), 5, 2, separator) +
-           QStringLiteral(" km/h\nDroga hamowania: ") + fixed(s.distanceM, 5, 2, separator) +
-           QStringLiteral(" m\nCzas hamowania: ") + fixed(s.timeS, 5, 2, separator) +
+           QString::fromStdString(fields.startSpeedKmh) +
+           QStringLiteral(" km/h\nDroga hamowania: ") + QString::fromStdString(fields.distanceM) +
+           QStringLiteral(" m\nCzas hamowania: ") + QString::fromStdString(fields.timeS) +
            QStringLiteral(" s");
 }
 
@@ -325,8 +324,8 @@ QString ChartedRun::label(char decimalSeparator) const {
     if (stops.empty()) {
         return vehicle;
     }
-    const float lastMs = stops.back().startSpeedMs;
-    const QString speed = fixed(A::mul(lastMs, kMsToKmh), 5, 2, decimalSeparator);
+    const QString speed =
+        QString::fromStdString(stopLogFields(stops.back(), decimalSeparator).startSpeedKmh);
     return vehicle + (sweep ? QStringLiteral(" — seria do ") : QStringLiteral(" — hamowanie z ")) +
            speed + QStringLiteral(" km/h");
 }

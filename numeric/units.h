@@ -14,4 +14,10 @@ inline constexpr Extended kMsToKmh = 3.6;
 // km/h to m/s: 1 / 3.6 with 3.6 a double, rounded to extended.
 inline constexpr Extended kKmhToMs = 0.27777777777777777092L;
 
+// A stored speed in km/h, as every display forms it: the single times 3.6
+// in extended precision.
+inline Extended kmhOf(float speedMs) {
+    return static_cast<Extended>(speedMs) * kMsToKmh;
+}
+
 }  // namespace welkor

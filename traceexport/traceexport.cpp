@@ -14,8 +14,7 @@ QByteArray singleNumber(float value) {
 }
 
 QByteArray speedKmhNumber(float speedMs) {
-    const Extended kmh = static_cast<Extended>(speedMs) * kMsToKmh;
-    return QByteArray::number(static_cast<double>(kmh), 'g', 9);
+    return QByteArray::number(static_cast<double>(kmhOf(speedMs)), 'g', 9);
 }
 
 namespace {
