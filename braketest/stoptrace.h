@@ -9,7 +9,6 @@
 // km/h is formed from the stored single at the edge, in extended precision,
 // as the results log forms it.
 
-#include <string>
 #include <vector>
 
 #include "brakingmodel.h"

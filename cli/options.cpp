@@ -131,14 +131,15 @@ Invocation parseCommandLine(const QStringList& arguments) {
                       "several times for a fleet.",
                       "file"});
     parser.addOption({"preset", "Known vehicle written first: 412Za-P, 412Za-L or 111A.", "name"});
+    const char helpSeparator = systemDecimalSeparator();
     for (const SheetFieldInfo& info : sheetFields()) {
-        parser.addOption({QString::fromLatin1(info.key),
-                          QStringLiteral("%1%2 (\"%3\"), default \"%4\".")
-                              .arg(QString::fromUtf8(fieldMeaning(info.field)), unitSuffix(info),
-                                   QString::fromUtf8(info.label),
-                                   QString::fromStdString(
-                                       defaultFieldText(info.field, systemDecimalSeparator()))),
-                          "text"});
+        parser.addOption(
+            {QString::fromLatin1(info.key),
+             QStringLiteral("%1%2 (\"%3\"), default \"%4\".")
+                 .arg(QString::fromUtf8(fieldMeaning(info.field)), unitSuffix(info),
+                      QString::fromUtf8(info.label),
+                      QString::fromStdString(defaultFieldText(info.field, helpSeparator))),
+             "text"});
     }
     parser.addOption(
         {"bearings", "Axle bearings (\"Łożyska\"): rolling (default) or plain.", "kind"});
