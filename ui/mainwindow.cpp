@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <exception>
+
 #include "chartwindow.h"
 #include "decimalseparator.h"
 #include "errorbox.h"
@@ -212,30 +214,30 @@ void TForm1::Button1Click() {
     sheetChangedSinceRun_ = false;
     displays_.startRun();
     longRun_.begin();
+    std::exception_ptr failure;
     try {
         testRun_.run(sheet_, testPage_, displays_, decimalSeparator_);
+    } catch (const std::exception& error) {
+        lastRun_.error = error.what();
+        failure = std::current_exception();
     } catch (...) {
-        longRun_.end();
-        try {
-            throw;
-        } catch (const std::exception& error) {
-            lastRun_.error = error.what();
-        } catch (...) {
-        }
-        // The stops that finished before the error stay in the log.
-        try {
-            showRunInChart(sweep);
-        } catch (...) {
-        }
-        if (longRun_.closeRequested()) {
-            close();
-        }
-        throw;
+        failure = std::current_exception();
     }
     longRun_.end();
-    showRunInChart(sweep);
+    // The stops that finished before an error stay in the log and the chart;
+    // the error is the one reported.
+    try {
+        showRunInChart(sweep);
+    } catch (...) {
+        if (!failure) {
+            throw;
+        }
+    }
     if (longRun_.closeRequested()) {
         close();  // the close box pressed during the run
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 
