@@ -45,8 +45,8 @@ VehicleReport TForm1::currentReport() const {
     report.runSheet = sheetValuesOf(sheet_);
     report.forceText = Edit8->text().toStdString();
     report.ratioText = Edit16->text().toStdString();
-    // As the field shows it: the colours follow the last successful
-    // calculation.
+    // As the field shows it: highlighted above 85 %, in the normal colours
+    // after a calculation that fell back.
     report.ratioHighlighted =
         Edit16->palette().color(QPalette::Base) == palette().color(QPalette::Highlight);
     report.speedText = lastRun_.speedText;
