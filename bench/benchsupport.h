@@ -14,6 +14,8 @@
 
 #include "brakingmodel.h"
 #include "sheet.h"
+#include "sheetnumbers.h"
+#include "stop.h"
 #include "testrun.h"
 
 namespace welkor::bench {
@@ -22,18 +24,23 @@ inline constexpr char kSeparator = ',';
 inline constexpr float kReferenceStartMs = 27.777779f;  // 100 km/h
 inline constexpr long long kReferenceSteps = 12302;
 
+// The vehicle of a sheet as a stop reads it.
+inline StopVehicle stopVehicle(const VehicleSheet& sheet) {
+    return readStopVehicle(readSheetNumbers(sheet, kSeparator));
+}
+
 // One stop of the model from the start speed; returns its steps.
-inline long long modelStop(BrakingModel& model, const VehicleSheet& sheet, float startMs) {
-    model.startStop(startMs);
-    model.stepUntil(sheet, kSeparator, std::numeric_limits<long long>::max());
+inline long long modelStop(BrakingModel& model, float startMs) {
+    model.startStop(startMs, model.carry());
+    model.stepUntil(std::numeric_limits<long long>::max());
     return model.stepsInStop();
 }
 
-// The start speeds of a sweep to 200 km/h, as the run forms them: from 0 in
+// The start speeds of a sweep to `kmh`, as the run forms them: from 0 in
 // single-precision steps of 5 km/h (the double 1.3888888888888888 m/s added
-// in extended precision) while they stay within 200 km/h + 0.1 m/s.
-inline std::vector<float> sweepStartSpeeds() {
-    const Extended last = sweepLimitMs(200);
+// in extended precision) while they stay within the speed + 0.1 m/s.
+inline std::vector<float> sweepStartSpeeds(int kmh = 200) {
+    const Extended last = sweepLimitMs(kmh);
     std::vector<float> speeds;
     for (float v = 0; last >= v; v = nextSweepSpeedMs(v)) {
         speeds.push_back(v);
@@ -41,31 +48,19 @@ inline std::vector<float> sweepStartSpeeds() {
     return speeds;
 }
 
-// "Wykres" checked, "200" km/h.
-inline TestPageValues sweepPage() {
+// "Wykres" checked, up to `kmh`.
+inline TestPageValues sweepPage(int kmh = 200) {
     TestPageValues page;
-    page.speed = "200";
+    page.speed = std::to_string(kmh);
     page.sweep = true;
     return page;
 }
 
-// Displays that show nothing; they only count the stops and steps.
-class NullDisplays : public RunDisplays {
+// A listener that shows nothing; it only counts the stops and steps.
+class CountingListener : public RunListener {
   public:
     long long steps = 0;
     int stops = 0;
-    void setButtonCaption(const std::string&) override {}
-    void setButtonEnabled(bool) override {}
-    void setProgressMax(int) override {}
-    void setProgressPosition(int) override {}
-    void setOverallPosition(int) override {}
-    void setPipeGauge(int) override {}
-    void setCylinderGauge(int) override {}
-    void setIntensityCaption(const std::string&) override {}
-    void refreshIntensity() override {}
-    void clearLog() override {}
-    void appendLog(const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
-    void setTitle(const std::string& title) override { benchmark::DoNotOptimize(title.data()); }
     void stopFinished(const StopRecord& record) override {
         steps += record.steps;
         ++stops;
@@ -74,12 +69,11 @@ class NullDisplays : public RunDisplays {
 
 // The model alone over the stops of the sweep; returns the steps.
 inline long long modelSweep(const VehicleSheet& sheet, const std::vector<float>& speeds) {
-    BrakingModel model;
-    model.setUp();
-    model.readFixedQuantities(sheet, kSeparator);
+    const StopVehicle vehicle = stopVehicle(sheet);
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
     long long steps = 0;
     for (float v : speeds) {
-        steps += modelStop(model, sheet, v);
+        steps += modelStop(model, v);
     }
     return steps;
 }
@@ -142,23 +136,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> times_;
 };
 
-// The sweep to 200 km/h through the headless test run, its stops computed
+// The sweep to `kmh` through the headless test run, its stops computed
 // `jobs` at a time; it must do exactly the model's work, stop for stop.
-inline void runSweepHeadless(benchmark::State& state, int jobs = 1) {
+inline void runSweepHeadless(benchmark::State& state, int kmh, int jobs) {
     const SheetValues sheet;
-    const TestPageValues page = sweepPage();
-    BrakeTestRun run;
-    NullDisplays displays;
+    const RunInputs inputs = readRunInputs(sheet, sweepPage(kmh), kSeparator);
+    CountingListener listener;
     for (auto _ : state) {
-        displays = NullDisplays{};
-        run.run(sheet, page, displays, kSeparator, jobs);
+        listener = CountingListener{};
+        runBrakeTest(inputs, listener, jobs);
     }
-    if (displays.steps != modelSweep(sheet, sweepStartSpeeds()) ||
-        displays.stops != static_cast<int>(sweepStartSpeeds().size())) {
+    if (listener.steps != modelSweep(sheet, sweepStartSpeeds(kmh)) ||
+        listener.stops != static_cast<int>(sweepStartSpeeds(kmh).size())) {
         state.SkipWithError("the run's stops differ from the model's");
     }
-    state.counters["stops"] = displays.stops;
-    reportSteps(state, displays.steps);
+    state.counters["stops"] = listener.stops;
+    reportSteps(state, listener.steps);
 }
 
 // Runs the benchmarks named on the command line and prints the time ratio

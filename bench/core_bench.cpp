@@ -1,23 +1,26 @@
-// The braking model and the headless brake test run.
+// The braking model, one stop as a call, and the headless brake test run.
 //
 //   BM_ModelReferenceStop  one stop of the model from 100 km/h on the default
 //                          sheet (12302 steps); steps/s is the model's speed
-//   BM_ModelSweep200       the model alone over the 41 stops of a sweep to
-//                          200 km/h
-//   BM_RunSweep200         the same sweep through the test run, with displays
-//                          that show nothing
-//   BM_YardstickReferenceStop, BM_YardstickSweep200
+//   BM_StopCall            the same stop as the call that computes a stop of
+//                          values (computeStop) and returns its record;
+//                          stops/s is the base figure for the work that asks
+//                          for many stops
+//   BM_ModelSweep/KMH      the model alone over the stops of a sweep to KMH
+//   BM_RunSweep/KMH        the same sweep through the test run, with a
+//                          listener that shows nothing, on one thread
+//   BM_RunSweepJobs2/KMH   the same run with its stops computed on two
+//                          threads; the time is the wall time
+//   BM_YardstickReferenceStop, BM_YardstickSweep/KMH
 //                          the same stops by the yardstick (yardstick.h), a
 //                          plain loop that must end every stop on the model's
 //                          figures
-//   BM_RunSweep200Jobs2    the same run with its stops computed on two
-//                          threads; the time is the wall time
 //   BM_CliSweep200         a whole `welkor-cli test --sweep --speed 200`
 //                          process, stops on as many threads as the machine
-//                          has cores (the tool's default); the time is the
-//                          wall time from the spawn to the exit
-//   BM_CliSweep200Cpu      the same process with --jobs 1; the time is the
-//                          child's CPU time (user and system)
+//                          has cores (the tool's default); wall time
+//   BM_CliSweep600Cpu      `welkor-cli test --sweep --speed 600 --jobs 1`;
+//                          the time is the child's CPU time (user and system)
+//   BM_CliSweep600Wall/N   the same with --jobs N; the wall time
 //   BM_CliStartUp          `welkor-cli --version`: what any call of the tool
 //                          costs before its work, in the child's CPU time
 //   BM_FleetSweep120/N     one welkor-cli process computing 200 vehicle files
@@ -26,11 +29,10 @@
 //                          the wall time from the spawn to the exit
 //   BM_TraceReferenceStop  the reference stop traced: the model run again
 //                          from its start with every step's state kept
-// The closing lines give the run's cost over the model's, the model's, the
-// run's and the tool's over the yardstick's (the yardstick runs on one
-// thread, so its CPU time is its wall time), the run's wall time on two
-// threads over one, the fleet's wall time with two jobs over that with one,
-// and the traced stop's over the plain one.
+// The closing lines give the ratios the README reports: the run's cost over
+// the model's, the model's, the run's and the tool's over the yardstick's
+// (the yardstick runs on one thread, so its CPU time is its wall time), two
+// threads over one in wall time, and the traced stop over the plain one.
 
 #include <benchmark/benchmark.h>
 
@@ -62,12 +64,11 @@ namespace {
 
 void BM_ModelReferenceStop(benchmark::State& state) {
     const SheetValues sheet;
-    BrakingModel model;
-    model.setUp();
-    model.readFixedQuantities(sheet, kSeparator);
+    const StopVehicle vehicle = stopVehicle(sheet);
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
     long long steps = 0;
     for (auto _ : state) {
-        steps = modelStop(model, sheet, kReferenceStartMs);
+        steps = modelStop(model, kReferenceStartMs);
         benchmark::DoNotOptimize(model.state());
     }
     if (steps != kReferenceSteps) {
@@ -77,9 +78,26 @@ void BM_ModelReferenceStop(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelReferenceStop)->Unit(benchmark::kMicrosecond);
 
-void BM_ModelSweep200(benchmark::State& state) {
+void BM_StopCall(benchmark::State& state) {
+    const StopVehicle vehicle = stopVehicle(SheetValues{});
+    long long steps = 0;
+    for (auto _ : state) {
+        const StopOutcome stop = computeStop(vehicle, kReferenceStartMs);
+        steps = stop.steps;
+        benchmark::DoNotOptimize(stop.end);
+    }
+    if (steps != kReferenceSteps) {
+        state.SkipWithError("the reference stop did not take 12302 steps");
+    }
+    state.counters["stops/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_StopCall)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelSweep(benchmark::State& state) {
     const SheetValues sheet;
-    const std::vector<float> speeds = sweepStartSpeeds();
+    const std::vector<float> speeds = sweepStartSpeeds(static_cast<int>(state.range(0)));
     long long steps = 0;
     for (auto _ : state) {
         steps = modelSweep(sheet, speeds);
@@ -88,17 +106,17 @@ void BM_ModelSweep200(benchmark::State& state) {
     state.counters["stops"] = static_cast<double>(speeds.size());
     reportSteps(state, steps);
 }
-BENCHMARK(BM_ModelSweep200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelSweep)->Arg(200)->Arg(600)->Unit(benchmark::kMillisecond);
 
-void BM_RunSweep200(benchmark::State& state) {
-    runSweepHeadless(state);
+void BM_RunSweep(benchmark::State& state) {
+    runSweepHeadless(state, static_cast<int>(state.range(0)), 1);
 }
-BENCHMARK(BM_RunSweep200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSweep)->Arg(200)->Arg(600)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_RunSweep200Jobs2(benchmark::State& state) {
-    runSweepHeadless(state, 2);
+void BM_RunSweepJobs2(benchmark::State& state) {
+    runSweepHeadless(state, static_cast<int>(state.range(0)), 2);
 }
-BENCHMARK(BM_RunSweep200Jobs2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSweepJobs2)->Arg(200)->Arg(600)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 bool sameStop(const YardstickStop& y, const BrakingModel& model) {
     return y.distanceM == model.state().distanceM && y.timeS == model.state().timeS &&
@@ -113,21 +131,20 @@ void BM_YardstickReferenceStop(benchmark::State& state) {
         stop = yardstickStop(vehicle, kReferenceStartMs);
         benchmark::DoNotOptimize(stop);
     }
-    BrakingModel model;
-    model.setUp();
-    model.readFixedQuantities(sheet, kSeparator);
-    modelStop(model, sheet, kReferenceStartMs);
-    if (!sameStop(stop, model)) {
+    const StopVehicle model = stopVehicle(sheet);
+    BrakingModel check(model.fixed, model.inputs);
+    modelStop(check, kReferenceStartMs);
+    if (!sameStop(stop, check)) {
         state.SkipWithError("the yardstick's stop differs from the model's");
     }
     reportSteps(state, stop.steps);
 }
 BENCHMARK(BM_YardstickReferenceStop)->Unit(benchmark::kMicrosecond);
 
-void BM_YardstickSweep200(benchmark::State& state) {
+void BM_YardstickSweep(benchmark::State& state) {
     const SheetValues sheet;
     const YardstickVehicle vehicle = yardstickVehicle(sheet, kSeparator);
-    const std::vector<float> speeds = sweepStartSpeeds();
+    const std::vector<float> speeds = sweepStartSpeeds(static_cast<int>(state.range(0)));
     long long steps = 0;
     for (auto _ : state) {
         steps = 0;
@@ -137,19 +154,18 @@ void BM_YardstickSweep200(benchmark::State& state) {
             steps += stop.steps;
         }
     }
-    BrakingModel model;
-    model.setUp();
-    model.readFixedQuantities(sheet, kSeparator);
+    const StopVehicle model = stopVehicle(sheet);
+    BrakingModel check(model.fixed, model.inputs);
     for (float v : speeds) {
-        modelStop(model, sheet, v);
-        if (!sameStop(yardstickStop(vehicle, v), model)) {
+        modelStop(check, v);
+        if (!sameStop(yardstickStop(vehicle, v), check)) {
             state.SkipWithError("a yardstick stop of the sweep differs from the model's");
         }
     }
     state.counters["stops"] = static_cast<double>(speeds.size());
     reportSteps(state, steps);
 }
-BENCHMARK(BM_YardstickSweep200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YardstickSweep)->Arg(200)->Arg(600)->Unit(benchmark::kMillisecond);
 
 struct ChildRun {
     bool ok = false;
@@ -201,26 +217,26 @@ ChildRun runToExit(const std::vector<std::string>& arguments) {
     return run;
 }
 
-// What the tool prints for the sweep: the log lines of the headless run and
+// What the tool prints for a sweep: the log lines of the headless run and
 // the status line it ends with.
-std::string expectedSweepOutput() {
-    const SheetValues sheet;
-    RunRecord record(kSeparator);
-    BrakeTestRun run;
-    run.run(sheet, sweepPage(), record, kSeparator);
+std::string expectedSweepOutput(int kmh) {
+    RunRecord record;
+    runBrakeTest(readRunInputs(SheetValues{}, sweepPage(kmh), kSeparator), record);
     std::string text;
-    for (const std::string& line : record.log) {
+    for (const std::string& line : record.logLines(kSeparator)) {
         text += line + '\n';
     }
-    return text + record.title + '\n';
+    return text + record.title(kSeparator) + '\n';
 }
 
 // The tool's sweep, checked against the headless run's figures; the time is
 // the child's wall time or its CPU time.
-void cliSweep200(benchmark::State& state, const std::vector<std::string>& options, bool wallTime) {
-    std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM, "test", "--sweep", "--speed", "200"};
+void cliSweep(benchmark::State& state, int kmh, const std::vector<std::string>& options,
+              bool wallTime) {
+    std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM, "test", "--sweep", "--speed",
+                                          std::to_string(kmh)};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    const std::string expected = expectedSweepOutput();
+    const std::string expected = expectedSweepOutput(kmh);
     for (auto _ : state) {
         const ChildRun run = runToExit(arguments);
         if (!run.ok || run.output != expected) {
@@ -232,14 +248,24 @@ void cliSweep200(benchmark::State& state, const std::vector<std::string>& option
 }
 
 void BM_CliSweep200(benchmark::State& state) {
-    cliSweep200(state, {}, true);
+    cliSweep(state, 200, {}, true);
 }
 BENCHMARK(BM_CliSweep200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-void BM_CliSweep200Cpu(benchmark::State& state) {
-    cliSweep200(state, {"--jobs", "1"}, false);
+void BM_CliSweep600Cpu(benchmark::State& state) {
+    cliSweep(state, 600, {"--jobs", "1"}, false);
 }
-BENCHMARK(BM_CliSweep200Cpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CliSweep600Cpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_CliSweep600Wall(benchmark::State& state) {
+    cliSweep(state, 600, {"--jobs", std::to_string(state.range(0))}, true);
+}
+BENCHMARK(BM_CliSweep600Wall)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // The start-up alone: a process that starts, prints its version and ends.
 void BM_CliStartUp(benchmark::State& state) {
@@ -352,14 +378,17 @@ int main(int argc, char** argv) {
     setenv("LC_ALL", "pl_PL.UTF-8", 1);
     return runBenchmarks(argc, argv,
                          {
-                             {"BM_RunSweep200", "BM_ModelSweep200"},
+                             {"BM_RunSweep/200/", "BM_ModelSweep/200"},
                              {"BM_ModelReferenceStop", "BM_YardstickReferenceStop"},
-                             {"BM_ModelSweep200", "BM_YardstickSweep200"},
-                             {"BM_RunSweep200", "BM_YardstickSweep200"},
-                             {"BM_RunSweep200Jobs2", "BM_RunSweep200"},
-                             {"BM_CliSweep200/", "BM_YardstickSweep200"},
-                             {"BM_CliSweep200Cpu", "BM_YardstickSweep200"},
-                             {"BM_CliStartUp", "BM_YardstickSweep200"},
+                             {"BM_StopCall", "BM_YardstickReferenceStop"},
+                             {"BM_ModelSweep/200", "BM_YardstickSweep/200"},
+                             {"BM_ModelSweep/600", "BM_YardstickSweep/600"},
+                             {"BM_RunSweep/600/", "BM_YardstickSweep/600"},
+                             {"BM_RunSweepJobs2/600/", "BM_RunSweep/600/"},
+                             {"BM_CliSweep200/", "BM_YardstickSweep/200"},
+                             {"BM_CliSweep600Cpu", "BM_YardstickSweep/600"},
+                             {"BM_CliSweep600Wall/2/", "BM_CliSweep600Wall/1/"},
+                             {"BM_CliStartUp", "BM_YardstickSweep/200"},
                              {"BM_FleetSweep120/2/", "BM_FleetSweep120/1/"},
                              {"BM_TraceReferenceStop", "BM_ModelReferenceStop"},
                          });

@@ -33,6 +33,7 @@
 
 #include "benchsupport.h"
 #include "mainwindow.h"
+#include "runrecord.h"
 
 using namespace welkor;
 using namespace welkor::bench;
@@ -42,19 +43,10 @@ namespace {
 constexpr const char* kShowChild = "--show-window-and-signal";
 constexpr const char* kSweepChild = "--sweep-in-window-and-signal";
 
-// The headless run's displays, keeping the last title.
-class TitleDisplays : public NullDisplays {
-  public:
-    std::string title;
-    void setTitle(const std::string& t) override { title = t; }
-};
-
 std::string headlessSweepTitle() {
-    const SheetValues sheet;
-    BrakeTestRun run;
-    TitleDisplays displays;
-    run.run(sheet, sweepPage(), displays, kSeparator);
-    return displays.title;
+    RunRecord record;
+    runBrakeTest(readRunInputs(SheetValues{}, sweepPage(), kSeparator), record);
+    return record.title(kSeparator);
 }
 
 void showAndWait(QApplication& app, TForm1& form) {
@@ -70,7 +62,7 @@ void prepareSweep(TForm1& form) {
 }
 
 void BM_RunSweep200(benchmark::State& state) {
-    runSweepHeadless(state);
+    runSweepHeadless(state, 200, 1);
 }
 // Process CPU time in both, so that work on any thread the toolkit starts counts.
 BENCHMARK(BM_RunSweep200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -1,9 +1,9 @@
 #include "brakingmodel.h"
 
+#include <cfenv>
 #include <cmath>
+#include <cstring>
 
-#include "cylindertable.h"
-#include "numberreader.h"
 #include "units.h"
 
 namespace welkor {
@@ -36,16 +36,27 @@ constexpr Extended kAxleResistance = 0.15, kSquareResistance = 0.028, kLinearRes
 constexpr Extended kTenthKmh = 0.1L;  // extended: speed in units of 10 km/h
 constexpr Extended kGravity = 9.81;   // the double 9.81 as extended
 
+// The block materials the step knows; any other index keeps the friction
+// coefficient as it was.
+constexpr int kBg = 0;
+constexpr int kBgu = 1;
+constexpr int kOtherMaterial = -1;
+
+// The faults the plain steps may have met: the x87 and SSE flags are sticky,
+// so one look after a stretch of steps tells whether any step faulted.
+constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
 template <class A>
 float advanceTime(float timeS, float timeStepS) {
     return A::store(A::add(timeS, timeStepS));
 }
 
-// Inlined into both callers, the single step and the plain loop of
-// stepUntil, so that the loop runs without a call per step.
-template <class A>
+// One step, made once for each block material and R mode, so that a
+// stretch of steps runs without those choices. Inlined into the stretch
+// loops.
+template <class A, int Material, bool RMode>
 [[gnu::always_inline]] inline ModelState advance(const ModelState& before, const FixedQuantities& q,
-                                                 const StepInputs& in) {
+                                                 const StepInputs& in, Extended bearingFactor) {
     ModelState s = before;
     const Extended v = before.speedMs;  // speed at the start of the step
     const Extended t = before.timeS;    // time at the start of the step
@@ -61,9 +72,10 @@ template <class A>
 
     // 3. Cylinder filling, 1.2 bar/s after the 0.5 s delay, towards a target
     // that follows the pipe's fall and up to the pressure limit. In R mode at
-    // 50 km/h or less it fills only below half the limit.
+    // 50 km/h or less it fills only below half the limit. Without R mode the
+    // condition always holds and nothing in it can fault.
     const Extended kmh = A::mul(v, kMsToKmh);
-    if (kmh > kRModeSpeedKmh || A::mul(q.pressureLimitBar, kHalf) > s.cylinderBar || !in.rMode) {
+    if (!RMode || kmh > kRModeSpeedKmh || A::mul(q.pressureLimitBar, kHalf) > s.cylinderBar) {
         const Extended delayOver = t > kHalf ? 1 : 0;
         const Extended target =
             A::mul(A::mul(A::sub(kPipeStartBar, s.pipeBar), kFillTargetFactor), delayOver);
@@ -73,7 +85,7 @@ template <class A>
     }
 
     // 4. R mode below 50 km/h bleeds a cylinder above 2.1 bar at 0.5 bar/s.
-    if (kmh < kRModeSpeedKmh && s.cylinderBar > kRModeFloorBar && in.rMode) {
+    if (RMode && kmh < kRModeSpeedKmh && s.cylinderBar > kRModeFloorBar) {
         s.cylinderBar = A::store(A::sub(s.cylinderBar, A::mul(dt, kHalf)));
     }
 
@@ -94,7 +106,7 @@ template <class A>
 
     // 6. Friction coefficient of the block material, from the speed and time
     // at the start of the step and this step's block force.
-    if (in.materialIndex == 0) {
+    if constexpr (Material == kBg) {
         const Extended speedTerm =
             A::div(A::add(A::mul(A::mul(kBgSpeed, v), kMsToKmh), kHundred),
                    A::add(A::mul(A::mul(kBgSpeedDen, v), kMsToKmh), kBgSpeedDenBase));
@@ -102,7 +114,7 @@ template <class A>
         const Extended forceTerm = A::div(A::sub(kBgForceBase, A::mul(kBgForce, force)),
                                           A::add(A::mul(kBgForceDen, force), kBgForceDenBase));
         s.friction = A::store(A::mul(scaled, forceTerm));
-    } else if (in.materialIndex == 1) {
+    } else if constexpr (Material == kBgu) {
         const Extended speedTerm = A::div(A::add(A::mul(kMsToKmh, v), kHundred),
                                           A::add(A::mul(kBguSpeedDen, v), kHundred));
         Extended mu = A::mul(speedTerm, kBguScale);
@@ -125,8 +137,8 @@ template <class A>
     {
         const Extended m = q.effectiveMassT;
         const Extended v2 = s.speedMs;
-        const Extended k = 3 * in.bearingIndex + 6;
-        Extended w = A::add(A::mul(A::mul(k, m), kPerMille), A::mul(kAxleResistance, q.axles));
+        Extended w =
+            A::add(A::mul(A::mul(bearingFactor, m), kPerMille), A::mul(kAxleResistance, q.axles));
         Extended square = A::mul(A::mul(kSquareResistance, v2), kMsToKmh);
         square = A::mul(A::mul(square, kTenthKmh), v2);
         square = A::mul(A::mul(square, kMsToKmh), kTenthKmh);
@@ -142,137 +154,196 @@ template <class A>
     return s;
 }
 
-bool allFinite(const ModelState& s) {
-    return std::isfinite(s.pipeBar) && std::isfinite(s.cylinderBar) && std::isfinite(s.speedMs) &&
-           std::isfinite(s.distanceM) && std::isfinite(s.timeS) && std::isfinite(s.blockForceKn) &&
-           std::isfinite(s.friction);
+// Where a stretch of steps ended.
+struct Stretch {
+    ModelState state;
+    long long steps;
+    bool repeated;  // the last step's state repeats one the stop had
+};
+
+// Steps from `start` until `target` steps, the end of the stop, or a state
+// that repeats, with plain arithmetic: no check per operation, only the
+// sticky fault flags looked at once at the end. When a fault was flagged,
+// the stretch is stepped again operation by operation, which raises the
+// error of the first operation that faults, the state being the one before
+// its step.
+template <int Material, bool RMode>
+Stretch runStretch(const ModelState& start, long long startSteps, long long target,
+                   const FixedQuantities& q, const StepInputs& in, Extended bearingFactor,
+                   BrakingModel::RepeatGuard& guard, ModelState& stateAtFault,
+                   long long& stepsAtFault) {
+    // Clearing the flags costs far more than looking at them, and they are
+    // clear unless a fault was met before.
+    if (std::fetestexcept(kFaultFlags) != 0) [[unlikely]] {
+        std::feclearexcept(kFaultFlags);
+    }
+    ModelState s = start;
+    long long steps = startSteps;
+    bool repeated = false;
+    while (steps < target && s.speedMs > 0) {
+        const ModelState next = advance<PlainArithmetic, Material, RMode>(s, q, in, bearingFactor);
+        const bool fell = next.speedMs < s.speedMs;
+        s = next;
+        ++steps;
+        if (!fell && guard.repeats(s)) [[unlikely]] {
+            repeated = true;
+            break;
+        }
+    }
+    if (std::fetestexcept(kFaultFlags) != 0) [[unlikely]] {
+        ModelState checked = start;
+        for (long long n = startSteps; n < steps; ++n) {
+            stateAtFault = checked;
+            stepsAtFault = n;
+            checked = advance<CheckedArithmetic, Material, RMode>(checked, q, in, bearingFactor);
+        }
+        // A flag that no operation of the stretch raised as a fault (an
+        // intermediate that never reached a stored value): the plain figures
+        // stand, being the same.
+    }
+    return {s, steps, repeated};
+}
+
+using StretchRunner = Stretch (*)(const ModelState&, long long, long long, const FixedQuantities&,
+                                  const StepInputs&, Extended, BrakingModel::RepeatGuard&,
+                                  ModelState&, long long&);
+
+StretchRunner stretchRunner(int material, bool rMode) {
+    switch (material) {
+        case kBg:
+            return rMode ? runStretch<kBg, true> : runStretch<kBg, false>;
+        case kBgu:
+            return rMode ? runStretch<kBgu, true> : runStretch<kBgu, false>;
+        default:
+            return rMode ? runStretch<kOtherMaterial, true> : runStretch<kOtherMaterial, false>;
+    }
 }
 
 }  // namespace
 
-StopDoesNotEndError::StopDoesNotEndError()
-    : WelkorError(
-          "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, ilość osi i "
-          "klocków oraz siłę nacisku klocka") {}
-
-void BrakingModel::setUp() {
-    state_ = ModelState{};
-    fixed_ = FixedQuantities{};
-    inputs_.reset();
-    stepsInStop_ = 0;
-}
-
-void BrakingModel::readFixedQuantities(const VehicleSheet& sheet, char decimalSeparator) {
+FixedQuantities readFixedQuantities(const SheetNumbers& sheet,
+                                    std::optional<SheetField>* failedField) {
     using A = CheckedArithmetic;
     const auto read = [&](SheetField field) {
-        return readNumber(sheet.text(field), decimalSeparator);
+        if (failedField != nullptr) {
+            *failedField = field;
+        }
+        return sheet.number(field);
     };
-    fixed_.cylinderAreaDm2 = CylinderArea(sheet.text(SheetField::Diameter));
-    fixed_.pressureLimitBar = A::store(read(SheetField::Pressure));
+    FixedQuantities fixed;
+    fixed.cylinderAreaDm2 = sheet.cylinderAreaDm2;
+    fixed.pressureLimitBar = A::store(read(SheetField::Pressure));
     const Extended massT = read(SheetField::Mass);
     const Extended ownMassT = read(SheetField::OwnMass);
     const Extended rotatingPercent = read(SheetField::RotatingMass);
     // The rotating masses count as a share of the tare on top of the mass.
-    fixed_.effectiveMassT = A::store(
+    fixed.effectiveMassT = A::store(
         A::add(A::mul(A::mul(A::sub(rotatingPercent, kHundred), ownMassT), kPercent), massT));
-    fixed_.axles = A::store(read(SheetField::Axles));
-    fixed_.blocksPerAxle = A::store(read(SheetField::BlocksPerAxle));
-}
-
-void BrakingModel::startStop(float startSpeedMs) {
-    state_.distanceM = 0;
-    state_.timeS = 0;
-    state_.pipeBar = kPipeStartBar;
-    state_.cylinderBar = 0;
-    state_.speedMs = startSpeedMs;
-    stepsInStop_ = 0;
-}
-
-void BrakingModel::carryOverFrom(const BrakingModel& before) {
-    if (stepsInStop_ == 0) {
-        state_.blockForceKn = before.state_.blockForceKn;
-        state_.friction = before.state_.friction;
+    fixed.axles = A::store(read(SheetField::Axles));
+    fixed.blocksPerAxle = A::store(read(SheetField::BlocksPerAxle));
+    if (failedField != nullptr) {
+        failedField->reset();
     }
+    return fixed;
 }
 
-void BrakingModel::step(const VehicleSheet& sheet, char decimalSeparator) {
-    if (!inputs_) {
-        const auto read = [&](SheetField field) {
-            return readNumber(sheet.text(field), decimalSeparator);
-        };
+Result<StepInputs> readStepInputs(const SheetNumbers& sheet,
+                                  std::optional<SheetField>* failedField) {
+    const auto read = [&](SheetField field) {
+        if (failedField != nullptr) {
+            *failedField = field;
+        }
+        return sheet.number(field);
+    };
+    try {
         StepInputs in;
         in.cylinders = read(SheetField::Cylinders);
         in.springKn = read(SheetField::Spring);
         in.riggingRatio = read(SheetField::RiggingRatio);
         in.efficiency = read(SheetField::Efficiency);
         in.adjusterKn = read(SheetField::Adjuster);
-        in.rMode = sheet.rMode();
-        in.materialIndex = sheet.materialIndex();
-        in.bearingIndex = sheet.bearingIndex();
-        inputs_ = in;
-    }
-    ModelState next = advance<PlainArithmetic>(state_, fixed_, *inputs_);
-    if (!allFinite(next)) {
-        // A fault: repeat the step operation by operation to raise the error
-        // of the first operation that faults.
-        next = advance<CheckedArithmetic>(state_, fixed_, *inputs_);
-        throw FloatError(FloatFault::InvalidOperation);
-    }
-    // With a positive effective mass, non-negative axles and a non-negative
-    // friction coefficient every step lowers the stored speed (the running
-    // resistance alone takes at least k/1000 * dt off, more than half a unit
-    // of the last place below 512 m/s, and the square term above). A step
-    // that does not is outside that range and the stop would never end.
-    const bool fell = next.speedMs < state_.speedMs;
-    state_ = next;
-    ++stepsInStop_;
-    if (!fell) {
-        throw StopDoesNotEndError();
-    }
-}
-
-void BrakingModel::stepUntil(const VehicleSheet& sheet, char decimalSeparator,
-                             long long stepNumber) {
-    while (stepsInStop_ < stepNumber && stopRunning()) {
-        if (inputs_) {
-            plainStepsUntil(stepNumber);
+        in.rMode = sheet.rMode;
+        in.materialIndex = sheet.materialIndex;
+        in.bearingIndex = sheet.bearingIndex;
+        if (failedField != nullptr) {
+            failedField->reset();
         }
-        if (stepsInStop_ < stepNumber && stopRunning()) {
-            // The first step of a run, which reads the sheet, or a step that
-            // faults or does not lower the speed, which raises its error.
-            step(sheet, decimalSeparator);
-        }
+        return in;
+    } catch (const WelkorError& e) {
+        return e;
     }
 }
 
-void BrakingModel::plainStepsUntil(long long stepNumber) {
-    const FixedQuantities q = fixed_;
-    const StepInputs in = *inputs_;
-    ModelState s = state_;
-    long long steps = stepsInStop_;
-    while (steps < stepNumber && s.speedMs > 0) {
-        const ModelState next = advance<PlainArithmetic>(s, q, in);
-        if (!allFinite(next) || !(next.speedMs < s.speedMs)) {
-            break;
-        }
-        s = next;
-        ++steps;
-    }
-    state_ = s;
-    stepsInStop_ = steps;
-}
-
-float BrakingModel::timeAfterStep(float timeS) const {
-    return advanceTime<CheckedArithmetic>(timeS, state_.timeStepS);
-}
-
-Extended BrakingModel::brakingIntensity(const VehicleSheet& sheet, char decimalSeparator) const {
+Extended brakingIntensity(const ModelState& state, const FixedQuantities& fixed, Extended massT) {
     using A = CheckedArithmetic;
-    const Extended massT = readNumber(sheet.text(SheetField::Mass), decimalSeparator);
     const Extended weightKn = A::mul(massT, kGravity);
     const Extended totalForceKn =
-        A::mul(A::mul(A::mul(state_.blockForceKn, fixed_.blocksPerAxle), fixed_.axles), kHundred);
+        A::mul(A::mul(A::mul(state.blockForceKn, fixed.blocksPerAxle), fixed.axles), kHundred);
     return A::div(totalForceKn, weightKn);
+}
+
+StopDoesNotEndError::StopDoesNotEndError()
+    : WelkorError(
+          "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, ilość osi i "
+          "klocków oraz siłę nacisku klocka",
+          ErrorKind::StopDoesNotEnd) {}
+
+bool BrakingModel::RepeatGuard::repeats(const ModelState& state) {
+    if (hasSaved_ && std::memcmp(&state, &saved_, sizeof state) == 0) {
+        return true;
+    }
+    if (!hasSaved_ || ++count_ == power_) {
+        saved_ = state;
+        hasSaved_ = true;
+        power_ *= 2;
+        count_ = 0;
+    }
+    return false;
+}
+
+BrakingModel::BrakingModel(const FixedQuantities& fixed, const Result<StepInputs>& inputs)
+    : fixed_(fixed), inputs_(inputs) {}
+
+void BrakingModel::startStop(float startSpeedMs, Carry carry) {
+    state_.distanceM = 0;
+    state_.timeS = 0;
+    state_.pipeBar = kPipeStartBar;
+    state_.cylinderBar = 0;
+    state_.speedMs = startSpeedMs;
+    state_.blockForceKn = carry.blockForceKn;
+    state_.friction = carry.friction;
+    steps_ = 0;
+    guard_ = RepeatGuard{};
+}
+
+void BrakingModel::stepUntil(long long stepNumber) {
+    if (steps_ >= stepNumber || !stopRunning()) {
+        return;
+    }
+    // The first step reads the sheet: a field that did not convert fails
+    // here, before the state changes.
+    const StepInputs& in = inputs_.value();
+    const StretchRunner run = stretchRunner(in.materialIndex, in.rMode);
+    const Extended bearingFactor = 3 * in.bearingIndex + 6;
+    ModelState stateAtFault;
+    long long stepsAtFault = 0;
+    try {
+        const Stretch end = run(state_, steps_, stepNumber, fixed_, in, bearingFactor, guard_,
+                                stateAtFault, stepsAtFault);
+        state_ = end.state;
+        steps_ = end.steps;
+        if (end.repeated) {
+            throw StopDoesNotEndError();
+        }
+    } catch (const FloatError&) {
+        state_ = stateAtFault;
+        steps_ = stepsAtFault;
+        throw;
+    }
+}
+
+float timeAfterStep(float timeS) {
+    return advanceTime<CheckedArithmetic>(timeS, ModelState{}.timeStepS);
 }
 
 }  // namespace welkor

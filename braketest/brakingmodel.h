@@ -11,10 +11,12 @@
 // time s. Every operation is done in extended precision; the state is stored
 // in single precision, rounded at every store.
 
+#include <cstdint>
 #include <optional>
 
 #include "extended.h"
-#include "sheet.h"
+#include "result.h"
+#include "sheetnumbers.h"
 
 namespace welkor {
 
@@ -30,7 +32,7 @@ struct ModelState {
     float friction = 1.0f;
 };
 
-// Read once per brake test run.
+// What the model reads of the sheet once per run.
 struct FixedQuantities {
     float cylinderAreaDm2 = 0.0f;  // 0 when the diameter is not in the table
     float pressureLimitBar = 0.0f;
@@ -39,9 +41,8 @@ struct FixedQuantities {
     float blocksPerAxle = 1.0f;
 };
 
-// Sheet values the step needs. The sheet cannot change while a run holds the
-// UI thread, so they are read once, at the first step of a run; a text that
-// does not convert fails there, as it would in every step.
+// What every step reads of the sheet. The sheet cannot change during a run,
+// so the step reads it at the first step of a run and keeps it.
 struct StepInputs {
     Extended cylinders = 0;
     Extended springKn = 0;
@@ -49,66 +50,96 @@ struct StepInputs {
     Extended efficiency = 0;
     Extended adjusterKn = 0;
     bool rMode = false;
-    int materialIndex = 0;
+    int materialIndex = 0;  // 0 "P10 Bg", 1 "P10 Bgu"; any other keeps the friction as it was
     int bearingIndex = 0;
 };
 
-// A stop whose speed stopped falling: outside the range the model is valid
-// for (negative masses or axle counts, a friction coefficient turned negative
-// by an excessive block force), where it would otherwise never end.
+// The cylinder area, pressure limit, effective mass, axles and blocks per
+// axle, read in that order. Throws the conversion error of the first field
+// that does not convert, or the floating-point error of a value beyond the
+// single range. `failedField`, if given, names the field of the error (or is
+// empty when there is none).
+FixedQuantities readFixedQuantities(const SheetNumbers& sheet,
+                                    std::optional<SheetField>* failedField = nullptr);
+// Cylinders, spring, rigging ratio, efficiency, slack adjuster (in that
+// order), the R mode and both lists; or the conversion error of the first of
+// those fields that does not convert, which the first step raises.
+Result<StepInputs> readStepInputs(const SheetNumbers& sheet,
+                                  std::optional<SheetField>* failedField = nullptr);
+
+// Braking intensity in percent: the total block force of the state over the
+// vehicle's weight (`massT`, the vehicle mass "Masa", not the effective
+// mass). Not stored. Throws a floating-point error for a zero mass.
+Extended brakingIntensity(const ModelState& state, const FixedQuantities& fixed, Extended massT);
+
+// What a stop takes over from the stop before: the block force and the
+// friction coefficient, until its first step computes them anew. A run
+// starts with those of the model's set-up.
+struct Carry {
+    float blockForceKn = ModelState{}.blockForceKn;
+    float friction = ModelState{}.friction;
+};
+
+// A stop whose state came back to a state it had: a step is a function of
+// the stored state, so the stop goes round for ever and never ends
+// (negative masses or axle counts, a friction coefficient turned negative by
+// an excessive block force).
 class StopDoesNotEndError : public WelkorError {
   public:
     StopDoesNotEndError();
 };
 
+// One stop of one vehicle.
 class BrakingModel {
   public:
-    // Initial values of every quantity; reads nothing, cannot fail.
-    void setUp();
-    // Cylinder area, pressure limit, effective mass, axles and blocks per
-    // axle, parsed in that order. Throws the conversion error of the first
-    // field that does not convert, or a floating-point error.
-    void readFixedQuantities(const VehicleSheet& sheet, char decimalSeparator);
-    // Distance and time 0, pipe 5 bar, cylinder 0, then the start speed (m/s).
-    // The block force and the friction coefficient stay as the stop before
-    // left them until the first step.
-    void startStop(float startSpeedMs);
-    // For a model that ran a stop on its own: when the stop took no step,
-    // takes the block force and the friction coefficient from `before`, the
-    // model as the stop before left it, which is what a model that had run
-    // both stops would hold.
-    void carryOverFrom(const BrakingModel& before);
+    BrakingModel(const FixedQuantities& fixed, const Result<StepInputs>& inputs);
+
+    // Distance and time 0, pipe 5 bar, cylinder 0, then the start speed (m/s);
+    // block force and friction as carried over.
+    void startStop(float startSpeedMs, Carry carry = {});
     // The stop goes on while the speed is above 0.
     bool stopRunning() const { return state_.speedMs > 0; }
-    // Advances one time step. Throws a conversion error (first step of a run
-    // only), a floating-point error at the operation that faults, or
-    // StopDoesNotEndError when the step did not lower the speed.
-    void step(const VehicleSheet& sheet, char decimalSeparator);
     // Advances the stop until it has taken `stepNumber` steps or has ended,
-    // whichever comes first: the steps, figures and errors of that many
-    // calls of step(), without a call per step.
-    void stepUntil(const VehicleSheet& sheet, char decimalSeparator, long long stepNumber);
-    // The elapsed time of a stop one step after `timeS`. Every stop's time
-    // runs through the same sequence from 0, whatever else the stop does.
-    float timeAfterStep(float timeS) const;
-    // Braking intensity in percent: total block force over the vehicle's
-    // weight (mass from "Masa", parsed anew). Not stored.
-    Extended brakingIntensity(const VehicleSheet& sheet, char decimalSeparator) const;
+    // whichever comes first. Throws the step inputs' conversion error at the
+    // stop's first step, a floating-point error at the step that faults (the
+    // state is then the one before that step), or StopDoesNotEndError at the
+    // step whose state repeats one the stop had.
+    void stepUntil(long long stepNumber);
+    // One step, as stepUntil(stepsInStop() + 1).
+    void step() { stepUntil(steps_ + 1); }
 
     const ModelState& state() const { return state_; }
     const FixedQuantities& fixed() const { return fixed_; }
-    long long stepsInStop() const { return stepsInStop_; }
+    long long stepsInStop() const { return steps_; }
+    Carry carry() const { return {state_.blockForceKn, state_.friction}; }
+
+    // Watches a stop for a state it had before. Only the states after steps
+    // that did not lower the speed are looked at: a stop that goes round
+    // must have such a step in its round, and a stop whose speed falls at
+    // every step ends.
+    class RepeatGuard {
+      public:
+        // True when `state` equals a state it was shown before, bit for bit
+        // (Brent's cycle finding: a saved state, moved on at powers of two).
+        bool repeats(const ModelState& state);
+
+      private:
+        ModelState saved_{};
+        bool hasSaved_ = false;
+        std::uint64_t power_ = 1;
+        std::uint64_t count_ = 0;
+    };
 
   private:
-    // The steps of stepUntil() that can be taken without the checks: up to
-    // the given step number, the end of the stop, or the step before one
-    // that faults or does not lower the speed.
-    void plainStepsUntil(long long stepNumber);
-
-    ModelState state_;
     FixedQuantities fixed_;
-    std::optional<StepInputs> inputs_;
-    long long stepsInStop_ = 0;
+    Result<StepInputs> inputs_;
+    ModelState state_;
+    long long steps_ = 0;
+    RepeatGuard guard_;
 };
+
+// The elapsed time of a stop one step after `timeS`. Every stop's time runs
+// through the same sequence from 0, whatever else the stop does.
+float timeAfterStep(float timeS);
 
 }  // namespace welkor

@@ -1,11 +1,12 @@
 #pragma once
-// The displays of a brake test run held as plain values: what the window
-// would show after the run (log, stops, title, gauges, intensity, progress
-// bars, button), starting as it shows them before any run. For the
-// command-line tool, the charts and reports, the tests, the fuzzers and the
-// benchmarks.
+// What a brake test run leaves, held as plain values: the stops of the log,
+// the state display last shown, the progress, and how the run ended. It
+// starts as the window shows things before any run. For the command-line
+// tool, the charts and reports, the tests, the fuzzers and the benchmarks;
+// the texts are made from the values with the separator in force.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,39 +14,52 @@
 
 namespace welkor {
 
-class RunRecord : public RunDisplays {
+class RunRecord : public RunListener {
   public:
-    explicit RunRecord(char decimalSeparator);
-
-    std::vector<std::string> log;   // one line per stop, as the results log holds it
-    std::vector<StopRecord> stops;  // the same stops, unrounded
-    std::string title;
-    int pipeGauge = 500;
-    int cylinderGauge = 0;
-    std::string intensity = "0%";
-    int progressMax = 100;
+    // The stops of the log: a run that clears the log starts it again.
+    std::vector<StopRecord> stops;
+    // The state display last shown; none before the first.
+    std::optional<StateFrame> lastState;
+    int progressScale = 100;
     int progressPosition = 0;
     int overall = 0;
-    std::string buttonCaption = kTestCaption;
-    bool buttonEnabled = true;
+    bool running = false;
+    std::optional<RunEnd> end;  // once a run ended
 
-    // Called with each log line as the run appends it (a long sweep can show
+    // Called with each stop as the run finishes it (a long sweep can show
     // its lines as they come); may be empty.
-    std::function<void(const std::string&)> onLogLine;
+    std::function<void(const StopRecord&)> onStop;
 
-    void setButtonCaption(const std::string& caption) override { buttonCaption = caption; }
-    void setButtonEnabled(bool enabled) override { buttonEnabled = enabled; }
-    void setProgressMax(int max) override { progressMax = max; }
-    void setProgressPosition(int position) override { progressPosition = position; }
-    void setOverallPosition(int position) override { overall = position; }
-    void setPipeGauge(int progress) override { pipeGauge = progress; }
-    void setCylinderGauge(int progress) override { cylinderGauge = progress; }
-    void setIntensityCaption(const std::string& caption) override { intensity = caption; }
-    void refreshIntensity() override {}
-    void clearLog() override;
-    void appendLog(const std::string& line) override;
-    void setTitle(const std::string& text) override { title = text; }
-    void stopFinished(const StopRecord& record) override { stops.push_back(record); }
+    // The state the title shows: the last state display's, or before any
+    // the window's initial one.
+    ModelState shownState() const;
+    // The log lines, the title, the gauges and the intensity as the window
+    // shows them.
+    std::vector<std::string> logLines(char decimalSeparator) const;
+    std::string title(char decimalSeparator) const;
+    int pipeGauge() const;
+    int cylinderGauge() const;
+    std::string intensityText(char decimalSeparator) const;
+
+    void runStarted() override;
+    void progressRestarted() override { progressPosition = 0; }
+    void progressScaled(int wholeKmh) override { progressScale = wholeKmh; }
+    void logCleared() override { stops.clear(); }
+    void progressMoved(int lostKmh, long long) override { progressPosition = lostKmh; }
+    void stateShown(const StateFrame& frame) override;
+    void stopFinished(const StopRecord& stop) override;
+    void runProgressed(int percent) override { overall = percent; }
+    void runEnded(const RunEnd& runEnd) override;
+
+  private:
+    // What the gauges and the intensity keep when a state display ended
+    // before them.
+    int pipeGauge_ = 500;
+    int cylinderGauge_ = 0;
+    std::optional<Extended> intensityPercent_;
 };
+
+// The braking intensity as the window shows it: whole per cent and "%".
+std::string intensityText(Extended percent, char decimalSeparator);
 
 }  // namespace welkor

@@ -68,9 +68,27 @@ std::optional<StatusValues> readStatusLine(const std::string& line) {
     return values;
 }
 
+std::string statusLine(const ModelState& s, char decimalSeparator) {
+    return statusLine(s.timeS, s.speedMs, s.distanceM, s.pipeBar, s.cylinderBar, decimalSeparator);
+}
+
+StatusValues statusValues(const ModelState& s, char decimalSeparator) {
+    return statusValues(s.timeS, s.speedMs, s.distanceM, s.pipeBar, s.cylinderBar,
+                        decimalSeparator);
+}
+
+ModelState initialTitleState() {
+    ModelState state;
+    state.timeS = 0;
+    state.speedMs = kInitialTitleSpeedMs;
+    state.distanceM = 0;
+    state.pipeBar = kInitialTitlePipeBar;
+    state.cylinderBar = 0;
+    return state;
+}
+
 std::string initialStatusLine(char decimalSeparator) {
-    return statusLine(0.0f, kInitialTitleSpeedMs, 0.0f, kInitialTitlePipeBar, 0.0f,
-                      decimalSeparator);
+    return statusLine(initialTitleState(), decimalSeparator);
 }
 
 }  // namespace welkor

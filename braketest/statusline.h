@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "brakingmodel.h"
+
 namespace welkor {
 
 // The five values of the status line as it writes them, without their
@@ -29,16 +31,22 @@ inline constexpr float kInitialTitlePipeBar = 5.0f;
 std::string statusLine(float timeS, float speedMs, float distanceM, float pipeBar,
                        float cylinderBar, char decimalSeparator);
 
+// The same of a model state.
+std::string statusLine(const ModelState& state, char decimalSeparator);
+
 // The five values as the status line writes them.
 StatusValues statusValues(float timeS, float speedMs, float distanceM, float pipeBar,
                           float cylinderBar, char decimalSeparator);
+
+StatusValues statusValues(const ModelState& state, char decimalSeparator);
 
 // The five values read back from a status line as composed above (a title
 // that is not one gives nothing): what a window or a record showed last,
 // for those who spell it out.
 std::optional<StatusValues> readStatusLine(const std::string& line);
 
-// The title at start-up.
+// The title at start-up, and the state it shows.
 std::string initialStatusLine(char decimalSeparator);
+ModelState initialTitleState();
 
 }  // namespace welkor

@@ -1,5 +1,6 @@
 #include "stoptrace.h"
 
+#include "sheetnumbers.h"
 #include "units.h"
 
 namespace welkor {
@@ -18,25 +19,26 @@ Extended speedKmh(const TraceSample& sample) {
     return kmhOf(sample.speedMs);
 }
 
-StopTrace traceStop(const VehicleSheet& sheet, float startSpeedMs, char decimalSeparator) {
-    // The same calls in the same order as the run makes for a stop; the run
-    // reads the sheet once, at the first step, so a fresh model sees the
-    // same inputs.
-    BrakingModel model;
-    model.setUp();
-    model.readFixedQuantities(sheet, decimalSeparator);
+void traceStop(const StopVehicle& vehicle, float startSpeedMs,
+               const std::function<void(const TraceSample&)>& take) {
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
     model.startStop(startSpeedMs);
+    take(sampleOf(model));
+    while (model.stopRunning()) {
+        model.step();
+        take(sampleOf(model));
+    }
+}
 
+StopTrace traceStop(const VehicleSheet& sheet, float startSpeedMs, char decimalSeparator) {
+    const StopVehicle vehicle = readStopVehicle(readSheetNumbers(sheet, decimalSeparator));
     StopTrace trace;
     trace.startSpeedMs = startSpeedMs;
     // 12 303 samples for the reference stop from 100 km/h; a stop of that
     // order is the common case, longer ones grow the vector as they go.
     trace.samples.reserve(16384);
-    trace.samples.push_back(sampleOf(model));
-    while (model.stopRunning()) {
-        model.step(sheet, decimalSeparator);
-        trace.samples.push_back(sampleOf(model));
-    }
+    traceStop(vehicle, startSpeedMs,
+              [&](const TraceSample& sample) { trace.samples.push_back(sample); });
     return trace;
 }
 

@@ -9,11 +9,13 @@
 // km/h is formed from the stored single at the edge, in extended precision,
 // as the results log forms it.
 
+#include <functional>
 #include <vector>
 
 #include "brakingmodel.h"
 #include "extended.h"
 #include "sheet.h"
+#include "stop.h"
 
 namespace welkor {
 
@@ -41,8 +43,15 @@ struct StopTrace {
 Extended speedKmh(const TraceSample& sample);
 
 // Traces the stop from `startSpeedMs` (the single the run starts the stop
-// with, e.g. StopRecord::startSpeedMs) on `sheet`. The last sample is the
-// run's result bit for bit. Throws what the run would throw for that sheet.
+// with, e.g. StopRecord::startSpeedMs), handing each sample to `take` as it
+// comes, so that memory stays the same however long the stop. The last
+// sample is the run's result bit for bit. Throws what the run would throw
+// for that vehicle, after the samples before the error.
+void traceStop(const StopVehicle& vehicle, float startSpeedMs,
+               const std::function<void(const TraceSample&)>& take);
+
+// The same, read from the sheet and kept whole: for charts of ordinary
+// stops.
 StopTrace traceStop(const VehicleSheet& sheet, float startSpeedMs, char decimalSeparator);
 
 }  // namespace welkor

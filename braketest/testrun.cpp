@@ -1,15 +1,13 @@
 #include "testrun.h"
 
-#include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
-#include <optional>
-#include <system_error>
 
 #include "numberformat.h"
 #include "numberreader.h"
-#include "statusline.h"
-#include "stopsahead.h"
+#include "orderedresults.h"
+#include "stop.h"
 #include "units.h"
 
 namespace welkor {
@@ -20,14 +18,14 @@ using A = CheckedArithmetic;
 
 constexpr Extended kSweepStepMs = 1.3888888888888888;  // 5 km/h, a double
 constexpr Extended kSweepToleranceMs = 0.1;            // the double 0.1
-constexpr Extended kTwo = 2.0f;
-constexpr Extended kProgressWindow = 0.001;                      // double
-constexpr Extended kDisplayPeriodInv = 0.23980815347721822950L;  // 1 / 4.17, 4.17 a double
-constexpr Extended kDisplayWindow = 0.0001;                      // double
 constexpr Extended kHundred = 100.0f;
 
-// A whole number for a progress bar or gauge.
-int controlValue(Extended x) {
+constexpr const char* kSweepStallMessage =
+    "Prędkość jest za duża: dodanie 5 km/h nie zmienia już prędkości początkowej; podaj "
+    "mniejszą prędkość";
+
+// A whole number of km/h, per cent or gauge units.
+int wholeCount(Extended x) {
     const long long whole = truncToInteger(x);
     if (whole < INT_MIN || whole > INT_MAX) {
         throw SpeedRangeError(
@@ -36,58 +34,325 @@ int controlValue(Extended x) {
     return static_cast<int>(whole);
 }
 
-// ProgressBar1.Max, whose Min is 0.
-void setProgressMax(RunDisplays& displays, int max) {
-    if (max < 0) {
-        throw PropertyRangeError("TProgressBar");
-    }
-    displays.setProgressMax(max);
-}
-
 int wholeKmh(float speedMs) {
-    return controlValue(kmhOf(speedMs));
+    return wholeCount(kmhOf(speedMs));
 }
 
-// Passes within half a millisecond after a half-second mark.
-bool progressDue(float timeS) {
-    const Extended twice = A::mul(kTwo, timeS);
-    return twice < A::add(static_cast<Extended>(truncToInteger(twice)), kProgressWindow);
+// The whole km/h a stop's progress runs up to; it counts down from the
+// start speed, so a start at -1 km/h or below has nothing to count.
+int progressScale(float startSpeedMs) {
+    const int scale = wholeKmh(startSpeedMs);
+    if (scale < 0) {
+        throw WelkorError("Prędkość musi być większa niż -1 km/h", ErrorKind::SpeedBelowScale);
+    }
+    return scale;
 }
-
-// Passes less than 0.000417 s before a multiple of 4.17 s.
-bool displayDue(float timeS) {
-    const Extended periods = A::mul(timeS, kDisplayPeriodInv);
-    return periods < static_cast<Extended>(truncToInteger(A::add(periods, kDisplayWindow)));
-}
-
-constexpr const char* kSweepStallMessage =
-    "Prędkość jest za duża: dodanie 5 km/h nie zmienia już prędkości początkowej; podaj "
-    "mniejszą prędkość";
 
 // Adding 5 km/h to a single start speed stops changing it at 2^25 m/s; a
 // sweep that would have to go beyond would repeat that stop for ever. The
 // sequence of start speeds is cheap to follow, so such a sweep is refused
-// before its first stop. Returns the number of stops of the sweep.
-long long refuseStallingSweep(Extended limitMs) {
-    long long stops = 0;
+// before its first stop. Returns the start speeds when `speeds` is given,
+// and the number of stops.
+std::size_t sweepStops(Extended limitMs, std::vector<float>* speeds = nullptr) {
+    std::size_t stops = 0;
     float speedMs = 0;
     while (limitMs >= speedMs) {
+        if (speeds != nullptr) {
+            speeds->push_back(speedMs);
+        }
+        ++stops;
         const float next = nextSweepSpeedMs(speedMs);
         if (next == speedMs) {
             throw SpeedRangeError(kSweepStallMessage);
         }
         speedMs = next;
-        ++stops;
     }
     return stops;
 }
 
-std::string logLine(const StopRecord& stop, char separator) {
-    const StopLogFields fields = stopLogFields(stop, separator);
-    return fields.startSpeedKmh + '\t' + fields.distanceM + '\t' + fields.timeS;
-}
+// Frames kept by a thread computing a stop ahead, up to a limit: a stop
+// whose time no longer advances has a frame at every step. Such a stop is
+// handed over to the run's thread where the limit is reached, and the run
+// goes on with it there, showing its frames as they come. The thread also
+// lets go of a stop the run no longer needs.
+class KeptFrames final : public StopObserver {
+  public:
+    // A stop from 3000 km/h has about 1 100 frames.
+    static constexpr std::size_t kMostFrames = std::size_t{1} << 16;
+
+    KeptFrames(std::vector<StopFrame>& frames, const std::atomic<bool>& cancelled)
+        : frames_(frames), cancelled_(cancelled) {}
+
+    bool frame(const StopFrame& frame) override {
+        if (cancelled_) {
+            return false;
+        }
+        frames_.push_back(frame);
+        full = frames_.size() >= kMostFrames;
+        return !full;
+    }
+
+    bool full = false;
+
+  private:
+    std::vector<StopFrame>& frames_;
+    const std::atomic<bool>& cancelled_;
+};
+
+// A stop computed ahead: its outcome with its frames, or, when it had too
+// many frames to keep, the frames up to there and the model to go on with.
+struct AheadStop {
+    StopOutcome outcome;
+    std::optional<BrakingModel> rest;
+};
+
+// The run, stop by stop, as it tells its listener.
+class Run {
+  public:
+    Run(const RunInputs& inputs, RunListener& listener, int jobs)
+        : in_(inputs), listener_(listener), jobs_(jobs) {}
+
+    RunEnd run() {
+        listener_.runStarted();
+        try {
+            try {
+                end_.outcome = stops() ? RunOutcome::Completed : RunOutcome::Stopped;
+            } catch (const WelkorError& e) {
+                end_.outcome = RunOutcome::Failed;
+                end_.error = e;
+                end_.source = source_;
+            } catch (const std::bad_alloc&) {
+                end_.outcome = RunOutcome::Failed;
+                end_.error = WelkorError("Za mało pamięci na ten test");
+                end_.source = {};
+            }
+        } catch (...) {
+            end_.outcome = RunOutcome::Failed;
+            end_.state = shown_;
+            listener_.runEnded(end_);
+            throw;
+        }
+        end_.state = shown_;
+        listener_.runEnded(end_);
+        return end_;
+    }
+
+  private:
+    // The listener hears what a stop's frame shows; false when the listener
+    // asked the run to stop there (the state of that step is then shown).
+    bool showFrame(const StopFrame& frame) {
+        if (frame.marks & kProgressDue) {
+            listener_.progressMoved(scale_ - wholeKmh(frame.state.speedMs), frame.step);
+        }
+        if (frame.marks & kDisplayDue) {
+            showState(frame.state, frame.step);
+        }
+        if ((frame.marks & kStopQuestion) && listener_.stopRequested(frame.step)) {
+            showState(frame.state, frame.step);
+            return false;
+        }
+        return true;
+    }
+
+    class ShowingFrames final : public StopObserver {
+      public:
+        explicit ShowingFrames(Run& run) : run_(run) {}
+        bool frame(const StopFrame& frame) override { return run_.showFrame(frame); }
+
+      private:
+        Run& run_;
+    };
+
+    // The status line, the gauges and the braking intensity of a state.
+    void showState(const ModelState& state, long long step) {
+        shown_ = state;
+        shownStep_ = step;
+        StateFrame frame{state, step, {}, {}, {}};
+        try {
+            frame.pipeGauge = wholeCount(A::mul(state.pipeBar, kHundred));
+            frame.cylinderGauge = wholeCount(A::mul(state.cylinderBar, kHundred));
+            source_ = {SheetField::Mass, false};
+            frame.intensityPercent =
+                brakingIntensity(state, fixed_, in_.sheet.number(SheetField::Mass));
+            source_ = {};
+        } catch (const WelkorError&) {
+            listener_.stateShown(frame);
+            throw;
+        }
+        listener_.stateShown(frame);
+    }
+
+    // Each stop in turn; false when the listener stopped the run.
+    bool stops() {
+        source_.speed = true;
+        const Extended enteredKmh = in_.enteredKmh.value();
+        float startSpeedMs = startSpeedOf(enteredKmh);
+        listener_.progressRestarted();
+        listener_.progressScaled(progressScale(startSpeedMs));
+        source_ = {};
+        fixed_ = readFixedQuantities(in_.sheet, &source_.field);
+        vehicle_.fixed = fixed_;
+        vehicle_.inputs = readStepInputs(in_.sheet, &inputsField_);
+        if (in_.clear) {
+            listener_.logCleared();
+        }
+        const Extended limitMs = sweepLimitMs(enteredKmh);
+        std::unique_ptr<OrderedResults<AheadStop>> ahead;
+        if (in_.sweep) {
+            source_.speed = true;
+            const std::size_t count = sweepStops(limitMs);
+            source_ = {};
+            if (jobs_ > 1 && count > 1) {
+                sweepStops(limitMs, &speeds_);
+                ahead = computeAhead();
+            }
+        }
+        startSpeedMs = 0;
+        bool anyStop = false;
+        float previousStartMs = 0;
+        for (std::size_t index = 0; limitMs >= startSpeedMs; ++index) {
+            if (!in_.sweep) {
+                startSpeedMs = startSpeedOf(enteredKmh);
+            }
+            if (anyStop && startSpeedMs == previousStartMs) {
+                // A single stop from beyond 2^25 m/s: the increment leaves
+                // the speed as it was, the loop test keeps passing and the
+                // same stop would be repeated for ever.
+                source_.speed = true;
+                throw SpeedRangeError(kSweepStallMessage);
+            }
+            anyStop = true;
+            previousStartMs = startSpeedMs;
+            listener_.stopStarted(index, startSpeedMs);
+            listener_.progressRestarted();
+            scale_ = progressScale(startSpeedMs);
+            listener_.progressScaled(scale_);
+            StopOutcome stop = ahead ? takeAhead(*ahead, startSpeedMs) : computeHere(startSpeedMs);
+            if (stop.steps == 0) {
+                // No step computed the block force and the friction anew.
+                stop.end.blockForceKn = carry_.blockForceKn;
+                stop.end.friction = carry_.friction;
+            }
+            carry_ = {stop.end.blockForceKn, stop.end.friction};
+            shown_ = stop.end;
+            shownStep_ = stop.steps;
+            if (stop.cut) {
+                return false;  // ended in the middle of a stop: no log line for it
+            }
+            if (stop.error) {
+                source_ = {};
+                if (stop.error->kind() == ErrorKind::Conversion) {
+                    source_.field = inputsField_;
+                }
+                throw *stop.error;
+            }
+            const StopRecord record{startSpeedMs, stop.end.distanceM, stop.end.timeS, stop.steps};
+            end_.stops.push_back(record);
+            listener_.stopFinished(record);
+            source_.speed = true;
+            listener_.runProgressed(
+                wholeCount(A::div(A::mul(A::mul(kHundred, startSpeedMs), kMsToKmh), enteredKmh)));
+            source_ = {};
+            startSpeedMs = nextSweepSpeedMs(startSpeedMs);
+            if (listener_.stopRequested(stop.steps)) {
+                showState(shown_, shownStep_);
+                return false;
+            }
+        }
+        showState(shown_, shownStep_);
+        return true;
+    }
+
+    StopOutcome computeHere(float startSpeedMs) {
+        ShowingFrames frames(*this);
+        return computeStop(vehicle_, startSpeedMs, carry_, &frames);
+    }
+
+    // The stops of the sweep computed ahead, each from the set-up's carry:
+    // a stop that takes a step computes the block force and the friction
+    // before it uses them, and one that takes none is given the carry of
+    // the stop before as it is told.
+    std::unique_ptr<OrderedResults<AheadStop>> computeAhead() {
+        const StopVehicle vehicle = vehicle_;
+        const std::vector<float> speeds = speeds_;
+        try {
+            return std::make_unique<OrderedResults<AheadStop>>(
+                speeds.size(), jobs_,
+                [vehicle, speeds](std::size_t index, const std::atomic<bool>& cancelled) {
+                    AheadStop stop;
+                    stop.outcome.startSpeedMs = speeds[index];
+                    BrakingModel model(vehicle.fixed, vehicle.inputs);
+                    model.startStop(speeds[index]);
+                    std::vector<StopFrame> frames;
+                    KeptFrames kept(frames, cancelled);
+                    continueStop(model, &kept, stop.outcome);
+                    stop.outcome.frames = std::move(frames);
+                    if (kept.full) {
+                        stop.rest.emplace(model);
+                    }
+                    return stop;
+                });
+        } catch (const std::bad_alloc&) {
+            return nullptr;  // the stops are then computed here
+        }
+    }
+
+    StopOutcome takeAhead(OrderedResults<AheadStop>& ahead, float startSpeedMs) {
+        std::optional<AheadStop> stop;
+        try {
+            stop = ahead.take();
+        } catch (const std::bad_alloc&) {
+            return computeHere(startSpeedMs);  // no memory for the stop ahead
+        }
+        StopOutcome& outcome = stop->outcome;
+        for (const StopFrame& frame : outcome.frames) {
+            if (!showFrame(frame)) {
+                outcome.cut = true;
+                outcome.end = frame.state;
+                outcome.steps = frame.step;
+                outcome.error.reset();
+                return std::move(outcome);
+            }
+        }
+        if (stop->rest) {
+            // Too many frames to keep: the stop goes on here.
+            ShowingFrames frames(*this);
+            outcome.frames.clear();
+            outcome.cut = false;
+            continueStop(*stop->rest, &frames, outcome);
+        }
+        return std::move(outcome);
+    }
+
+    const RunInputs& in_;
+    RunListener& listener_;
+    const int jobs_;
+    RunEnd end_;
+    RunErrorSource source_;
+    std::optional<SheetField> inputsField_;
+    FixedQuantities fixed_;  // as the model's set-up has them until they are read
+    StopVehicle vehicle_;
+    std::vector<float> speeds_;
+    Carry carry_;
+    ModelState shown_;  // the model's set-up state until a stop ran
+    long long shownStep_ = 0;
+    int scale_ = 0;
+};
 
 }  // namespace
+
+RunInputs readRunInputs(const VehicleSheet& sheet, const TestPage& page, char decimalSeparator) {
+    RunInputs inputs;
+    inputs.sheet = readSheetNumbers(sheet, decimalSeparator);
+    try {
+        inputs.enteredKmh = readNumber(page.speedText(), decimalSeparator);
+    } catch (const WelkorError& e) {
+        inputs.enteredKmh = e;
+    }
+    inputs.sweep = page.sweepChecked();
+    inputs.clear = page.clearChecked();
+    return inputs;
+}
 
 StopLogFields stopLogFields(const StopRecord& stop, char decimalSeparator) {
     return {formatFixed(kmhOf(stop.startSpeedMs), 5, 2, decimalSeparator),
@@ -95,8 +360,17 @@ StopLogFields stopLogFields(const StopRecord& stop, char decimalSeparator) {
             formatFixed(stop.timeS, 5, 2, decimalSeparator)};
 }
 
+std::string stopLogLine(const StopRecord& stop, char decimalSeparator) {
+    const StopLogFields fields = stopLogFields(stop, decimalSeparator);
+    return fields.startSpeedKmh + '\t' + fields.distanceM + '\t' + fields.timeS;
+}
+
+float startSpeedOf(Extended enteredKmh) {
+    return A::store(A::mul(enteredKmh, kKmhToMs));
+}
+
 float startSpeedFromText(const std::string& kmhText, char decimalSeparator) {
-    return A::store(A::mul(readNumber(kmhText, decimalSeparator), kKmhToMs));
+    return startSpeedOf(readNumber(kmhText, decimalSeparator));
 }
 
 Extended sweepLimitMs(Extended enteredKmh) {
@@ -107,172 +381,8 @@ float nextSweepSpeedMs(float speedMs) {
     return A::store(A::add(speedMs, kSweepStepMs));
 }
 
-void BrakeTestRun::run(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
-                       char decimalSeparator, int jobs) {
-    displays.setButtonCaption(kBusyCaption);
-    displays.setButtonEnabled(false);
-    try {
-        runStops(sheet, page, displays, decimalSeparator, jobs);
-    } catch (...) {
-        displays.setButtonCaption(kTestCaption);
-        displays.setButtonEnabled(true);
-        throw;
-    }
-    displays.setButtonCaption(kTestCaption);
-    displays.setButtonEnabled(true);
-}
-
-void BrakeTestRun::runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
-                            char decimalSeparator, int jobs) {
-    const auto enteredKmh = [&] { return readNumber(page.speedText(), decimalSeparator); };
-
-    BrakingModel& model = stepper_.model();
-    model.setUp();
-    stepper_.resetDueSteps();
-    float startSpeedMs = startSpeedFromText(page.speedText(), decimalSeparator);
-    displays.setProgressPosition(0);
-    setProgressMax(displays, wholeKmh(startSpeedMs));
-    model.readFixedQuantities(sheet, decimalSeparator);
-    if (page.clearChecked()) {
-        displays.clearLog();
-    }
-    startSpeedMs = 0;
-    std::optional<StopsAhead> ahead;
-    if (page.sweepChecked()) {
-        const long long stops = refuseStallingSweep(sweepLimitMs(enteredKmh()));
-        const int threads = static_cast<int>(std::min<long long>(jobs, stops));
-        if (threads > 1) {
-            try {
-                ahead.emplace(sweepLimitMs(enteredKmh()), threads, sheet, decimalSeparator);
-            } catch (const std::system_error&) {
-                // No thread to be had: the stops are computed here.
-            } catch (const std::bad_alloc&) {
-                // Nor the memory for them.
-            }
-        }
-    }
-    bool anyStop = false;
-    float previousStartMs = 0;
-    for (std::size_t index = 0; sweepLimitMs(enteredKmh()) >= startSpeedMs; ++index) {
-        if (!page.sweepChecked()) {
-            startSpeedMs = startSpeedFromText(page.speedText(), decimalSeparator);
-        }
-        if (anyStop && startSpeedMs == previousStartMs) {
-            // A single stop from beyond 2^25 m/s: the increment leaves the
-            // speed as it was, the loop test keeps passing and the same stop
-            // would be repeated for ever.
-            throw SpeedRangeError(kSweepStallMessage);
-        }
-        anyStop = true;
-        previousStartMs = startSpeedMs;
-        const bool finished =
-            ahead ? ahead->replay(index, startSpeedMs, stepper_, sheet, displays)
-                  : stepper_.runStop(sheet, decimalSeparator, startSpeedMs, displays);
-        if (!finished) {
-            return;  // ended in the middle of a stop: no log line for it
-        }
-        const StopRecord stop{startSpeedMs, model.state().distanceM, model.state().timeS,
-                              model.stepsInStop()};
-        displays.appendLog(logLine(stop, decimalSeparator));
-        displays.stopFinished(stop);
-        displays.setOverallPosition(
-            controlValue(A::div(A::mul(A::mul(kHundred, startSpeedMs), kMsToKmh), enteredKmh())));
-        startSpeedMs = nextSweepSpeedMs(startSpeedMs);
-        if (displays.stopRequested()) {
-            break;
-        }
-    }
-    stepper_.stateDisplay(sheet, displays, decimalSeparator);
-}
-
-void StopStepper::resetDueSteps() {
-    dueSteps_.clear();
-    tabulatedSteps_ = 0;
-    tabulatedTimeS_ = 0;
-    timeStalled_ = false;
-}
-
-bool StopStepper::runStop(const VehicleSheet& sheet, char decimalSeparator, float startSpeedMs,
-                          RunDisplays& displays) {
-    model_.startStop(startSpeedMs);
-    displays.setProgressPosition(0);
-    const int progressMax = wholeKmh(startSpeedMs);
-    setProgressMax(displays, progressMax);
-    while (model_.stopRunning()) {
-        // The steps in between show nothing: the model takes them at once,
-        // up to the next step with a test that passes or with the question
-        // whether to stop.
-        const long long now = model_.stepsInStop();
-        const DueStep due = nextDueStep(now);
-        const long long check = (now / kStopCheckSteps + 1) * kStopCheckSteps;
-        const long long target = std::min(due.step, check);
-        model_.stepUntil(sheet, decimalSeparator, target);
-        if (model_.stepsInStop() != target) {
-            break;  // the stop ended before
-        }
-        const ModelState& s = model_.state();
-        if (target == due.step) {
-            if (due.tests & kProgressDue) {
-                displays.setProgressPosition(progressMax - wholeKmh(s.speedMs));
-            }
-            if (due.tests & kDisplayDue) {
-                stateDisplay(sheet, displays, decimalSeparator);
-            }
-        }
-        if (target == check && displays.stopRequested()) {
-            stateDisplay(sheet, displays, decimalSeparator);
-            return false;
-        }
-    }
-    return true;
-}
-
-StopStepper::DueStep StopStepper::nextDueStep(long long step) {
-    // The elapsed time restarts at 0 in every stop and always advances by
-    // the same single time step, so both tests pass at the same step numbers
-    // in every stop: they are worked out once per run, from that time
-    // sequence, as far as the stops have needed them. The progress test
-    // passes every half second, so the next passing step is never far.
-    const auto later =
-        std::upper_bound(dueSteps_.begin(), dueSteps_.end(), step,
-                         [](long long number, const DueStep& due) { return number < due.step; });
-    if (later != dueSteps_.end()) {
-        return *later;
-    }
-    for (;;) {
-        if (timeStalled_) {
-            // Every later step passes the same tests, which needs no table.
-            return stalledTests_ != 0 ? DueStep{step + 1, stalledTests_} : DueStep{LLONG_MAX, 0};
-        }
-        const float timeS = model_.timeAfterStep(tabulatedTimeS_);
-        const std::uint8_t tests =
-            (progressDue(timeS) ? kProgressDue : 0) | (displayDue(timeS) ? kDisplayDue : 0);
-        if (timeS == tabulatedTimeS_) {
-            // From 65536 s on, adding the time step no longer changes the
-            // single time.
-            timeStalled_ = true;
-            stalledTests_ = tests;
-            continue;
-        }
-        ++tabulatedSteps_;
-        tabulatedTimeS_ = timeS;
-        if (tests != 0) {
-            dueSteps_.push_back({tabulatedSteps_, tests});
-            return dueSteps_.back();
-        }
-    }
-}
-
-void StopStepper::stateDisplay(const VehicleSheet& sheet, RunDisplays& displays,
-                               char decimalSeparator) const {
-    const ModelState& s = model_.state();
-    displays.setTitle(
-        statusLine(s.timeS, s.speedMs, s.distanceM, s.pipeBar, s.cylinderBar, decimalSeparator));
-    displays.setPipeGauge(controlValue(A::mul(s.pipeBar, kHundred)));
-    displays.setCylinderGauge(controlValue(A::mul(s.cylinderBar, kHundred)));
-    const Extended intensity = model_.brakingIntensity(sheet, decimalSeparator);
-    displays.setIntensityCaption(formatFixed(intensity, 4, 0, decimalSeparator) + "%");
-    displays.refreshIntensity();
+RunEnd runBrakeTest(const RunInputs& inputs, RunListener& listener, int jobs) {
+    return Run(inputs, listener, jobs).run();
 }
 
 }  // namespace welkor

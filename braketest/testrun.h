@@ -1,33 +1,38 @@
 #pragma once
 // A brake test run: one simulated stop from the entered speed, or a sweep of
-// stops at 0, 5, 10 ... km/h up to it, with the progress bars, the gauges,
-// the braking intensity, the status line and one results-log line per stop.
-//
-// The run holds the caller's thread from start to end; each display is
-// written synchronously in a fixed order, and only at the steps that pass the
-// progress or display test and once per stop.
+// stops at 0, 5, 10 ... km/h up to it. The run reads the sheet and the test
+// page once, computes its stops (one after another, or ahead on several
+// threads), and tells a listener in order what happens: the run starts, the
+// progress of each stop, the states shown at the steps whose tests pass,
+// each finished stop, the progress of the whole run, and how it ended. It
+// names no display: the window, the tool, the tests each listen in their
+// own way.
 
-#include <cstdint>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "brakingmodel.h"
+#include "errors.h"
 #include "extended.h"
+#include "result.h"
 #include "sheet.h"
+#include "sheetnumbers.h"
 
 namespace welkor {
 
-// The run's controls on the test page.
+// The settings of the test page.
 class TestPage {
   public:
     virtual ~TestPage() = default;
-    virtual std::string speedText() const = 0;  // Edit2 "Prędkość", km/h
-    virtual bool sweepChecked() const = 0;      // CheckBox1 "Wykres"
-    virtual bool clearChecked() const = 0;      // CheckBox2 "Czyść"
+    virtual std::string speedText() const = 0;  // "Prędkość", km/h
+    virtual bool sweepChecked() const = 0;      // "Wykres": a sweep of stops
+    virtual bool clearChecked() const = 0;      // "Czyść": the log cleared first
 };
 
 // The test page held as plain values, as the window starts: "100" km/h,
-// "Wykres" unchecked, "Czyść" checked. For tests and the command-line tool.
+// no sweep, the log cleared.
 struct TestPageValues : TestPage {
     std::string speed = "100";
     bool sweep = false;
@@ -37,7 +42,17 @@ struct TestPageValues : TestPage {
     bool clearChecked() const override { return clear; }
 };
 
-// One finished stop, as the log line shows it but unrounded.
+// What a run reads, once, as it starts. The window's sheet cannot change
+// while a run holds its thread, so nothing is lost by reading it once.
+struct RunInputs {
+    SheetNumbers sheet;
+    Result<Extended> enteredKmh = Extended{0};  // "Prędkość", or its conversion error
+    bool sweep = false;
+    bool clear = true;
+};
+RunInputs readRunInputs(const VehicleSheet& sheet, const TestPage& page, char decimalSeparator);
+
+// One finished stop: the figures of its log line, unrounded.
 struct StopRecord {
     float startSpeedMs;
     float distanceM;
@@ -53,49 +68,97 @@ struct StopLogFields {
     std::string timeS;
 };
 StopLogFields stopLogFields(const StopRecord& stop, char decimalSeparator);
+// The log line: the three fields separated by tabs.
+std::string stopLogLine(const StopRecord& stop, char decimalSeparator);
 
-// What the run writes. A window implements it with controls that show each
-// value at once, without returning to the event loop.
-class RunDisplays {
-  public:
-    virtual ~RunDisplays() = default;
-    virtual void setButtonCaption(const std::string& caption) = 0;  // Button1
-    virtual void setButtonEnabled(bool enabled) = 0;
-    virtual void setProgressMax(int max) = 0;  // ProgressBar1, never below its Min of 0
-    virtual void setProgressPosition(int position) = 0;
-    virtual void setOverallPosition(int position) = 0;                 // ProgressBar2, Max 100
-    virtual void setPipeGauge(int progress) = 0;                       // CGauge1, 100 units per bar
-    virtual void setCylinderGauge(int progress) = 0;                   // CGauge2
-    virtual void setIntensityCaption(const std::string& caption) = 0;  // Label18
-    virtual void refreshIntensity() = 0;                               // repaint Label18 at once
-    virtual void clearLog() = 0;                                       // Memo1
-    virtual void appendLog(const std::string& line) = 0;
-    virtual void setTitle(const std::string& title) = 0;
-    // After the log line of each stop; for callers that want the figures.
-    virtual void stopFinished(const StopRecord&) {}
-    // Asked every kStopCheckSteps steps of a stop and after each finished
-    // stop (seldom enough to cost nothing measurable): true ends the run
-    // after the current step. The log keeps the finished stops only, the
-    // state display of that moment is written and the button restored.
-    virtual bool stopRequested() { return false; }
+// The state display: the state (for the status line) and what the gauges
+// and the braking intensity show. A value that could not be worked out,
+// because its error ended the run, is missing, and so is every value after
+// it.
+struct StateFrame {
+    ModelState state;
+    long long step = 0;                // within the stop; 0 for the run's final display
+    std::optional<int> pipeGauge;      // 100 units per bar, truncated
+    std::optional<int> cylinderGauge;  // 100 units per bar, truncated
+    std::optional<Extended> intensityPercent;
 };
 
-// Steps of a stop between two questions whether the run is to stop: about a
-// quarter of a millisecond of model time on this machine.
-inline constexpr long long kStopCheckSteps = 4096;
+enum class RunOutcome {
+    Completed,  // every stop ran
+    Stopped,    // the listener asked it to stop
+    Failed,     // an error ended it
+};
 
-inline constexpr const char* kTestCaption = "Test";
-inline constexpr const char* kBusyCaption = "W toku…";
+// What an error of a run came from, for those who name it: a field of the
+// sheet, the entered speed, or neither (the model's own arithmetic).
+struct RunErrorSource {
+    std::optional<SheetField> field;
+    bool speed = false;
+};
 
-// A speed whose whole km/h do not fit a progress bar, or a sweep whose
+struct RunEnd {
+    RunOutcome outcome = RunOutcome::Completed;
+    std::optional<WelkorError> error;
+    RunErrorSource source;
+    // The state the run showed last: the end of the last stop, the moment
+    // it was stopped, or the set-up state when no stop ran. After an error,
+    // the state as the error left it.
+    ModelState state;
+    std::vector<StopRecord> stops;  // the stops it finished
+};
+
+// What a run tells, in this order: runStarted; progressRestarted and
+// progressScaled (the entered speed); logCleared when the page says so;
+// for each stop stopStarted, progressRestarted, progressScaled (its start
+// speed), then progressMoved and stateShown at the steps whose tests pass,
+// stopFinished and runProgressed; the final stateShown; runEnded. An error
+// ends the run where it arises, a stop asked for ends it after the current
+// step with the state of that moment shown; runEnded comes in every case.
+class RunListener {
+  public:
+    virtual ~RunListener() = default;
+    virtual void runStarted() {}
+    // The progress of a stop goes back to 0 ...
+    virtual void progressRestarted() {}
+    // ... and runs up to this many whole km/h.
+    virtual void progressScaled(int wholeKmh) { (void)wholeKmh; }
+    virtual void logCleared() {}
+    virtual void stopStarted(std::size_t index, float startSpeedMs) {
+        (void)index;
+        (void)startSpeedMs;
+    }
+    // The speed lost so far in the stop, whole km/h, after step `step`.
+    virtual void progressMoved(int lostKmh, long long step) {
+        (void)lostKmh;
+        (void)step;
+    }
+    virtual void stateShown(const StateFrame& frame) { (void)frame; }
+    virtual void stopFinished(const StopRecord& stop) { (void)stop; }
+    // The start speed of the last finished stop as a whole percentage of the
+    // entered speed.
+    virtual void runProgressed(int percent) { (void)percent; }
+    // Asked every kStopCheckSteps steps of a stop and after each finished
+    // stop (seldom enough to cost nothing measurable), after step `step` of
+    // the stop: true ends the run.
+    virtual bool stopRequested(long long step) {
+        (void)step;
+        return false;
+    }
+    virtual void runEnded(const RunEnd& end) { (void)end; }
+};
+
+// A speed whose whole km/h do not fit the progress count, or a sweep whose
 // 5 km/h increment no longer changes the single start speed.
 class SpeedRangeError : public WelkorError {
   public:
-    using WelkorError::WelkorError;
+    explicit SpeedRangeError(const std::string& message)
+        : WelkorError(message, ErrorKind::SpeedRange) {}
 };
 
-// The start speed of a single stop from the text of "Prędkość" (km/h), as the
-// run forms it. Throws the conversion error of a text that does not convert.
+// The start speed of a single stop from the entered speed (km/h), as the
+// run forms it.
+float startSpeedOf(Extended enteredKmh);
+// The same from the text of "Prędkość"; throws the text's conversion error.
 float startSpeedFromText(const std::string& kmhText, char decimalSeparator);
 
 // The start speeds of a sweep: from 0 m/s, each the single of the one
@@ -104,75 +167,12 @@ float startSpeedFromText(const std::string& kmhText, char decimalSeparator);
 Extended sweepLimitMs(Extended enteredKmh);
 float nextSweepSpeedMs(float speedMs);
 
-// One stop after another on one braking model: what a run does and shows
-// from the start of a stop to its end.
-class StopStepper {
-  public:
-    BrakingModel& model() { return model_; }
-    const BrakingModel& model() const { return model_; }
-
-    // Forgets the steps at which the displays are due, as a new run starts.
-    void resetDueSteps();
-    // Runs the stop from `startSpeedMs` on the model: ProgressBar1 from 0 up
-    // to the whole km/h of the start, its position and the state display at
-    // the steps their tests pass, the question whether to stop every
-    // kStopCheckSteps steps. False when the displays ended the run in the
-    // middle of the stop; the state display of that step is then written.
-    bool runStop(const VehicleSheet& sheet, char decimalSeparator, float startSpeedMs,
-                 RunDisplays& displays);
-    // The status line, the gauges and the braking intensity of the model's
-    // state.
-    void stateDisplay(const VehicleSheet& sheet, RunDisplays& displays,
-                      char decimalSeparator) const;
-
-  private:
-    // The first step after step number `step` of a stop at which the
-    // progress or the display test passes: its step number and which pass.
-    struct DueStep {
-        long long step;
-        std::uint8_t tests;
-    };
-    DueStep nextDueStep(long long step);
-
-    static constexpr std::uint8_t kProgressDue = 1;
-    static constexpr std::uint8_t kDisplayDue = 2;
-
-    BrakingModel model_;
-    std::vector<DueStep> dueSteps_;  // ascending, as far as the stops have needed them
-    long long tabulatedSteps_ = 0;   // the steps of a stop looked at for dueSteps_
-    float tabulatedTimeS_ = 0;       // a stop's time after that many steps
-    bool timeStalled_ = false;       // that time no longer grows with a step
-    std::uint8_t stalledTests_ = 0;  // the tests at every step from then on
-};
-
-class BrakeTestRun {
-  public:
-    // The whole run of one press of Test. Errors end it where they arise:
-    // the button is restored, everything done so far stays, and the error
-    // propagates to the caller, which reports it.
-    //
-    // With `jobs` above 1 the stops of a sweep are computed ahead on up to
-    // that many threads, each on its own model and a copy of the sheet, and
-    // written to the displays in order on the caller's thread: the displays
-    // get the same calls with the same values, are asked whether to stop at
-    // the same points, and the run ends with the same error at the same
-    // place and leaves model() as on one thread. The page must not change
-    // during the run (a window's cannot: the run holds its thread). The
-    // displays then show a stop's progress only once the stop has been
-    // computed, so a window that shows each stop as it goes runs on one
-    // thread. While the writes of a stop computed ahead are made again (and
-    // after an exception the displays throw during them), model() is the
-    // model as the stop before left it.
-    void run(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
-             char decimalSeparator, int jobs = 1);
-
-    const BrakingModel& model() const { return stepper_.model(); }
-
-  private:
-    void runStops(const VehicleSheet& sheet, const TestPage& page, RunDisplays& displays,
-                  char decimalSeparator, int jobs);
-
-    StopStepper stepper_;
-};
+// The whole run. With `jobs` above 1 the stops of a sweep are computed
+// ahead on up to that many threads and told in order; the listener hears
+// exactly what it hears on one thread, only a stop's frames come once the
+// stop has been computed (a window that shows each stop as it goes runs on
+// one thread). Errors of the run end it and come with runEnded; an
+// exception thrown by the listener itself leaves the run after runEnded.
+RunEnd runBrakeTest(const RunInputs& inputs, RunListener& listener, int jobs = 1);
 
 }  // namespace welkor

@@ -26,6 +26,8 @@
 #include "decimalseparator.h"
 #include "options.h"
 #include "outputs.h"
+#include "sheetnumbers.h"
+#include "stoptrace.h"
 #include "traceexport.h"
 #include "vehiclefile.h"
 #include "vehicles.h"
@@ -50,12 +52,12 @@ void writeErr(const std::string& text) {
 // lines as they come.
 int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule& outputs) {
     const bool stream = call.command == Command::Test && call.format == Format::Text;
-    const auto echo = [](const std::string& line) {
-        writeOut(line + '\n');
+    const auto echo = [&call](const StopRecord& stop) {
+        writeOut(stopLogLine(stop, call.decimalSeparator) + '\n');
         std::fflush(stdout);
     };
     const VehicleOutcome vehicle = computeVehicle(
-        call, sheetFile, call.jobs, stream ? echo : std::function<void(const std::string&)>());
+        call, sheetFile, call.jobs, stream ? echo : std::function<void(const StopRecord&)>());
     if (vehicle.fileError) {
         // The one vehicle the call names cannot be read: the call is wrong.
         writeErr("welkor-cli: " + *vehicle.fileError + '\n');
@@ -140,20 +142,36 @@ int runFleet(const Invocation& call) {
     return anyFailed ? kExitFailed : kExitOk;
 }
 
-// The course of one stop, one row per model step.
+// The course of one stop, one row per model step, written as it is
+// computed. A sheet the run cannot read writes nothing; an error within the
+// stop ends the rows written so far.
 int runTrace(const Invocation& call) {
     const VehicleOutcome vehicle = computeVehicle(call, call.sheetFiles.value(0));
     if (vehicle.fileError) {
         writeErr("welkor-cli: " + *vehicle.fileError + '\n');
         return kExitUsage;
     }
-    if (vehicle.failed()) {
-        writeErr(failureMessage(vehicle, false));
+    const char separator = call.decimalSeparator;
+    try {
+        const StopVehicle stopVehicle =
+            readStopVehicle(readSheetNumbers(*vehicle.sheet, separator));
+        const float startSpeedMs = startSpeedFromText(vehicle.page.speed, separator);
+        if (startSpeedMs > 0) {
+            (void)stopVehicle.inputs.value();  // a field that fails at the first step
+        }
+        TraceWriter writer(
+            call.format == Format::Json ? TraceWriter::Format::Json : TraceWriter::Format::Csv,
+            startSpeedMs, [](const QByteArray& piece) {
+                std::fwrite(piece.constData(), 1, static_cast<std::size_t>(piece.size()), stdout);
+            });
+        traceStop(stopVehicle, startSpeedMs,
+                  [&writer](const TraceSample& sample) { writer.sample(sample); });
+        writer.finish();
+    } catch (const WelkorError& e) {
+        std::fflush(stdout);
+        writeErr("welkor-cli: " + errorBoxMessage(e.what()) + '\n');
         return kExitFailed;
     }
-    const QByteArray text =
-        call.format == Format::Json ? traceJson(*vehicle.trace) : traceCsv(*vehicle.trace);
-    writeOut(text.toStdString());
     return kExitOk;
 }
 

@@ -2,13 +2,10 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "errors.h"
+#include "orderedresults.h"
 #include "presets.h"
 #include "vehiclefile.h"
 
@@ -20,7 +17,7 @@ bool VehicleOutcome::failed() const {
 }
 
 VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, int sweepJobs,
-                              const std::function<void(const std::string&)>& onLogLine) {
+                              const std::function<void(const StopRecord&)>& onStop) {
     const char separator = call.decimalSeparator;
     VehicleOutcome out;
     out.command = call.command;
@@ -67,80 +64,35 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
         }
     }
     if (call.command == Command::Trace) {
-        try {
-            out.trace = traceStop(sheet, startSpeedFromText(out.page.speed, separator), separator);
-        } catch (const WelkorError& e) {
-            out.runError = errorBoxMessage(e.what());
-        }
         return out;
     }
-    out.run = std::make_unique<RunRecord>(separator);
-    out.run->onLogLine = onLogLine;
-    try {
-        BrakeTestRun run;
-        run.run(sheet, out.page, *out.run, separator, sweepJobs);
-    } catch (const WelkorError& e) {
-        out.runError = errorBoxMessage(e.what());
+    out.run = std::make_unique<RunRecord>();
+    out.run->onStop = onStop;
+    const RunEnd end = runBrakeTest(readRunInputs(sheet, out.page, separator), *out.run, sweepJobs);
+    if (end.error) {
+        out.runError = errorBoxMessage(end.error->what());
     }
-    out.run->onLogLine = nullptr;
+    out.run->onStop = nullptr;
     return out;
 }
 
 void computeFleet(const Invocation& call, const std::function<void(VehicleOutcome&)>& finished,
                   const std::function<void(int done, int total)>& progress) {
-    const int total = static_cast<int>(call.sheetFiles.size());
-    std::vector<std::optional<VehicleOutcome>> outcomes(static_cast<std::size_t>(total));
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::atomic<int> next = 0;
-    int done = 0;
-
-    const auto work = [&] {
-        for (int i = next++; i < total; i = next++) {
-            VehicleOutcome outcome = computeVehicle(call, call.sheetFiles.at(i));
-            const std::lock_guard lock(mutex);
-            outcomes[static_cast<std::size_t>(i)] = std::move(outcome);
-            ++done;
-            ready.notify_one();
-        }
-    };
-    const int threads = std::min(call.jobs, total);
-    std::vector<std::thread> workers;
-    if (threads <= 1) {
-        work();
-    } else {
-        for (int t = 0; t < threads; ++t) {
-            workers.emplace_back(work);
-        }
-    }
-
-    // The outcomes go out in the order given, each as soon as it and every
-    // one before it are done, so the output does not depend on --jobs.
-    for (int emitted = 0; emitted < total; ++emitted) {
-        std::unique_lock lock(mutex);
-        int reported = -1;
-        for (;;) {
-            if (progress && done != reported) {
-                reported = done;
-                const int now = done;
-                lock.unlock();
-                progress(now, total);
-                lock.lock();
-                continue;
-            }
-            if (outcomes[static_cast<std::size_t>(emitted)]) {
-                break;
-            }
-            ready.wait(lock);
-        }
-        VehicleOutcome outcome = std::move(*outcomes[static_cast<std::size_t>(emitted)]);
-        outcomes[static_cast<std::size_t>(emitted)].reset();
-        lock.unlock();
-        finished(outcome);
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    // Each vehicle's own sweep runs on the thread that took the vehicle.
+    forEachInOrder<VehicleOutcome>(
+        static_cast<std::size_t>(call.sheetFiles.size()), call.jobs,
+        [&call](std::size_t index, const std::atomic<bool>&) {
+            return computeVehicle(call, call.sheetFiles.at(static_cast<qsizetype>(index)));
+        },
+        [&finished](std::size_t, VehicleOutcome&& outcome) {
+            finished(outcome);
+            return true;
+        },
+        progress ? std::function<void(std::size_t, std::size_t)>(
+                       [&progress](std::size_t done, std::size_t total) {
+                           progress(static_cast<int>(done), static_cast<int>(total));
+                       })
+                 : std::function<void(std::size_t, std::size_t)>());
 }
 
 }  // namespace welkor::cli

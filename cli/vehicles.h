@@ -12,7 +12,6 @@
 #include "options.h"
 #include "recalculatingsheet.h"
 #include "runrecord.h"
-#include "stoptrace.h"
 
 namespace welkor::cli {
 
@@ -28,24 +27,24 @@ struct VehicleOutcome {
     std::unique_ptr<RecalculatingSheet> sheet;
     TestPageValues page;
     StaticResult staticResult;            // static: the final sheet's own calculation
-    std::unique_ptr<RunRecord> run;       // test: what the run left
-    std::optional<StopTrace> trace;       // trace: the course of the stop
+    std::unique_ptr<RunRecord> run;       // test, report: what the run left
     std::optional<std::string> runError;  // as the error box shows it
 
     bool failed() const;
 };
 
 // Computes one vehicle: `sheetFile` empty for the default sheet. A sweep's
-// stops are computed `sweepJobs` at a time. When `onLogLine` is set, a test
-// run hands it each log line as it is appended.
+// stops are computed `sweepJobs` at a time. When `onStop` is set, a test
+// run hands it each stop as it finishes. For a trace only the sheet and the
+// test page are set up: the trace is written as it is computed.
 VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, int sweepJobs = 1,
-                              const std::function<void(const std::string&)>& onLogLine = {});
+                              const std::function<void(const StopRecord&)>& onStop = {});
 
 // Computes every vehicle of `call.sheetFiles`, `call.jobs` at a time (each
-// vehicle's sweep on the thread that took the vehicle), and
-// hands each outcome to `finished` in the order given, on the calling
-// thread, as soon as it and every vehicle before it are done. `progress`
-// (may be empty) is called on the calling thread with the number done.
+// vehicle's sweep on the thread that took the vehicle), and hands each
+// outcome to `finished` in the order given, on the calling thread, as soon
+// as it and every vehicle before it are done. `progress` (may be empty) is
+// called on the calling thread with the number done.
 void computeFleet(const Invocation& call, const std::function<void(VehicleOutcome&)>& finished,
                   const std::function<void(int done, int total)>& progress);
 

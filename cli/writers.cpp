@@ -35,6 +35,9 @@ std::string csvField(const std::string& text) {
     return quoted + '"';
 }
 
+// The caption of the test page's speed field.
+constexpr const char* kSpeedLabel = "Prędkość";
+
 std::string reason(const VehicleOutcome& vehicle) {
     if (vehicle.fileError) {
         return *vehicle.fileError;
@@ -47,7 +50,29 @@ std::string reason(const VehicleOutcome& vehicle) {
         }
         return message;
     }
-    return vehicle.runError.value_or(std::string());
+    if (vehicle.runError) {
+        // A message of the number reader or the arithmetic does not say
+        // what it was reading or computing with; the tool says it first.
+        const RunEnd& end = *vehicle.run->end;
+        const bool namesNothing =
+            end.error && (end.error->kind() == ErrorKind::Conversion || end.error->isFloatFault());
+        const char* label = end.source.field   ? sheetFieldInfo(*end.source.field).label
+                            : end.source.speed ? kSpeedLabel
+                                               : nullptr;
+        return namesNothing && label ? std::string(label) + ": " + *vehicle.runError
+                                     : *vehicle.runError;
+    }
+    return {};
+}
+
+// The field a run's error came from, as options name it: a sheet field's
+// key, "speed", or null.
+QJsonValue runErrorFieldKey(const VehicleOutcome& vehicle) {
+    const RunErrorSource& source = vehicle.run->end->source;
+    if (source.field) {
+        return QString::fromLatin1(sheetFieldInfo(*source.field).key);
+    }
+    return source.speed ? QJsonValue(QStringLiteral("speed")) : QJsonValue();
 }
 
 }  // namespace
@@ -66,15 +91,16 @@ std::string vehicleText(const VehicleOutcome& vehicle, Command command, bool fle
         text += "N/Q: " + vehicle.staticResult.ratioText + "\n";
         return text;
     }
+    const char separator = vehicle.sheet->decimalSeparator();
     if (!logStreamed) {
-        for (const std::string& line : vehicle.run->log) {
+        for (const std::string& line : vehicle.run->logLines(separator)) {
             text += line + '\n';
         }
     }
     // The status line is the title the run left; an error leaves no final
     // display to report.
     if (!vehicle.runError) {
-        text += vehicle.run->title + '\n';
+        text += vehicle.run->title(separator) + '\n';
     }
     return text;
 }
@@ -104,8 +130,9 @@ QJsonObject vehicleJson(const VehicleOutcome& vehicle, Command command, bool fle
         return object;
     }
     const RunRecord& run = *vehicle.run;
+    const char separator = vehicle.sheet->decimalSeparator();
     QJsonArray log;
-    for (const std::string& line : run.log) {
+    for (const std::string& line : run.logLines(separator)) {
         log.append(qs(line));
     }
     QJsonArray stops;
@@ -119,17 +146,20 @@ QJsonObject vehicleJson(const VehicleOutcome& vehicle, Command command, bool fle
         stops.append(record);
     }
     QJsonObject progress;
-    progress["max"] = run.progressMax;
+    progress["max"] = run.progressScale;
     progress["position"] = run.progressPosition;
     object["log"] = log;
     object["stops"] = stops;
-    object["title"] = qs(run.title);
-    object["pipe_gauge"] = run.pipeGauge;
-    object["cylinder_gauge"] = run.cylinderGauge;
-    object["intensity"] = qs(run.intensity);
+    object["title"] = qs(run.title(separator));
+    object["pipe_gauge"] = run.pipeGauge();
+    object["cylinder_gauge"] = run.cylinderGauge();
+    object["intensity"] = qs(run.intensityText(separator));
     object["progress"] = progress;
     object["overall"] = run.overall;
     object["error"] = vehicle.runError ? QJsonValue(qs(*vehicle.runError)) : QJsonValue();
+    if (vehicle.runError) {
+        object["field"] = runErrorFieldKey(vehicle);
+    }
     return object;
 }
 

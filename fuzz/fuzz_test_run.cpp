@@ -1,13 +1,11 @@
 // A brake test run on any sheet, speed text and settings. It ends, either
-// after its last stop or with one of the errors the user can meet; the
-// button is restored either way; whatever it writes is well formed.
+// after its last stop, stopped, or with one of the errors the user can meet;
+// the listener hears runEnded once, last; whatever it is told is well
+// formed.
 //
-// The run itself has no limit on its work, so the displays end it with a
-// private exception once a budget of model steps is spent. The progress and
-// display tests pass at the same step numbers in every stop (the elapsed
-// time always advances by the same single time step), within the first 1.4
-// million steps never more than 2447 steps apart, so the budget is checked
-// often enough.
+// The run itself has no limit on its work, so the listener stops it once a
+// budget of model steps is spent: it is asked every 4096 steps of a stop and
+// after each stop.
 //
 // Input: see readSheetInput (options line, speed line, field texts).
 
@@ -18,6 +16,8 @@
 
 #include "fuzzsupport.h"
 #include "numberreader.h"
+#include "runrecord.h"
+#include "statusline.h"
 #include "testrun.h"
 #include "version.h"
 
@@ -30,76 +30,77 @@ namespace {
 constexpr long long kStepBudget = 250000;
 constexpr long long kStopCost = 50;  // a stop's log line and displays, in steps
 
-struct BudgetSpent {};
-
-class CheckingDisplays : public RunDisplays {
+class CheckingListener : public RunListener {
   public:
-    CheckingDisplays(const BrakeTestRun& run, char separator) : run_(run), separator_(separator) {}
+    explicit CheckingListener(char separator) : separator_(separator) {}
 
-    std::string caption = kTestCaption;
-    bool enabled = true;
+    int started = 0;
+    int ended = 0;
+    std::optional<RunEnd> end;
 
-    void setButtonCaption(const std::string& c) override { caption = c; }
-    void setButtonEnabled(bool e) override { enabled = e; }
-    void setProgressMax(int max) override {
-        check(max >= 0, "progress maximum below 0");
-        max_ = max;
+    void runStarted() override {
+        check(started == 0 && ended == 0, "a run started twice");
+        ++started;
     }
-    void setProgressPosition(int position) override {
-        check(position >= 0 && position <= max_, "progress position outside 0.." +
-                                                     std::to_string(max_) + ": " +
-                                                     std::to_string(position));
-        spend(run_.model().stepsInStop());
+    void progressScaled(int wholeKmh) override {
+        check(wholeKmh >= 0, "progress scale below 0");
+        scale_ = wholeKmh;
     }
-    void setOverallPosition(int) override {}
-    void setPipeGauge(int) override {}
-    void setCylinderGauge(int) override {}
-    void setIntensityCaption(const std::string& c) override {
-        check(!c.empty() && c.back() == '%', "intensity caption " + c);
+    void progressMoved(int lostKmh, long long) override {
+        check(lostKmh >= 0 && lostKmh <= scale_,
+              "progress outside 0.." + std::to_string(scale_) + ": " + std::to_string(lostKmh));
     }
-    void refreshIntensity() override {}
-    void clearLog() override {}
-    void appendLog(const std::string& line) override {
-        // Start speed, distance, time, tab-separated, each a number.
-        std::size_t begin = 0;
-        for (int field = 0; field < 3; ++field) {
-            const std::size_t end = line.find('\t', begin);
-            check((field < 2) == (end != std::string::npos), "log line fields: " + line);
-            try {
-                readNumber(line.substr(begin, end - begin), separator_);
-            } catch (const ConversionError&) {
-                fail("log line field does not read back: " + line);
-            }
-            begin = end + 1;
+    void stateShown(const StateFrame& frame) override {
+        const std::string title = statusLine(frame.state, separator_);
+        check(title.rfind(std::string(kProgramTitle) + "  t: ", 0) == 0, "title " + title);
+        check(frame.pipeGauge || !frame.cylinderGauge, "a cylinder gauge without a pipe gauge");
+        if (frame.intensityPercent) {
+            const std::string text = intensityText(*frame.intensityPercent, separator_);
+            check(!text.empty() && text.back() == '%', "intensity " + text);
         }
     }
-    void setTitle(const std::string& title) override {
-        check(title.rfind(std::string(kProgramTitle) + "  t: ", 0) == 0, "title " + title);
-        spend(run_.model().stepsInStop());
+    void stopFinished(const StopRecord& stop) override {
+        // Start speed, distance, time, tab-separated, each a number.
+        const std::string line = stopLogLine(stop, separator_);
+        std::size_t begin = 0;
+        for (int field = 0; field < 3; ++field) {
+            const std::size_t endAt = line.find('\t', begin);
+            check((field < 2) == (endAt != std::string::npos), "log line fields: " + line);
+            try {
+                readNumber(line.substr(begin, endAt - begin), separator_);
+            } catch (const WelkorError&) {
+                fail("log line field does not read back: " + line);
+            }
+            begin = endAt + 1;
+        }
+        finishedSteps_ += stop.steps + kStopCost;
     }
-    void stopFinished(const StopRecord& record) override {
-        finishedSteps_ += record.steps + kStopCost;
-        spend(0);
+    bool stopRequested(long long step) override { return finishedSteps_ + step > kStepBudget; }
+    void runEnded(const RunEnd& runEnd) override {
+        check(started == 1 && ended == 0, "a run ended without its start, or twice");
+        ++ended;
+        end = runEnd;
     }
 
   private:
-    void spend(long long stepsInStop) {
-        if (finishedSteps_ + stepsInStop > kStepBudget) {
-            throw BudgetSpent{};
-        }
-    }
-
-    const BrakeTestRun& run_;
     char separator_;
-    int max_ = 100;
+    int scale_ = 100;
     long long finishedSteps_ = 0;
 };
 
 bool knownError(const WelkorError& e) {
-    const std::type_info& type = typeid(e);
-    return type == typeid(ConversionError) || type == typeid(FloatError) ||
-           type == typeid(PropertyRangeError) || type == typeid(StopDoesNotEndError) ||
-           type == typeid(SpeedRangeError);
+    switch (e.kind()) {
+        case ErrorKind::Conversion:
+        case ErrorKind::InvalidOperation:
+        case ErrorKind::DivisionByZero:
+        case ErrorKind::Overflow:
+        case ErrorKind::SpeedBelowScale:
+        case ErrorKind::SpeedRange:
+        case ErrorKind::StopDoesNotEnd:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -110,18 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page.speed = in.speed;
     page.sweep = in.sweep;
     page.clear = in.clear;
-    BrakeTestRun run;
-    CheckingDisplays displays(run, in.separator);
+    CheckingListener listener(in.separator);
     try {
-        run.run(in.sheet, page, displays, in.separator);
-    } catch (const BudgetSpent&) {
-    } catch (const WelkorError& e) {
-        check(knownError(e),
-              std::string("an error the user cannot meet: ") + typeid(e).name() + ": " + e.what());
-        check(*e.what() != '\0', "an error without a message");
+        const RunEnd end = runBrakeTest(readRunInputs(in.sheet, page, in.separator), listener);
+        check((end.outcome == RunOutcome::Failed) == end.error.has_value(),
+              "an outcome that disagrees with its error");
+        if (end.error) {
+            check(knownError(*end.error),
+                  std::string("an error the user cannot meet: ") + end.error->what());
+            check(*end.error->what() != '\0', "an error without a message");
+        }
     } catch (const std::exception& e) {
         fail(std::string("not an error of the program: ") + typeid(e).name() + ": " + e.what());
     }
-    check(displays.caption == kTestCaption && displays.enabled, "the button was not restored");
+    check(listener.ended == 1, "the run did not end once");
     return 0;
 }

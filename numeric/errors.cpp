@@ -4,6 +4,18 @@ namespace welkor {
 
 namespace {
 
+ErrorKind kindOf(FloatFault fault) {
+    switch (fault) {
+        case FloatFault::DivisionByZero:
+            return ErrorKind::DivisionByZero;
+        case FloatFault::Overflow:
+            return ErrorKind::Overflow;
+        case FloatFault::InvalidOperation:
+            break;
+    }
+    return ErrorKind::InvalidOperation;
+}
+
 std::string floatFaultMessage(FloatFault fault) {
     switch (fault) {
         case FloatFault::InvalidOperation:
@@ -18,13 +30,30 @@ std::string floatFaultMessage(FloatFault fault) {
 
 }  // namespace
 
+WelkorError::WelkorError(std::string message, ErrorKind kind, std::string subject)
+    : std::runtime_error(message), kind_(kind), subject_(std::move(subject)) {}
+
+bool WelkorError::isFloatFault() const {
+    return kind_ == ErrorKind::InvalidOperation || kind_ == ErrorKind::DivisionByZero ||
+           kind_ == ErrorKind::Overflow;
+}
+
 ConversionError::ConversionError(std::string_view text)
-    : WelkorError("'" + std::string(text) + "' is not a valid floating point value"), text_(text) {}
+    : WelkorError("'" + std::string(text) + "' is not a valid floating point value",
+                  ErrorKind::Conversion, std::string(text)) {}
 
-FloatError::FloatError(FloatFault fault) : WelkorError(floatFaultMessage(fault)), fault_(fault) {}
+FloatError::FloatError(FloatFault fault) : WelkorError(floatFaultMessage(fault), kindOf(fault)) {}
 
-PropertyRangeError::PropertyRangeError(std::string_view className)
-    : WelkorError(std::string(className) + " property out of range") {}
+FloatFault FloatError::fault() const {
+    switch (kind()) {
+        case ErrorKind::DivisionByZero:
+            return FloatFault::DivisionByZero;
+        case ErrorKind::Overflow:
+            return FloatFault::Overflow;
+        default:
+            return FloatFault::InvalidOperation;
+    }
+}
 
 std::string errorBoxMessage(std::string_view message) {
     std::string shown(message);

@@ -1,28 +1,55 @@
 #pragma once
-// Errors that a handler can raise and the standard error box reports.
-// Every error the user can meet derives from WelkorError; its what() is the
-// message exactly as the program states it, without the closing full stop
-// that the error box adds.
+// The one error type of Welkor's calculations. Every failure below the
+// window and the tool is a WelkorError: thrown where it arises, or kept as a
+// value (it copies without losing anything: the subclasses below only name
+// how an error is made) and raised again at the moment it belongs to. Its
+// what() is the message exactly as the program states it, without the
+// closing full stop that the error box adds; its kind says what happened,
+// for an edge that words it otherwise (the window's progress bar, the tool's
+// field names).
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace welkor {
 
+enum class ErrorKind : std::uint8_t {
+    Conversion,        // a text that is not a number; subject(): the text
+    InvalidOperation,  // floating-point faults
+    DivisionByZero,
+    Overflow,
+    SpeedBelowScale,  // a start speed of -1 km/h or less: no progress can be counted down from it
+    SpeedRange,       // a speed beyond what a run can count or step through
+    StopDoesNotEnd,   // a stop whose state came back to one it had
+    Gradient,         // a gradient that holds the vehicle against its brake
+    File,             // a file that cannot be read or written; subject(): its name
+    Other,
+};
+
 class WelkorError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit WelkorError(std::string message, ErrorKind kind = ErrorKind::Other,
+                         std::string subject = {});
+
+    ErrorKind kind() const { return kind_; }
+    // What the message is about, where it names something: the text that
+    // did not convert, the file.
+    const std::string& subject() const { return subject_; }
+    // A floating-point fault: invalid operation, division by zero, overflow.
+    bool isFloatFault() const;
+
+  private:
+    ErrorKind kind_;
+    std::string subject_;
 };
 
 // A text that is not a number in the grammar of the number reader.
 class ConversionError : public WelkorError {
   public:
     explicit ConversionError(std::string_view text);
-    const std::string& text() const { return text_; }
-
-  private:
-    std::string text_;
+    const std::string& text() const { return subject(); }
 };
 
 // Floating-point faults. Underflow, denormal operands and inexact results are
@@ -32,17 +59,7 @@ enum class FloatFault { InvalidOperation, DivisionByZero, Overflow };
 class FloatError : public WelkorError {
   public:
     explicit FloatError(FloatFault fault);
-    FloatFault fault() const { return fault_; }
-
-  private:
-    FloatFault fault_;
-};
-
-// A control setting outside its range, e.g. a progress bar maximum below its
-// minimum; the message names the control's class.
-class PropertyRangeError : public WelkorError {
-  public:
-    explicit PropertyRangeError(std::string_view className);
+    FloatFault fault() const;
 };
 
 // The message as the standard error box shows it: a full stop is added when

@@ -1,7 +1,5 @@
 #include "vehiclereport.h"
 
-#include <exception>
-
 namespace welkor {
 
 std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet) {
@@ -43,7 +41,7 @@ VehicleReport recordedVehicleReport(const std::string& vehicleName, const Vehicl
     report.speedText = page.speedText();
     report.sweep = page.sweepChecked();
     report.stops = run.stops;
-    report.finalState = readStatusLine(run.title);
+    report.finalState = statusValues(run.shownState(), decimalSeparator);
     report.error = runError;
     return report;
 }
@@ -51,12 +49,11 @@ VehicleReport recordedVehicleReport(const std::string& vehicleName, const Vehicl
 VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
                                const TestPage& page, char decimalSeparator) {
     const StaticResult result = computeStaticBrakeForce(sheet, decimalSeparator);
-    RunRecord record(decimalSeparator);
+    RunRecord record;
     std::optional<std::string> runError;
-    try {
-        BrakeTestRun().run(sheet, page, record, decimalSeparator);
-    } catch (const std::exception& error) {
-        runError = error.what();
+    const RunEnd end = runBrakeTest(readRunInputs(sheet, page, decimalSeparator), record);
+    if (end.error) {
+        runError = end.error->what();
     }
     return recordedVehicleReport(vehicleName, sheet, result, page, record, runError,
                                  decimalSeparator);

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "numberreader.h"
 #include "sheetfixture.h"
+#include "stop.h"
+#include "testrun.h"
 
 namespace welkor {
 namespace {
@@ -30,14 +33,24 @@ struct StopTrace {
 
 constexpr long double kKmhToMs = 0.27777777777777777092L;
 
-StopTrace runStop(BrakingModel& model, const VehicleSheet& sheet, long double startKmh) {
-    model.setUp();
-    model.readFixedQuantities(sheet, ',');
+// The model of a sheet read with ",".
+BrakingModel modelOf(const VehicleSheet& sheet) {
+    const StopVehicle vehicle = readStopVehicle(readSheetNumbers(sheet, ','));
+    return BrakingModel(vehicle.fixed, vehicle.inputs);
+}
+
+// The braking intensity of the model's state, with the sheet's mass.
+Extended intensityOf(const BrakingModel& model, const VehicleSheet& sheet) {
+    return brakingIntensity(model.state(), model.fixed(),
+                            readNumber(sheet.text(SheetField::Mass), ','));
+}
+
+StopTrace runStop(BrakingModel& model, long double startKmh) {
     model.startStop(static_cast<float>(startKmh * kKmhToMs));
     StopTrace trace;
     while (model.stopRunning()) {
         const ModelState before = model.state();
-        model.step(sheet, ',');
+        model.step();
         const ModelState& s = model.state();
         const long long n = model.stepsInStop();
         if (!trace.firstFillingStep && s.cylinderBar > before.cylinderBar) {
@@ -62,8 +75,8 @@ StopTrace runStop(BrakingModel& model, const VehicleSheet& sheet, long double st
 
 TEST(BrakingModel, ReferenceStopFrom100KmhPassesEveryMilestone) {
     const SheetValues sheet;
-    BrakingModel model;
-    const StopTrace trace = runStop(model, sheet, 100);
+    BrakingModel model = modelOf(sheet);
+    const StopTrace trace = runStop(model, 100);
     EXPECT_EQ(printed(model.fixed().effectiveMassT, 8), "81.000000");
     EXPECT_EQ(trace.firstFillingStep, 154);
     EXPECT_EQ(trace.firstPositiveForceStep, 236);
@@ -80,7 +93,7 @@ TEST(BrakingModel, ReferenceStopFrom100KmhPassesEveryMilestone) {
     EXPECT_EQ(printed(s.distanceM, 8), "648.91962");
     EXPECT_EQ(printed(s.timeS, 8), "40.222076");
     EXPECT_EQ(printed(s.speedMs, 5), "-0.0019400");
-    EXPECT_EQ(printed(model.brakingIntensity(sheet, ','), 8), "62.122174");
+    EXPECT_EQ(printed(intensityOf(model, sheet), 8), "62.122174");
 }
 
 struct StopCase {
@@ -104,8 +117,8 @@ TEST_P(BrakingModelStop, EndsAtTheReferenceFigures) {
     sheet.setMaterialIndex(c.material);
     sheet.setBearingIndex(c.bearing);
     sheet.setRMode(c.rMode);
-    BrakingModel model;
-    const StopTrace trace = runStop(model, sheet, c.startKmh);
+    BrakingModel model = modelOf(sheet);
+    const StopTrace trace = runStop(model, c.startKmh);
     EXPECT_EQ(trace.steps, c.steps);
     EXPECT_EQ(printed(model.state().distanceM, 8), c.distanceM);
     EXPECT_EQ(printed(model.state().timeS, 8), c.timeS);
@@ -139,23 +152,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BrakingModel, StopWithoutBrakingForceHasNegativeForceAndIntensity) {
     const SheetValues sheet = sheetWith({{SheetField::Diameter, "15\""}});
-    BrakingModel model;
-    runStop(model, sheet, 10);
+    BrakingModel model = modelOf(sheet);
+    runStop(model, 10);
     EXPECT_EQ(printed(model.state().blockForceKn, 8), "-2.8225000");
-    EXPECT_EQ(printed(model.brakingIntensity(sheet, ','), 8), "-5.7543323");
+    EXPECT_EQ(printed(intensityOf(model, sheet), 8), "-5.7543323");
 }
 
 TEST(BrakingModel, StopFrom5KmhEndsWithPipeStillVenting) {
-    BrakingModel model;
-    runStop(model, SheetValues{}, 5);
+    BrakingModel model = modelOf(SheetValues{});
+    runStop(model, 5);
     EXPECT_EQ(printed(model.state().pipeBar, 8), "0.29412633");
 }
 
 // A stop whose first step faults keeps the block force and the friction
-// coefficient the stop before left. A model that ran that stop alone takes
-// them over from the model that ran the stop before, and then holds what a
-// model that ran both stops holds.
-TEST(BrakingModel, AStopThatTookNoStepCarriesOverWhatTheStopBeforeLeft) {
+// coefficient it carried over: a model given what the stop before left
+// holds what a model that ran both stops holds.
+TEST(BrakingModel, AStopThatTookNoStepKeepsWhatItCarriedOver) {
     // So light a wagon that a stop from 40 km/h overflows at its first step.
     const SheetValues sheet =
         sheetWith({{SheetField::Mass, "1e-41"}, {SheetField::RotatingMass, "100"}});
@@ -164,29 +176,26 @@ TEST(BrakingModel, AStopThatTookNoStepCarriesOverWhatTheStopBeforeLeft) {
         from35 = nextSweepSpeedMs(from35);
     }
     const float from40 = nextSweepSpeedMs(from35);
-    BrakingModel both, before, alone;
-    for (BrakingModel* model : {&both, &before, &alone}) {
-        model->setUp();
-        model->readFixedQuantities(sheet, ',');
-    }
-    const auto stop = [&](BrakingModel& model, float startMs) {
-        model.startStop(startMs);
-        model.stepUntil(sheet, ',', LLONG_MAX);
-    };
-    stop(both, from35);
-    stop(before, from35);
+    BrakingModel before = modelOf(sheet), alone = modelOf(sheet), carried = modelOf(sheet);
+    before.startStop(from35);
+    before.stepUntil(LLONG_MAX);
     EXPECT_EQ(before.stepsInStop(), 1);
-    EXPECT_THROW(stop(both, from40), FloatError);
-    EXPECT_THROW(stop(alone, from40), FloatError);
+    alone.startStop(from40);
+    EXPECT_THROW(alone.stepUntil(LLONG_MAX), FloatError);
+    carried.startStop(from40, before.carry());
+    EXPECT_THROW(carried.stepUntil(LLONG_MAX), FloatError);
     EXPECT_EQ(alone.stepsInStop(), 0);
-    EXPECT_NE(stateBits(alone.state()), stateBits(both.state()));
-    alone.carryOverFrom(before);
-    EXPECT_EQ(stateBits(alone.state()), stateBits(both.state()));
+    EXPECT_EQ(carried.stepsInStop(), 0);
+    EXPECT_EQ(alone.state().blockForceKn, ModelState{}.blockForceKn);
+    EXPECT_EQ(alone.state().friction, ModelState{}.friction);
+    EXPECT_EQ(carried.state().blockForceKn, before.state().blockForceKn);
+    EXPECT_EQ(carried.state().friction, before.state().friction);
+    EXPECT_NE(carried.state().friction, ModelState{}.friction);
 }
 
 TEST(BrakingModel, StopFromStandstillRunsNoStep) {
-    BrakingModel model;
-    const StopTrace trace = runStop(model, SheetValues{}, 0);
+    BrakingModel model = modelOf(SheetValues{});
+    const StopTrace trace = runStop(model, 0);
     EXPECT_EQ(trace.steps, 0);
     EXPECT_EQ(model.state().distanceM, 0.0f);
     EXPECT_EQ(model.state().timeS, 0.0f);
@@ -196,8 +205,8 @@ TEST(BrakingModel, StopFromStandstillRunsNoStep) {
 
 TEST(BrakingModel, LongStopWithoutBrakingFrom200KmhRunsToItsEnd) {
     const SheetValues sheet = sheetWith({{SheetField::Diameter, "15\""}});
-    BrakingModel model;
-    const StopTrace trace = runStop(model, sheet, 200);
+    BrakingModel model = modelOf(sheet);
+    const StopTrace trace = runStop(model, 200);
     EXPECT_GT(trace.steps, 400000);
     EXPECT_LE(model.state().speedMs, 0.0f);
 }
@@ -212,13 +221,10 @@ class BrakingModelFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(BrakingModelFault, EndsTheFirstStepWithTheFirstFault) {
     const FaultCase& c = GetParam();
-    SheetValues sheet = sheetWith(c.changes);
-    BrakingModel model;
-    model.setUp();
-    model.readFixedQuantities(sheet, ',');
+    BrakingModel model = modelOf(sheetWith(c.changes));
     model.startStop(27.777779f);
     try {
-        model.step(sheet, ',');
+        model.step();
         FAIL() << "no error";
     } catch (const WelkorError& e) {
         EXPECT_STREQ(e.what(), c.message);
@@ -250,70 +256,68 @@ TEST(BrakingModel, FixedQuantitiesFailAtTheFirstFieldInReadingOrder) {
                                          {SheetField::Mass, "b"},
                                          {SheetField::Pressure, "c"},
                                          {SheetField::Cylinders, "d"}});
-    BrakingModel model;
-    model.setUp();
     try {
-        model.readFixedQuantities(sheet, ',');
+        readFixedQuantities(readSheetNumbers(sheet, ','));
         FAIL() << "no error";
-    } catch (const ConversionError& e) {
-        EXPECT_EQ(e.text(), "c");
+    } catch (const WelkorError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Conversion);
+        EXPECT_EQ(e.subject(), "c");
     }
 }
 
 TEST(BrakingModel, FixedQuantityBeyondSingleRangeOverflowsWhenStored) {
-    BrakingModel model;
-    model.setUp();
-    EXPECT_THROW(model.readFixedQuantities(sheetWith({{SheetField::Pressure, "1e39"}}), ','),
-                 FloatError);
+    EXPECT_THROW(
+        readFixedQuantities(readSheetNumbers(sheetWith({{SheetField::Pressure, "1e39"}}), ',')),
+        FloatError);
 }
 
 TEST(BrakingModel, IntensityWithZeroMassFails) {
-    BrakingModel model;
-    model.setUp();
     // Block force 0 and mass 0: 0 / 0.
     try {
-        (void)model.brakingIntensity(sheetWith({{SheetField::Mass, "0"}}), ',');
+        (void)brakingIntensity(ModelState{}, FixedQuantities{}, 0);
         FAIL() << "no error";
     } catch (const FloatError& e) {
         EXPECT_EQ(e.fault(), FloatFault::InvalidOperation);
     }
 }
 
-// Inputs outside the model's range make the speed stop falling; the stop
-// must end with an error instead of running for ever.
+// Inputs outside the model's range can make the speed rise. A stop whose
+// state comes back to a state it had goes round for ever and ends with an
+// error instead of hanging; one whose speed rises until a stored value
+// overflows ends with the model's own overflow.
 struct RunawayCase {
     const char* name;
     testing_support::SheetChanges changes;
+    ErrorKind error;
 };
 
 class BrakingModelRunaway : public testing::TestWithParam<RunawayCase> {};
 
-TEST_P(BrakingModelRunaway, EndsWithAnErrorInsteadOfHanging) {
-    SheetValues sheet = sheetWith(GetParam().changes);
-    BrakingModel model;
-    model.setUp();
-    model.readFixedQuantities(sheet, ',');
+TEST_P(BrakingModelRunaway, EndsWithItsErrorInsteadOfHanging) {
+    BrakingModel model = modelOf(sheetWith(GetParam().changes));
     model.startStop(27.777779f);
-    long long steps = 0;
-    EXPECT_THROW(
-        {
-            while (model.stopRunning() && steps < 10'000'000) {
-                model.step(sheet, ',');
-                ++steps;
-            }
-        },
-        StopDoesNotEndError);
-    EXPECT_LT(steps, 10'000'000);
+    try {
+        model.stepUntil(LLONG_MAX);
+        FAIL() << "the stop ended";
+    } catch (const WelkorError& e) {
+        EXPECT_EQ(e.kind(), GetParam().error) << e.what();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, BrakingModelRunaway,
     testing::Values(
-        // 502.53 kN per block: the friction coefficient turns negative.
+        // 502.53 kN per block: the friction coefficient turns negative, the
+        // speed settles where the running resistance holds it.
         RunawayCase{"one_axle_one_block",
-                    {{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}}},
-        RunawayCase{"negative_mass", {{SheetField::Mass, "-80"}, {SheetField::OwnMass, "0"}}},
-        RunawayCase{"negative_axles", {{SheetField::Axles, "-4"}}}),
+                    {{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}},
+                    ErrorKind::StopDoesNotEnd},
+        RunawayCase{"negative_axles", {{SheetField::Axles, "-4"}}, ErrorKind::StopDoesNotEnd},
+        // A negative mass turns every force into a push: the speed grows
+        // beyond the single range.
+        RunawayCase{"negative_mass",
+                    {{SheetField::Mass, "-80"}, {SheetField::OwnMass, "0"}},
+                    ErrorKind::Overflow}),
     [](const testing::TestParamInfo<RunawayCase>& info) { return std::string(info.param.name); });
 
 // stepUntil takes a stretch of steps at once; it must end on the state that
@@ -343,21 +347,17 @@ TEST_P(BrakingModelStretch, EndsWhereSingleStepsEnd) {
     SheetValues sheet;
     sheet.setMaterialIndex(c.material);
     sheet.setRMode(c.rMode);
-    BrakingModel single, stretch;
-    for (BrakingModel* model : {&single, &stretch}) {
-        model->setUp();
-        model->readFixedQuantities(sheet, ',');
-    }
+    BrakingModel single = modelOf(sheet), stretch = modelOf(sheet);
     // Two stops, as a sweep runs them: the second starts with the sheet
     // already read.
     for (const float startMs : {27.777779f, 13.888889f}) {
-        single.startStop(startMs);
-        stretch.startStop(startMs);
+        single.startStop(startMs, single.carry());
+        stretch.startStop(startMs, stretch.carry());
         for (const long long end : c.ends) {
             while (single.stopRunning() && single.stepsInStop() < end) {
-                single.step(sheet, ',');
+                single.step();
             }
-            stretch.stepUntil(sheet, ',', end);
+            stretch.stepUntil(end);
             SCOPED_TRACE("up to step " + std::to_string(end));
             expectSameState(single, stretch);
         }
@@ -389,19 +389,17 @@ class BrakingModelLateFault : public testing::TestWithParam<LateFaultCase> {};
 TEST_P(BrakingModelLateFault, EndsTheStretchAtTheFaultingStep) {
     const LateFaultCase& c = GetParam();
     const SheetValues sheet = sheetWith(c.changes);
-    BrakingModel single, stretch;
+    BrakingModel single = modelOf(sheet), stretch = modelOf(sheet);
     std::string singleMessage, stretchMessage;
     for (BrakingModel* model : {&single, &stretch}) {
-        model->setUp();
-        model->readFixedQuantities(sheet, ',');
         model->startStop(27.777779f);
         try {
             if (model == &single) {
                 while (single.stopRunning()) {
-                    single.step(sheet, ',');
+                    single.step();
                 }
             } else {
-                stretch.stepUntil(sheet, ',', 100000);
+                stretch.stepUntil(LLONG_MAX);
             }
         } catch (const WelkorError& e) {
             (model == &single ? singleMessage : stretchMessage) = e.what();
@@ -424,8 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {SheetField::RiggingRatio, "1e42"}},
                       "Floating point overflow"},
         // The friction coefficient turns negative once the block force
-        // passes 157.59 kN.
-        LateFaultCase{"speed_stops_falling",
+        // passes 157.59 kN; the stop settles into a round it never leaves.
+        LateFaultCase{"stop_goes_round_for_ever",
                       {{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}},
                       "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, "
                       "ilość osi i klocków oraz siłę nacisku klocka"}),

@@ -91,8 +91,8 @@ class StopTraceOfASweep : public testing::TestWithParam<SweepCase> {};
 TEST_P(StopTraceOfASweep, EndsAtEachStopOfTheRunBitForBit) {
     const SweepCase& c = GetParam();
     const SheetValues sheet = c.setting.sheet();
-    RunRecord record(',');
-    BrakeTestRun().run(sheet, c.setting.page(), record, ',');
+    RunRecord record;
+    runBrakeTest(readRunInputs(sheet, c.setting.page(), ','), record);
     ASSERT_GT(record.stops.size(), 2u);
     for (const StopRecord& stop : record.stops) {
         const StopTrace trace = traceStop(sheet, stop.startSpeedMs, ',');
@@ -120,7 +120,12 @@ TEST(StopTrace, FromStandstillHasOnlyStepZero) {
 
 TEST(StopTrace, ASheetTheRunCannotReadFailsAsTheRunDoes) {
     const SheetValues sheet = sheetWith({{SheetField::Spring, "1,5x"}});
-    EXPECT_THROW(traceStop(sheet, kReferenceStartMs, ','), ConversionError);
+    try {
+        traceStop(sheet, kReferenceStartMs, ',');
+        FAIL() << "no error";
+    } catch (const WelkorError& e) {
+        EXPECT_STREQ(e.what(), "'1,5x' is not a valid floating point value");
+    }
 }
 
 }  // namespace

@@ -7,86 +7,86 @@
 #include <string>
 #include <vector>
 
-#include "recordingdisplays.h"
+#include "runevents.h"
 #include "runrecord.h"
 #include "sheetfixture.h"
-#include "stopsahead.h"
 
 namespace welkor {
 namespace {
 
-using testing_support::RecordingDisplays;
+using testing_support::RunEvents;
 using testing_support::sheetWith;
 using testing_support::stateBits;
 using Strings = std::vector<std::string>;
 
-struct RunOutcome {
-    RecordingDisplays displays;
+// Runs on `sheet` with the page's settings; the log starts with one line
+// of an earlier run.
+struct RunOn {
+    RunEvents events;
     std::string error;  // as the error box shows it; empty when none
-};
+    Strings log;        // the log's lines, "earlier" first unless the run cleared it
 
-class BrakeTestRunTest : public testing::Test {
-  protected:
-    // Runs on `sheet` with the page's settings; the log starts with one line
-    // of an earlier run.
-    void runWith(const VehicleSheet& sheet, const TestPageValues& page, char separator = ',') {
-        displays.log = {"earlier"};
-        try {
-            run.run(sheet, page, displays, separator);
-        } catch (const WelkorError& e) {
-            error = errorBoxMessage(e.what());
+    RunOn(const VehicleSheet& sheet, const TestPageValues& page, char separator = ',', int jobs = 1,
+          int stopAtQuestion = 0)
+        : events(separator, stopAtQuestion) {
+        const RunEnd end = runBrakeTest(readRunInputs(sheet, page, separator), events, jobs);
+        if (end.error) {
+            error = errorBoxMessage(end.error->what());
+        }
+        bool cleared = false;
+        for (const std::string& e : events.events) {
+            cleared = cleared || e == "clear";
+        }
+        if (!cleared) {
+            log.push_back("earlier");
+        }
+        for (const std::string& line : events.logLines(separator)) {
+            log.push_back(line);
         }
     }
-    void runWith(const std::string& speed, bool sweep) {
-        TestPageValues page;
-        page.speed = speed;
-        page.sweep = sweep;
-        runWith(SheetValues{}, page);
-    }
+    RunOn(const std::string& speed, bool sweep) : RunOn(SheetValues{}, page(speed, sweep)) {}
 
-    BrakeTestRun run;
-    RecordingDisplays displays{run};
-    std::string error;
+    static TestPageValues page(const std::string& speed, bool sweep) {
+        TestPageValues values;
+        values.speed = speed;
+        values.sweep = sweep;
+        return values;
+    }
 };
 
-TEST_F(BrakeTestRunTest, OneStopFrom100KmhWritesEveryDisplayInOrder) {
-    runWith("100", false);
-    EXPECT_EQ(error, "");
-    // Progress updates are checked below; here the other writes.
-    Strings others;
-    for (const std::string& w : displays.writes) {
-        if (w.rfind("position ", 0) != 0 || w == "position 0") {
-            others.push_back(w);
-        }
-    }
-    EXPECT_EQ(others, (Strings{"caption W toku…", "enabled 0", "position 0", "max 100", "clear",
-                               "position 0", "max 100", "log 100,00\t648,92\t40,22", "overall 100",
-                               "title Welkor 0.1  t: 40,22; v: -0,01; l: 648,92; p: 0,01; s: 3,80",
-                               "pipe 0", "cylinder 380", "intensity 62%", "refresh", "caption Test",
-                               "enabled 1"}));
-    EXPECT_EQ(displays.progressSteps,
+TEST(BrakeTestRun, OneStopFrom100KmhTellsEveryEventInOrder) {
+    const RunOn run("100", false);
+    EXPECT_EQ(run.error, "");
+    // Progress moves are checked below; here the other events.
+    EXPECT_EQ(
+        run.events.eventsBesideProgress(),
+        (Strings{"run started", "progress 0", "scale 100", "clear", "stop 0", "progress 0",
+                 "scale 100", "asked", "asked", "asked", "log 100,00\t648,92\t40,22", "overall 100",
+                 "asked", "title Welkor 0.1  t: 40,22; v: -0,01; l: 648,92; p: 0,01; s: 3,80",
+                 "pipe 0", "cylinder 380", "intensity 62%", "ended completed"}));
+    EXPECT_EQ(run.events.progressSteps,
               (std::vector<long long>{153, 1682, 1835, 3211, 4740, 7187, 7340, 9787, 9940, 10093}));
-    EXPECT_EQ(displays.progressPositions, (std::vector<int>{1, 8, 9, 19, 29, 48, 49, 71, 72, 74}));
-    EXPECT_EQ(displays.displaySteps, (std::vector<long long>{12302}));  // the final display only
-    ASSERT_EQ(displays.stops.size(), 1u);
-    EXPECT_EQ(displays.stops[0].steps, 12302);
+    EXPECT_EQ(run.events.progressPositions,
+              (std::vector<int>{1, 8, 9, 19, 29, 48, 49, 71, 72, 74}));
+    EXPECT_EQ(run.events.displaySteps, (std::vector<long long>{12302}));  // the final display only
+    ASSERT_EQ(run.events.stops.size(), 1u);
+    EXPECT_EQ(run.events.stops[0].steps, 12302);
 }
 
-TEST_F(BrakeTestRunTest, SweepTo100KmhLogsTwentyOneStops) {
-    runWith("100", true);
-    EXPECT_EQ(error, "");
-    ASSERT_EQ(displays.log.size(), 21u);
-    EXPECT_EQ(displays.log.front(), "0,00\t0,00\t0,00");
-    EXPECT_EQ(displays.log.back(), "100,00\t648,92\t40,22");
+TEST(BrakeTestRun, SweepTo100KmhLogsTwentyOneStops) {
+    const RunOn run("100", true);
+    EXPECT_EQ(run.error, "");
+    ASSERT_EQ(run.log.size(), 21u);
+    EXPECT_EQ(run.log.front(), "0,00\t0,00\t0,00");
+    EXPECT_EQ(run.log.back(), "100,00\t648,92\t40,22");
     // Start speeds of 5 to 30 km/h lie just below the multiple of 5 km/h.
     for (int i = 1; i <= 6; ++i) {
-        EXPECT_EQ(displays.log[i].substr(0, displays.log[i].find('\t')),
-                  std::to_string(5 * i) + ",00");
-        EXPECT_EQ(displays.maxPerStop[i + 1], 5 * i - 1) << "stop " << i;  // after the run's own
-        EXPECT_EQ(displays.overallPerStop[i], 5 * i - 1) << "stop " << i;
+        EXPECT_EQ(run.log[i].substr(0, run.log[i].find('\t')), std::to_string(5 * i) + ",00");
+        EXPECT_EQ(run.events.scales[i + 1], 5 * i - 1) << "stop " << i;  // after the run's own
+        EXPECT_EQ(run.events.overallPerStop[i], 5 * i - 1) << "stop " << i;
     }
-    EXPECT_EQ(displays.maxPerStop[8], 35);
-    EXPECT_EQ(displays.overallPerStop.back(), 100);
+    EXPECT_EQ(run.events.scales[8], 35);
+    EXPECT_EQ(run.events.overallPerStop.back(), 100);
 }
 
 struct SpeedCase {
@@ -95,24 +95,22 @@ struct SpeedCase {
     bool sweep;
     std::size_t lines;
     std::string lastLine;  // the whole line, or its first fields
-    int lastMax;
+    int lastScale;
     int overall;
 };
 
-class BrakeTestRunSpeeds : public BrakeTestRunTest,
-                           public testing::WithParamInterface<SpeedCase> {};
+class BrakeTestRunSpeeds : public testing::TestWithParam<SpeedCase> {};
 
 TEST_P(BrakeTestRunSpeeds, EndWithTheLastStopAndItsPercentage) {
     const SpeedCase& c = GetParam();
-    runWith(c.speed, c.sweep);
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(displays.log.size(), c.lines);
-    const std::string& last = displays.log.back();
+    const RunOn run(c.speed, c.sweep);
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.log.size(), c.lines);
+    const std::string& last = run.log.back();
     EXPECT_EQ(last.substr(0, c.lastLine.size()), c.lastLine);
-    EXPECT_EQ(displays.maxPerStop.back(), c.lastMax);
-    EXPECT_EQ(displays.overall, c.overall);
-    EXPECT_EQ(displays.buttonCaption, "Test");
-    EXPECT_TRUE(displays.buttonEnabled);
+    EXPECT_EQ(run.events.scales.back(), c.lastScale);
+    EXPECT_EQ(run.events.overall, c.overall);
+    EXPECT_EQ(run.events.events.back(), "ended completed");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,10 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         SpeedCase{"negative_without_step", "-0,3", false, 1, "-0,30\t0,00\t0,00", 0, 100}),
     [](const testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BrakeTestRunTest, StopFrom103KmhShowsOneStateDisplayWhileRunning) {
-    runWith("103", false);
-    EXPECT_EQ(displays.stops.at(0).steps, 12759);
-    EXPECT_EQ(displays.displaySteps, (std::vector<long long>{12754, 12759}));
+TEST(BrakeTestRun, StopFrom103KmhShowsOneStateDisplayWhileRunning) {
+    const RunOn run("103", false);
+    EXPECT_EQ(run.events.stops.at(0).steps, 12759);
+    EXPECT_EQ(run.events.displaySteps, (std::vector<long long>{12754, 12759}));
 }
 
 // A stop that outlasts the single time: from 65536 s on, adding the time
@@ -142,65 +140,49 @@ TEST(BrakeTestRunLongStop, OutlastingTheSingleTimeEndsWithProgressAtEveryStep) {
                                          {SheetField::Diameter, "15\""}});
     TestPageValues page;
     page.speed = "1800";
-    // Counts the progress writes from the first step whose time is 65536 s.
-    struct Displays : RunRecord {
-        const BrakeTestRun& run;
-        long long firstStalledStep = 0;
-        long long stalledWrites = 0;
-        explicit Displays(const BrakeTestRun& r) : RunRecord(','), run(r) {}
-        void setProgressPosition(int position) override {
-            RunRecord::setProgressPosition(position);
-            if (run.model().state().timeS == 65536.0f) {
-                firstStalledStep = firstStalledStep ? firstStalledStep : run.model().stepsInStop();
-                ++stalledWrites;
-            }
+    // The first step whose time is 65536 s: the time runs through the same
+    // sequence in every stop.
+    long long stalledFrom = 0;
+    for (float timeS = 0; timeS != 65536.0f; timeS = timeAfterStep(timeS)) {
+        ++stalledFrom;
+    }
+    EXPECT_EQ(stalledFrom, 17845525);
+    // Counts the progress moves from that step on.
+    struct Listener : RunRecord {
+        long long from = 0;
+        long long stalledMoves = 0;
+        void progressMoved(int lostKmh, long long step) override {
+            RunRecord::progressMoved(lostKmh, step);
+            stalledMoves += step >= from ? 1 : 0;
         }
     };
-    BrakeTestRun run;
-    Displays displays(run);
-    run.run(sheet, page, displays, ',');
-    ASSERT_EQ(displays.stops.size(), 1u);
-    EXPECT_EQ(displays.log[0], "1800,00\t1,6712E7\t65536,00");
-    EXPECT_EQ(displays.stops[0].steps, 22504969);
-    EXPECT_EQ(displays.firstStalledStep, 17845525);
-    EXPECT_EQ(displays.stalledWrites, 22504969 - 17845525 + 1);
-    EXPECT_EQ(displays.progressPosition, 1800);
+    Listener listener;
+    listener.from = stalledFrom;
+    const RunEnd end = runBrakeTest(readRunInputs(sheet, page, ','), listener);
+    EXPECT_FALSE(end.error);
+    ASSERT_EQ(listener.stops.size(), 1u);
+    EXPECT_EQ(listener.logLines(',')[0], "1800,00\t1,6712E7\t65536,00");
+    EXPECT_EQ(listener.stops[0].steps, 22504969);
+    EXPECT_EQ(listener.stalledMoves, 22504969 - 17845525 + 1);
+    EXPECT_EQ(listener.progressPosition, 1800);
 }
 
-TEST_F(BrakeTestRunTest, NoStopShowsTheSetUpState) {
-    runWith("-0,5", false);
-    EXPECT_EQ(error, "");
-    EXPECT_TRUE(displays.log.empty());
-    EXPECT_EQ(displays.title, "Welkor 0.1  t: 0,00; v: 0,00; l: 0,00; p: 5,00; s: 0,00");
-    EXPECT_EQ(displays.pipeGauge, 500);
-    EXPECT_EQ(displays.cylinderGauge, 0);
-    EXPECT_EQ(displays.intensity, "0%");
+TEST(BrakeTestRun, NoStopShowsTheSetUpState) {
+    const RunOn run("-0,5", false);
+    EXPECT_EQ(run.error, "");
+    EXPECT_TRUE(run.events.stops.empty());
+    EXPECT_EQ(run.events.title(','), "Welkor 0.1  t: 0,00; v: 0,00; l: 0,00; p: 5,00; s: 0,00");
+    EXPECT_EQ(run.events.pipeGauge(), 500);
+    EXPECT_EQ(run.events.cylinderGauge(), 0);
+    EXPECT_EQ(run.events.intensityText(','), "0%");
 }
 
-TEST_F(BrakeTestRunTest, ClearUncheckedAppendsToEarlierLines) {
+TEST(BrakeTestRun, ClearUncheckedAppendsToEarlierLines) {
     TestPageValues page;
     page.clear = false;
-    runWith(SheetValues{}, page);
-    EXPECT_EQ(displays.log, (Strings{"earlier", "100,00\t648,92\t40,22"}));
+    const RunOn run(SheetValues{}, page);
+    EXPECT_EQ(run.log, (Strings{"earlier", "100,00\t648,92\t40,22"}));
 }
-
-// Displays that are asked whether to stop, and say yes at the given question
-// (counted from 1; 0: never).
-class StoppingDisplays : public RecordingDisplays {
-  public:
-    StoppingDisplays(const BrakeTestRun& run, int yesAt)
-        : RecordingDisplays(run), run_(run), yesAt_(yesAt) {}
-    // The step within the stop at which each question came.
-    std::vector<long long> askedAtSteps;
-    bool stopRequested() override {
-        askedAtSteps.push_back(run_.model().stepsInStop());
-        return static_cast<int>(askedAtSteps.size()) == yesAt_;
-    }
-
-  private:
-    const BrakeTestRun& run_;
-    int yesAt_;
-};
 
 struct StopCase {
     const char* name;
@@ -220,25 +202,24 @@ class BrakeTestRunStopped : public testing::TestWithParam<StopCase> {};
 
 // A long run asks seldom whether to stop (every 4096 steps of a stop and
 // after each stop); asked to, it ends after the current step: the finished
-// stops stay in the log, the state of that moment is displayed, the button
-// is restored.
+// stops stay in the log, the state of that moment is shown, the run ends as
+// stopped.
 TEST_P(BrakeTestRunStopped, EndsAfterTheCurrentStep) {
     const StopCase& c = GetParam();
-    BrakeTestRun run;
-    StoppingDisplays displays(run, c.yesAt);
     TestPageValues page;
     page.speed = c.speed;
     page.sweep = c.sweep;
-    run.run(SheetValues{}, page, displays, ',');
-    EXPECT_EQ(displays.askedAtSteps, c.askedAtSteps);
-    EXPECT_EQ(displays.log, c.log);
-    EXPECT_EQ(displays.title, c.title);
-    EXPECT_EQ(displays.stops.size(), c.log.size());
-    // The state display of that moment, then the button.
-    ASSERT_GE(displays.writes.size(), 7u);
-    EXPECT_EQ(displays.writes[displays.writes.size() - 7], std::string("title ") + c.title);
-    EXPECT_EQ(displays.writes[displays.writes.size() - 2], "caption Test");
-    EXPECT_EQ(displays.writes.back(), "enabled 1");
+    const RunOn run(SheetValues{}, page, ',', 1, c.yesAt);
+    EXPECT_EQ(run.events.askedAtSteps, c.askedAtSteps);
+    EXPECT_EQ(run.log, c.log);
+    EXPECT_EQ(run.events.title(','), c.title);
+    EXPECT_EQ(run.events.stops.size(), c.log.size());
+    // The state display of that moment, then the end.
+    const Strings& events = run.events.events;
+    ASSERT_GE(events.size(), 6u);
+    EXPECT_EQ(events[events.size() - 6], "asked");
+    EXPECT_EQ(events[events.size() - 5], std::string("title ") + c.title);
+    EXPECT_EQ(events.back(), c.yesAt ? "ended stopped" : "ended completed");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,91 +259,127 @@ struct ErrorCase {
     bool sweep;
     Strings log;  // first field of each line after the error; "earlier": not cleared
     const char* error;
+    ErrorKind kind;
+    RunErrorSource source;
 };
 
-class BrakeTestRunErrors : public BrakeTestRunTest,
-                           public testing::WithParamInterface<ErrorCase> {};
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-TEST_P(BrakeTestRunErrors, EndTheRunKeepingWhatWasDoneAndRestoreTheButton) {
+class BrakeTestRunErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(BrakeTestRunErrors, EndTheRunKeepingWhatWasDoneAndNameWhereTheyCameFrom) {
     const ErrorCase& c = GetParam();
-    SheetValues sheet = sheetWith(c.changes);
     TestPageValues page;
     page.speed = c.speed;
     page.sweep = c.sweep;
-    runWith(sheet, page);
-    EXPECT_EQ(error, c.error);
+    const RunOn run(sheetWith(c.changes), page);
+    EXPECT_EQ(run.error, c.error);
     Strings starts;
-    for (const std::string& line : displays.log) {
+    for (const std::string& line : run.log) {
         starts.push_back(line.substr(0, line.find('\t')));
     }
     EXPECT_EQ(starts, c.log);
-    ASSERT_GE(displays.writes.size(), 2u);
-    EXPECT_EQ(displays.writes[displays.writes.size() - 2], "caption Test");
-    EXPECT_EQ(displays.writes.back(), "enabled 1");
+    EXPECT_EQ(run.events.events.back(), "ended failed");
+    ASSERT_TRUE(run.events.end && run.events.end->error);
+    EXPECT_EQ(run.events.end->error->kind(), c.kind);
+    EXPECT_EQ(run.events.end->source.field, c.source.field);
+    EXPECT_EQ(run.events.end->source.speed, c.source.speed);
+}
+
+const RunErrorSource kSpeed{{}, true};
+const RunErrorSource kModel{};
+RunErrorSource field(SheetField f) {
+    return {f, false};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, BrakeTestRunErrors,
     testing::Values(
-        ErrorCase{
-            "zero_speed_percentage", {}, "0", false, {"0,00"}, "Invalid floating point operation."},
-        ErrorCase{"negative_max_before_clearing",
+        ErrorCase{"zero_speed_percentage",
+                  {},
+                  "0",
+                  false,
+                  {"0,00"},
+                  "Invalid floating point operation.",
+                  ErrorKind::InvalidOperation,
+                  kSpeed},
+        ErrorCase{"negative_scale_before_clearing",
                   {},
                   "-1",
                   false,
                   {"earlier"},
-                  "TProgressBar property out of range."},
+                  "Prędkość musi być większa niż -1 km/h.",
+                  ErrorKind::SpeedBelowScale,
+                  kSpeed},
         ErrorCase{"speed_not_a_number",
                   {},
                   "sto",
                   false,
                   {"earlier"},
-                  "'sto' is not a valid floating point value."},
+                  "'sto' is not a valid floating point value.",
+                  ErrorKind::Conversion,
+                  kSpeed},
         ErrorCase{"fixed_field_before_clearing",
                   {{SheetField::OwnMass, "x"}},
                   "100",
                   false,
                   {"earlier"},
-                  "'x' is not a valid floating point value."},
+                  "'x' is not a valid floating point value.",
+                  ErrorKind::Conversion,
+                  field(SheetField::OwnMass)},
         ErrorCase{"step_field_after_standstill_stop",
                   {{SheetField::Cylinders, "x"}},
                   "100",
                   true,
                   {"0,00"},
-                  "'x' is not a valid floating point value."},
+                  "'x' is not a valid floating point value.",
+                  ErrorKind::Conversion,
+                  field(SheetField::Cylinders)},
         ErrorCase{"zero_axles",
                   {{SheetField::Axles, "0"}},
                   "100",
                   false,
                   {},
-                  "Floating point division by zero."},
+                  "Floating point division by zero.",
+                  ErrorKind::DivisionByZero,
+                  kModel},
         ErrorCase{"zero_mass_at_final_display",
                   {{SheetField::Mass, "0"}},
                   "5",
                   false,
                   {"5,00"},
-                  "Floating point division by zero."},
-        // Faults that would otherwise hang the program.
+                  "Floating point division by zero.",
+                  ErrorKind::DivisionByZero,
+                  field(SheetField::Mass)},
+        // A stop that goes round for ever ends with its error, not a hang.
         ErrorCase{"runaway_stop",
                   {{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}},
                   "100",
                   false,
                   {},
                   "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, ilość "
-                  "osi i klocków oraz siłę nacisku klocka."},
-        ErrorCase{"speed_beyond_progress_bar",
+                  "osi i klocków oraz siłę nacisku klocka.",
+                  ErrorKind::StopDoesNotEnd,
+                  kModel},
+        ErrorCase{"speed_beyond_progress_count",
                   {},
                   "1e10",
                   false,
                   {"earlier"},
-                  "Prędkość przekracza zakres paska postępu: podaj najwyżej 2147483647 km/h."},
+                  "Prędkość przekracza zakres paska postępu: podaj najwyżej 2147483647 km/h.",
+                  ErrorKind::SpeedRange,
+                  kSpeed},
         ErrorCase{"sweep_that_stalls",
                   {},
                   "1,3e8",
                   true,
                   {},
                   "Prędkość jest za duża: dodanie 5 km/h nie zmienia już prędkości "
-                  "początkowej; podaj mniejszą prędkość."},
+                  "początkowej; podaj mniejszą prędkość.",
+                  ErrorKind::SpeedRange,
+                  kSpeed},
         // 130000006.8 km/h is 36111113 m/s, stored as 36111112 (a
         // multiple of 4): the loop test passes again after the stop.
         ErrorCase{"single_stop_that_would_repeat",
@@ -371,23 +388,97 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {"1,3E8"},
                   "Prędkość jest za duża: dodanie 5 km/h nie zmienia już prędkości "
-                  "początkowej; podaj mniejszą prędkość."}),
+                  "początkowej; podaj mniejszą prędkość.",
+                  ErrorKind::SpeedRange,
+                  kSpeed}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
-// Displays that record every write and every question whether to stop, and
-// say yes at the given question (counted from 1; 0: never).
-class AskingDisplays : public RecordingDisplays {
-  public:
-    AskingDisplays(const BrakeTestRun& run, int yesAt) : RecordingDisplays(run), yesAt_(yesAt) {}
-    bool stopRequested() override {
-        writes.push_back("asked");
-        return ++asked_ == yesAt_;
-    }
-
-  private:
-    int yesAt_;
-    int asked_ = 0;
+// Inputs outside the model's range: stops whose speed rises for a while and
+// then falls to their end, figures and all, and stops that really never end.
+struct OutOfRangeCase {
+    const char* name;
+    testing_support::SheetChanges changes;
+    const char* speed;
+    bool sweep;
+    std::size_t lines;
+    const char* lastLine;  // "" when there is none
+    const char* error;     // "" when the run completes
+    bool plainBearings = false;
 };
+
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BrakeTestRunOutOfRange : public testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(BrakeTestRunOutOfRange, EndsAsTheModelSays) {
+    const OutOfRangeCase& c = GetParam();
+    TestPageValues page;
+    page.speed = c.speed;
+    page.sweep = c.sweep;
+    SheetValues sheet = sheetWith(c.changes);
+    sheet.setBearingIndex(c.plainBearings ? 1 : 0);
+    const RunOn run(sheet, page);
+    EXPECT_EQ(run.error, c.error);
+    ASSERT_EQ(run.log.size(), c.lines);
+    if (c.lines > 0) {
+        EXPECT_EQ(run.log.back(), c.lastLine);
+    }
+}
+
+const testing_support::SheetChanges kRandomWagon = {
+    {SheetField::RotatingMass, "83,7"}, {SheetField::Cylinders, "5"},
+    {SheetField::Pressure, "5,5"},      {SheetField::RiggingRatio, "25,7116"},
+    {SheetField::BlocksPerAxle, "5"},   {SheetField::Spring, "0"}};
+
+testing_support::SheetChanges randomWagonWithMass(const char* mass) {
+    testing_support::SheetChanges changes = kRandomWagon;
+    changes.push_back({SheetField::Mass, mass});
+    return changes;
+}
+
+const char* const kNeverEnds =
+    "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, ilość osi i klocków "
+    "oraz siłę nacisku klocka.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, BrakeTestRunOutOfRange,
+    testing::Values(
+        // A negative mass with a strong brake: the speed rises at first.
+        OutOfRangeCase{"negative_mass_sweep", randomWagonWithMass("-80"), "38", true, 8,
+                       "35,00\t50,34\t5,85", "", true},
+        OutOfRangeCase{"negative_mass_from_100", randomWagonWithMass("-80"), "100", false, 1,
+                       "100,00\t230,98\t11,46", "", true},
+        OutOfRangeCase{"negative_axles",
+                       {{SheetField::Axles, "-1"}},
+                       "60",
+                       false,
+                       1,
+                       "60,00\t15498,00\t2430,20",
+                       ""},
+        OutOfRangeCase{"negative_blocks",
+                       {{SheetField::BlocksPerAxle, "-1"}},
+                       "60",
+                       false,
+                       1,
+                       "60,00\t7347,00\t993,72",
+                       ""},
+        // A mass of 0: the stops end, and the final state display divides
+        // by the mass.
+        OutOfRangeCase{"zero_mass_sweep", randomWagonWithMass("0"), "38", true, 8,
+                       "35,00\t85,05\t3,81", "Floating point division by zero.", true},
+        OutOfRangeCase{"negative_mass_overflows",
+                       {{SheetField::Mass, "-80"}, {SheetField::OwnMass, "0"}},
+                       "100",
+                       false,
+                       0,
+                       "",
+                       "Floating point overflow."},
+        OutOfRangeCase{"never_ends", {{SheetField::Axles, "-4"}}, "100", false, 0, "", kNeverEnds}),
+    [](const testing::TestParamInfo<OutOfRangeCase>& info) {
+        return std::string(info.param.name);
+    });
 
 struct AheadCase {
     const char* name;
@@ -395,6 +486,7 @@ struct AheadCase {
     int yesAt;
     std::size_t logLines;  // what the case reaches, on one thread
     const char* error;
+    std::vector<int> jobs = {2, 3, 64};
 };
 
 void PrintTo(const AheadCase& c, std::ostream* os) {
@@ -402,44 +494,37 @@ void PrintTo(const AheadCase& c, std::ostream* os) {
 }
 
 struct RunOnThreads {
-    Strings writes;
+    Strings events;
     std::vector<StopRecord> stops;
     ModelState state;
-    long long steps = 0;
     std::string error;
 };
 
 RunOnThreads runSweep(const AheadCase& c, int jobs) {
-    BrakeTestRun run;
-    AskingDisplays displays(run, c.yesAt);
+    const RunOn run(c.setting.sheet(), c.setting.page(), ',', jobs, c.yesAt);
     RunOnThreads outcome;
-    try {
-        run.run(c.setting.sheet(), c.setting.page(), displays, ',', jobs);
-    } catch (const WelkorError& e) {
-        outcome.error = errorBoxMessage(e.what());
-    }
-    outcome.writes = displays.writes;
-    outcome.stops = displays.stops;
-    outcome.state = run.model().state();
-    outcome.steps = run.model().stepsInStop();
+    outcome.error = run.error;
+    outcome.events = run.events.events;
+    outcome.stops = run.events.stops;
+    outcome.state = run.events.end->state;
     return outcome;
 }
 
 class BrakeTestRunAhead : public testing::TestWithParam<AheadCase> {};
 
-// A sweep whose stops are computed ahead on several threads writes to the
-// displays what the run on one thread writes, in the same order, is asked
+// A sweep whose stops are computed ahead on several threads tells the
+// listener what the run on one thread tells, in the same order, asks
 // whether to stop at the same points, ends with the same error, and leaves
-// the model as it does.
-TEST_P(BrakeTestRunAhead, WritesWhatTheRunOnOneThreadWrites) {
+// the same state.
+TEST_P(BrakeTestRunAhead, TellsWhatTheRunOnOneThreadTells) {
     const AheadCase& c = GetParam();
     const RunOnThreads one = runSweep(c, 1);
     EXPECT_EQ(one.stops.size(), c.logLines);
     EXPECT_EQ(one.error, c.error);
-    for (int jobs : {2, 3, 64}) {
+    for (int jobs : c.jobs) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
         const RunOnThreads many = runSweep(c, jobs);
-        EXPECT_EQ(many.writes, one.writes);
+        EXPECT_EQ(many.events, one.events);
         EXPECT_EQ(many.error, one.error);
         ASSERT_EQ(many.stops.size(), one.stops.size());
         for (std::size_t i = 0; i < one.stops.size(); ++i) {
@@ -449,7 +534,6 @@ TEST_P(BrakeTestRunAhead, WritesWhatTheRunOnOneThreadWrites) {
             EXPECT_EQ(many.stops[i].steps, one.stops[i].steps);
         }
         EXPECT_EQ(stateBits(many.state), stateBits(one.state));
-        EXPECT_EQ(many.steps, one.steps);
     }
 }
 
@@ -483,106 +567,18 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             8,
             "Floating point overflow."},
+        // The stop from 5 km/h never ends: the thread that computes it
+        // hands it over to the run's thread once it has more frames than it
+        // keeps (its time no longer advances and every step has one). It
+        // takes seconds, so one number of threads.
         AheadCase{"runaway_stop",
-                  {{{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}}, 0, false, "200"},
+                  {{{SheetField::Axles, "1"}, {SheetField::BlocksPerAxle, "1"}}, 0, false, "5"},
                   0,
                   1,
                   "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, ilość "
-                  "osi i klocków oraz siłę nacisku klocka."}),
+                  "osi i klocków oraz siłę nacisku klocka.",
+                  {2}}),
     [](const testing::TestParamInfo<AheadCase>& info) { return std::string(info.param.name); });
-
-// Each write of a stop's displays, and the model steps at which the last
-// stop's progress positions were written, by the stepper's model.
-class StampedWrites : public RunRecord {
-  public:
-    explicit StampedWrites(const StopStepper& stepper) : RunRecord(','), stepper_(stepper) {}
-    Strings writes;
-    std::vector<long long> lastStopProgressSteps;
-
-    void setProgressMax(int max) override {
-        writes.push_back("max " + std::to_string(max));
-        lastStopProgressSteps.clear();  // a stop starts
-    }
-    void setProgressPosition(int position) override {
-        writes.push_back("position " + std::to_string(position));
-        lastStopProgressSteps.push_back(stepper_.model().stepsInStop());
-    }
-    void setTitle(const std::string& title) override { writes.push_back("title " + title); }
-    void setIntensityCaption(const std::string& caption) override {
-        writes.push_back("intensity " + caption);
-    }
-    bool stopRequested() override {
-        writes.push_back("asked");
-        return false;
-    }
-
-  private:
-    const StopStepper& stepper_;
-};
-
-// A stop that writes more than the threads keep for it (here 4 writes; the
-// stop from 100 km/h has written 7 by its first question) is run on the
-// run's own thread when its turn comes: its progress moves with its steps as
-// on one thread, and every stop writes what it writes on one thread.
-TEST(StopsAhead, LeaveAStopWithTooManyWritesToTheRunsThread) {
-    const SheetValues sheet;
-    std::vector<float> speeds;
-    for (float v = 0; sweepLimitMs(100) >= v; v = nextSweepSpeedMs(v)) {
-        speeds.push_back(v);
-    }
-    const auto setUp = [&](StopStepper& stepper) {
-        stepper.model().setUp();
-        stepper.model().readFixedQuantities(sheet, ',');
-    };
-    StopStepper one;
-    setUp(one);
-    StampedWrites oneWrites(one);
-    for (float v : speeds) {
-        ASSERT_TRUE(one.runStop(sheet, ',', v, oneWrites));
-    }
-    StopStepper ahead;
-    setUp(ahead);
-    StampedWrites aheadWrites(ahead);
-    {
-        StopsAhead stops(sweepLimitMs(100), 2, sheet, ',', 4);
-        for (std::size_t i = 0; i < speeds.size(); ++i) {
-            ASSERT_TRUE(stops.replay(i, speeds[i], ahead, sheet, aheadWrites));
-        }
-    }
-    EXPECT_EQ(aheadWrites.writes, oneWrites.writes);
-    EXPECT_EQ(oneWrites.lastStopProgressSteps.front(), 153);
-    EXPECT_EQ(aheadWrites.lastStopProgressSteps, oneWrites.lastStopProgressSteps);
-    EXPECT_EQ(stateBits(ahead.model().state()), stateBits(one.model().state()));
-}
-
-// The stop from 0 km/h takes no step. Written again after a stop from
-// 37 km/h on the run's model, it leaves the block force and the friction
-// coefficient that stop left, as a model that ran both stops holds them,
-// not those of the thread's own model.
-TEST(StopsAhead, AStopThatTookNoStepKeepsWhatTheStopBeforeLeft) {
-    const SheetValues sheet;
-    const float from37 = startSpeedFromText("37", ',');
-    const auto stoppedFrom37 = [&](StopStepper& stepper, RunDisplays& displays) {
-        stepper.model().setUp();
-        stepper.model().readFixedQuantities(sheet, ',');
-        ASSERT_TRUE(stepper.runStop(sheet, ',', from37, displays));
-    };
-    RunRecord oneRecord(',');
-    StopStepper one;
-    stoppedFrom37(one, oneRecord);
-    ASSERT_TRUE(one.runStop(sheet, ',', 0, oneRecord));
-
-    RunRecord aheadRecord(',');
-    StopStepper ahead;
-    stoppedFrom37(ahead, aheadRecord);
-    {
-        StopsAhead stops(sweepLimitMs(0), 2, sheet, ',');  // the one stop from 0 km/h
-        ASSERT_TRUE(stops.replay(0, 0, ahead, sheet, aheadRecord));
-    }
-    EXPECT_EQ(ahead.model().stepsInStop(), 0);
-    EXPECT_NE(ahead.model().state().friction, ModelState{}.friction);
-    EXPECT_EQ(stateBits(ahead.model().state()), stateBits(one.model().state()));
-}
 
 }  // namespace
 }  // namespace welkor

@@ -169,10 +169,21 @@ void enter(const RoundTrip& c, char separator, RecalculatingSheet& sheet, TestPa
     page.sweep = c.sweep;
 }
 
-RunRecord runOn(const VehicleSheet& sheet, const TestPage& page, char separator) {
-    RunRecord record(separator);
-    BrakeTestRun().run(sheet, page, record, separator);
-    return record;
+// What a run leaves, with its texts written under `separator`.
+struct RunTexts {
+    RunRecord record;
+    std::vector<std::string> log;
+    std::string title;
+    std::string intensity;
+};
+
+RunTexts runOn(const VehicleSheet& sheet, const TestPage& page, char separator) {
+    RunTexts run;
+    runBrakeTest(readRunInputs(sheet, page, separator), run.record);
+    run.log = run.record.logLines(separator);
+    run.title = run.record.title(separator);
+    run.intensity = run.record.intensityText(separator);
+    return run;
 }
 
 class VehicleFileRoundTrip : public testing::TestWithParam<RoundTrip> {};
@@ -217,16 +228,19 @@ TEST_P(VehicleFileRoundTrip, GivesTheStaticResultsAndTheRunOfTheSameVehicleTyped
     EXPECT_EQ(fromFile.forceKn, saved.recalculate().forceKn);
     EXPECT_EQ(fromFile.ratioPercent, saved.result().ratioPercent);
 
-    const RunRecord runFromFile = runOn(loaded, loadedPage, c.loadedUnder);
-    const RunRecord runTyped = runOn(typed, typedPage, c.loadedUnder);
-    ASSERT_FALSE(runFromFile.log.empty());
-    EXPECT_EQ(runFromFile.log, runTyped.log);
-    EXPECT_EQ(runFromFile.title, runTyped.title);
-    EXPECT_EQ(runFromFile.pipeGauge, runTyped.pipeGauge);
-    EXPECT_EQ(runFromFile.cylinderGauge, runTyped.cylinderGauge);
-    EXPECT_EQ(runFromFile.intensity, runTyped.intensity);
+    const RunTexts fromFileTexts = runOn(loaded, loadedPage, c.loadedUnder);
+    const RunTexts typedTexts = runOn(typed, typedPage, c.loadedUnder);
+    const RunRecord& runFromFile = fromFileTexts.record;
+    const RunRecord& runTyped = typedTexts.record;
+    ASSERT_FALSE(fromFileTexts.log.empty());
+    EXPECT_EQ(fromFileTexts.log, typedTexts.log);
+    EXPECT_EQ(fromFileTexts.title, typedTexts.title);
+    EXPECT_EQ(runFromFile.pipeGauge(), runTyped.pipeGauge());
+    EXPECT_EQ(runFromFile.cylinderGauge(), runTyped.cylinderGauge());
+    EXPECT_EQ(fromFileTexts.intensity, typedTexts.intensity);
     ASSERT_EQ(runFromFile.stops.size(), runTyped.stops.size());
-    const RunRecord runSaved = runOn(saved, savedPage, c.savedUnder);
+    const RunTexts savedTexts = runOn(saved, savedPage, c.savedUnder);
+    const RunRecord& runSaved = savedTexts.record;
     ASSERT_EQ(runFromFile.stops.size(), runSaved.stops.size());
     for (std::size_t i = 0; i < runFromFile.stops.size(); ++i) {
         EXPECT_EQ(runFromFile.stops[i].distanceM, runSaved.stops[i].distanceM) << i;

@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 #include "stoptrace.h"
 
 namespace welkor {
@@ -22,6 +24,26 @@ QByteArray speedKmhNumber(float speedMs);
 // The CSV header line, without its line end.
 inline constexpr const char* kTraceCsvHeader =
     "step,time_s,speed_kmh,pipe_bar,cylinder_bar,distance_m,block_force_kn";
+
+// The trace written as it is computed, in pieces handed to `write`, so that
+// memory stays the same however long the stop: the bytes of traceCsv or
+// traceJson, in order. The CSV is whole after the last sample, the JSON
+// after finish().
+class TraceWriter {
+  public:
+    enum class Format { Csv, Json };
+
+    TraceWriter(Format format, float startSpeedMs, std::function<void(const QByteArray&)> write);
+    void sample(const TraceSample& sample);
+    void finish();
+
+  private:
+    Format format_;
+    float startSpeedMs_;
+    std::function<void(const QByteArray&)> write_;
+    long long lastStep_ = 0;
+    bool anyRow_ = false;
+};
 
 // Header line, then one line per sample; lines end with "\n".
 QByteArray traceCsv(const StopTrace& trace);

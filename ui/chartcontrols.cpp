@@ -41,7 +41,7 @@ void TForm1::showRunInChart(bool sweep) {
     // Kept as plain values whether the chart window is open or not, so that
     // it can open on what the log holds; a single stop is traced only when
     // the window shows it.
-    if (displays_.logCleared()) {
+    if (displays_.clearedLog()) {
         loggedRuns_.clear();
     }
     loggedRuns_.push_back({sheetValuesOf(sheet_), sweep, displays_.stops(), vehicleName()});
@@ -51,7 +51,7 @@ void TForm1::showRunInChart(bool sweep) {
     const LoggedRun& run = loggedRuns_.back();
     chartWindow_->showRun(
         chartedRun(run.sheet, run.sweep, run.stops, run.vehicle, decimalSeparator_),
-        displays_.logCleared());
+        displays_.clearedLog());
 }
 
 }  // namespace welkor

@@ -212,18 +212,18 @@ void TForm1::Button1Click() {
     // keep.
     lastRun_ = LastRun{testPage_.speedText(), sweep, {}};
     sheetChangedSinceRun_ = false;
-    displays_.startRun();
     longRun_.begin();
+    std::optional<RunEnd> end;
     std::exception_ptr failure;
     try {
-        testRun_.run(sheet_, testPage_, displays_, decimalSeparator_);
-    } catch (const std::exception& error) {
-        lastRun_.error = error.what();
-        failure = std::current_exception();
+        end = runBrakeTest(readRunInputs(sheet_, testPage_, decimalSeparator_), displays_);
     } catch (...) {
         failure = std::current_exception();
     }
     longRun_.end();
+    if (end && end->error) {
+        lastRun_.error = windowErrorMessage(*end->error);
+    }
     // The stops that finished before an error stay in the log and the chart;
     // the error is the one reported.
     try {
@@ -238,6 +238,9 @@ void TForm1::Button1Click() {
     }
     if (failure) {
         std::rethrow_exception(failure);
+    }
+    if (end && end->error) {
+        throw WelkorError(windowErrorMessage(*end->error));
     }
 }
 

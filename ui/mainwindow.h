@@ -160,7 +160,6 @@ class TForm1 : public QWidget {
     WindowSheet sheet_;
     WindowTestPage testPage_;
     WindowRunDisplays displays_;
-    BrakeTestRun testRun_;
     std::unique_ptr<VehicleFiles> files_;
     ChartWindow* chartWindow_ = nullptr;
     // The runs the results log holds, for the chart window.

@@ -12,6 +12,8 @@
 #include "longrun.h"
 #include "mainwindow.h"
 #include "needlegauge.h"
+#include "runrecord.h"
+#include "statusline.h"
 
 namespace welkor {
 
@@ -45,20 +47,24 @@ bool WindowTestPage::clearChecked() const {
     return form_.CheckBox2->isChecked();
 }
 
-void WindowRunDisplays::setButtonCaption(const std::string& caption) {
-    form_.Button1->setText(QString::fromStdString(caption));
-    form_.Button1->repaint();
+void WindowRunDisplays::setButton(const char* caption, bool enabled) {
+    QPushButton* button = form_.Button1;
+    button->setText(QString::fromUtf8(caption));
+    button->repaint();
+    button->setEnabled(enabled);
+    button->repaint();
 }
 
-void WindowRunDisplays::setButtonEnabled(bool enabled) {
-    form_.Button1->setEnabled(enabled);
-    form_.Button1->repaint();
+void WindowRunDisplays::runStarted() {
+    stops_.clear();
+    clearedLog_ = false;
+    setButton(kBusyCaption, false);
 }
 
-void WindowRunDisplays::setProgressMax(int max) {
+void WindowRunDisplays::progressScaled(int wholeKmh) {
     QProgressBar* bar = form_.ProgressBar1;
-    progressMax_ = max;
-    const int range = std::max(max, bar->minimum() + 1);
+    progressMax_ = wholeKmh;
+    const int range = std::max(wholeKmh, bar->minimum() + 1);
     if (range != bar->maximum()) {
         bar->setMaximum(range);
         bar->repaint();
@@ -66,51 +72,60 @@ void WindowRunDisplays::setProgressMax(int max) {
     showPosition(bar, progressPosition_, progressMax_);
 }
 
-void WindowRunDisplays::setProgressPosition(int position) {
-    progressPosition_ = position;
-    showPosition(form_.ProgressBar1, position, progressMax_);
+void WindowRunDisplays::progressRestarted() {
+    progressPosition_ = 0;
+    showPosition(form_.ProgressBar1, 0, progressMax_);
 }
 
-void WindowRunDisplays::setOverallPosition(int position) {
-    showPosition(form_.ProgressBar2, position, form_.ProgressBar2->maximum());
+void WindowRunDisplays::progressMoved(int lostKmh, long long) {
+    progressPosition_ = lostKmh;
+    showPosition(form_.ProgressBar1, lostKmh, progressMax_);
 }
 
-void WindowRunDisplays::setPipeGauge(int progress) {
-    form_.CGauge1->setProgress(progress);
+void WindowRunDisplays::runProgressed(int percent) {
+    showPosition(form_.ProgressBar2, percent, form_.ProgressBar2->maximum());
 }
 
-void WindowRunDisplays::setCylinderGauge(int progress) {
-    form_.CGauge2->setProgress(progress);
+void WindowRunDisplays::stateShown(const StateFrame& frame) {
+    const char separator = form_.decimalSeparator();
+    form_.setWindowTitle(QString::fromStdString(statusLine(frame.state, separator)));
+    if (frame.pipeGauge) {
+        form_.CGauge1->setProgress(*frame.pipeGauge);
+    }
+    if (frame.cylinderGauge) {
+        form_.CGauge2->setProgress(*frame.cylinderGauge);
+    }
+    if (frame.intensityPercent) {
+        form_.Label18->setText(
+            QString::fromStdString(intensityText(*frame.intensityPercent, separator)));
+        form_.Label18->repaint();
+    }
 }
 
-void WindowRunDisplays::setIntensityCaption(const std::string& caption) {
-    form_.Label18->setText(QString::fromStdString(caption));
-}
-
-void WindowRunDisplays::refreshIntensity() {
-    form_.Label18->repaint();
-}
-
-void WindowRunDisplays::startRun() {
-    stops_.clear();
-    logCleared_ = false;
-}
-
-void WindowRunDisplays::clearLog() {
-    logCleared_ = true;
+void WindowRunDisplays::logCleared() {
+    clearedLog_ = true;
     form_.Memo1->clear();
 }
 
-void WindowRunDisplays::appendLog(const std::string& line) {
-    form_.Memo1->appendPlainText(QString::fromStdString(line));
+void WindowRunDisplays::stopFinished(const StopRecord& stop) {
+    form_.Memo1->appendPlainText(
+        QString::fromStdString(stopLogLine(stop, form_.decimalSeparator())));
+    stops_.push_back(stop);
 }
 
-void WindowRunDisplays::setTitle(const std::string& title) {
-    form_.setWindowTitle(QString::fromStdString(title));
-}
-
-bool WindowRunDisplays::stopRequested() {
+bool WindowRunDisplays::stopRequested(long long) {
     return longRun_.stopRequested();
+}
+
+void WindowRunDisplays::runEnded(const RunEnd&) {
+    setButton(kTestCaption, true);
+}
+
+std::string windowErrorMessage(const WelkorError& error) {
+    if (error.kind() == ErrorKind::SpeedBelowScale) {
+        return "TProgressBar property out of range";
+    }
+    return error.what();
 }
 
 }  // namespace welkor

@@ -12,6 +12,10 @@
 namespace welkor {
 
 class LongRunGuard;
+
+// The Test button's captions: idle, and while a run lasts.
+inline constexpr const char* kTestCaption = "Test";
+inline constexpr const char* kBusyCaption = "W toku…";
 class TForm1;
 
 class WindowTestPage : public TestPage {
@@ -25,43 +29,44 @@ class WindowTestPage : public TestPage {
     const TForm1& form_;
 };
 
-class WindowRunDisplays : public RunDisplays {
+// Shows a run's events on the test page, the results log and the title.
+class WindowRunDisplays : public RunListener {
   public:
     WindowRunDisplays(TForm1& form, LongRunGuard& longRun) : form_(form), longRun_(longRun) {}
 
-    void setButtonCaption(const std::string& caption) override;
-    void setButtonEnabled(bool enabled) override;
+    void runStarted() override;
+    void progressRestarted() override;
     // A progress bar shows a position outside its range at the nearer end
     // (a sweep may end at 106 % of a small entered speed).
-    void setProgressMax(int max) override;
-    void setProgressPosition(int position) override;
-    void setOverallPosition(int position) override;
-    void setPipeGauge(int progress) override;
-    void setCylinderGauge(int progress) override;
-    void setIntensityCaption(const std::string& caption) override;
-    void refreshIntensity() override;
-    void clearLog() override;
-    void appendLog(const std::string& line) override;
-    void setTitle(const std::string& title) override;
-    void stopFinished(const StopRecord& record) override { stops_.push_back(record); }
+    void progressScaled(int wholeKmh) override;
+    void logCleared() override;
+    void progressMoved(int lostKmh, long long step) override;
+    void stateShown(const StateFrame& frame) override;
+    void stopFinished(const StopRecord& stop) override;
+    void runProgressed(int percent) override;
+    // Nothing for the first half second of a run; then the window stays
+    // alive and Esc or the close box stop the run (see LongRunGuard).
+    bool stopRequested(long long step) override;
+    void runEnded(const RunEnd& end) override;
 
-    // Forgets the stops of the previous run; called as a run starts.
-    void startRun();
     // The stops that the current (or last) run finished, and whether it
     // cleared the log.
     const std::vector<StopRecord>& stops() const { return stops_; }
-    bool logCleared() const { return logCleared_; }
-    // Nothing for the first half second of a run; then the window stays
-    // alive and Esc or the close box stop the run (see LongRunGuard).
-    bool stopRequested() override;
+    bool clearedLog() const { return clearedLog_; }
 
   private:
+    void setButton(const char* caption, bool enabled);
+
     TForm1& form_;
     LongRunGuard& longRun_;
     int progressPosition_ = 0;  // as set, before it is held within the range
     int progressMax_ = 100;     // as set; the bar's own range is at least 0..1
     std::vector<StopRecord> stops_;
-    bool logCleared_ = false;
+    bool clearedLog_ = false;
 };
+
+// The message of a run's error as the window's error box words it: a start
+// speed below -1 km/h is one the progress bar cannot count down from.
+std::string windowErrorMessage(const WelkorError& error);
 
 }  // namespace welkor

@@ -1,8 +1,6 @@
 #include "staticbrakeforce.h"
 
-#include "cylindertable.h"
 #include "numberformat.h"
-#include "numberreader.h"
 
 namespace welkor {
 
@@ -24,16 +22,20 @@ StaticResult fallback(std::optional<SheetField> field, std::string message) {
 }  // namespace
 
 StaticResult computeStaticBrakeForce(const VehicleSheet& sheet, char decimalSeparator) {
+    return computeStaticBrakeForce(readSheetNumbers(sheet, decimalSeparator), decimalSeparator);
+}
+
+StaticResult computeStaticBrakeForce(const SheetNumbers& sheet, char decimalSeparator) {
     // The field a conversion error or an arithmetic fault belongs to: the
     // one read just before the failing operation. The force's total belongs
     // to no single field.
     std::optional<SheetField> current;
     const auto read = [&](SheetField field) {
         current = field;
-        return readNumber(sheet.text(field), decimalSeparator);
+        return sheet.number(field);
     };
-    const std::string diameter = sheet.text(SheetField::Diameter);
-    const float areaDm2 = CylinderArea(diameter);
+    const std::string& diameter = sheet.diameterText;
+    const float areaDm2 = sheet.cylinderAreaDm2;
     try {
         if (areaDm2 == 0) {
             // No such cylinder: fails like a division by zero, before any

@@ -11,6 +11,7 @@
 #include "extended.h"
 
 #include "sheet.h"
+#include "sheetnumbers.h"
 
 namespace welkor {
 
@@ -39,6 +40,9 @@ inline constexpr float kHighlightRatioPercent = 85.0f;
 // the cylinder table, a text that is not a number, an overflow, a zero mass)
 // gives the fallback "0" and "0%".
 StaticResult computeStaticBrakeForce(const VehicleSheet& sheet, char decimalSeparator);
+// The same from the sheet's numbers, as read once; the separator writes the
+// texts.
+StaticResult computeStaticBrakeForce(const SheetNumbers& sheet, char decimalSeparator);
 
 // What the result fields hold before anything is calculated: the results of
 // the default sheet, "488,8" and "62,3%", written with the separator.

@@ -14,8 +14,8 @@ inline ChartedRun finishedRun(const std::string& speed, bool sweep, const QStrin
     TestPageValues page;
     page.speed = speed;
     page.sweep = sweep;
-    RunRecord record(separator);
-    BrakeTestRun().run(sheet, page, record, separator);
+    RunRecord record;
+    runBrakeTest(readRunInputs(sheet, page, separator), record);
     return chartedRun(sheet, sweep, record.stops, vehicle, separator);
 }
 

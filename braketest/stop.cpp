@@ -1,0 +1,146 @@
+#include "stop.h"
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+
+namespace welkor {
+
+namespace {
+
+using A = CheckedArithmetic;
+
+constexpr Extended kTwo = 2.0f;
+constexpr Extended kProgressWindow = 0.001;                      // double
+constexpr Extended kDisplayPeriodInv = 0.23980815347721822950L;  // 1 / 4.17, 4.17 a double
+constexpr Extended kDisplayWindow = 0.0001;                      // double
+
+// Passes within half a millisecond after a half-second mark.
+bool progressDue(float timeS) {
+    const Extended twice = A::mul(kTwo, timeS);
+    return twice < A::add(static_cast<Extended>(truncToInteger(twice)), kProgressWindow);
+}
+
+// Passes less than 0.000417 s before a multiple of 4.17 s.
+bool displayDue(float timeS) {
+    const Extended periods = A::mul(timeS, kDisplayPeriodInv);
+    return periods < static_cast<Extended>(truncToInteger(A::add(periods, kDisplayWindow)));
+}
+
+// The due steps, worked out once for the process from the time sequence, as
+// far as the stops have needed them, and shared by every thread. The
+// progress test passes every few seconds of model time, so the next passing
+// step is never far.
+class DueStepTable {
+  public:
+    DueStep next(long long step) {
+        const std::lock_guard lock(mutex_);
+        const auto later = std::upper_bound(
+            due_.begin(), due_.end(), step,
+            [](long long number, const DueStep& due) { return number < due.step; });
+        if (later != due_.end()) {
+            return *later;
+        }
+        for (;;) {
+            if (timeStalled_) {
+                // Every later step passes the same tests, which needs no table.
+                return stalledMarks_ != 0
+                           ? DueStep{std::max(step, tabulatedSteps_) + 1, stalledMarks_, true}
+                           : DueStep{LLONG_MAX, 0, true};
+            }
+            const float timeS = timeAfterStep(tabulatedTimeS_);
+            const std::uint8_t marks =
+                (progressDue(timeS) ? kProgressDue : 0) | (displayDue(timeS) ? kDisplayDue : 0);
+            if (timeS == tabulatedTimeS_) {
+                // From 65536 s on, adding the time step no longer changes
+                // the single time.
+                timeStalled_ = true;
+                stalledMarks_ = marks;
+                continue;
+            }
+            ++tabulatedSteps_;
+            tabulatedTimeS_ = timeS;
+            if (marks != 0) {
+                due_.push_back({tabulatedSteps_, marks});
+                if (due_.back().step > step) {
+                    return due_.back();
+                }
+            }
+        }
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<DueStep> due_;      // ascending
+    long long tabulatedSteps_ = 0;  // the steps looked at for due_
+    float tabulatedTimeS_ = 0;      // a stop's time after that many steps
+    bool timeStalled_ = false;      // that time no longer grows with a step
+    std::uint8_t stalledMarks_ = 0;
+};
+
+DueStepTable& dueStepTable() {
+    static DueStepTable table;
+    return table;
+}
+
+}  // namespace
+
+StopVehicle readStopVehicle(const SheetNumbers& sheet) {
+    StopVehicle vehicle;
+    vehicle.fixed = readFixedQuantities(sheet);
+    vehicle.inputs = readStepInputs(sheet);
+    return vehicle;
+}
+
+DueStep nextDueStep(long long step) {
+    return dueStepTable().next(step);
+}
+
+StopOutcome computeStop(const StopVehicle& vehicle, float startSpeedMs, Carry carry,
+                        StopObserver* observer) {
+    StopOutcome outcome;
+    outcome.startSpeedMs = startSpeedMs;
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
+    model.startStop(startSpeedMs, carry);
+    continueStop(model, observer, outcome);
+    return outcome;
+}
+
+void continueStop(BrakingModel& model, StopObserver* observer, StopOutcome& outcome) {
+    try {
+        DueStep due{0, 0};
+        while (model.stopRunning()) {
+            // The steps in between show nothing: the model takes them at
+            // once, up to the next step with a test that passes or with the
+            // question whether to stop.
+            const long long now = model.stepsInStop();
+            if (due.fromHereOn && due.marks != 0) {
+                due.step = now + 1;
+            } else if (due.step <= now) {
+                due = nextDueStep(now);
+            }
+            const long long check = (now / kStopCheckSteps + 1) * kStopCheckSteps;
+            const long long target = std::min(due.step, check);
+            model.stepUntil(target);
+            if (model.stepsInStop() != target) {
+                break;  // the stop ended before
+            }
+            const StopFrame frame{target,
+                                  static_cast<std::uint8_t>((target == due.step ? due.marks : 0) |
+                                                            (target == check ? kStopQuestion : 0)),
+                                  model.state()};
+            if (observer == nullptr) {
+                outcome.frames.push_back(frame);
+            } else if (!observer->frame(frame)) {
+                outcome.cut = true;
+                break;
+            }
+        }
+    } catch (const WelkorError& e) {
+        outcome.error = e;
+    }
+    outcome.end = model.state();
+    outcome.steps = model.stepsInStop();
+}
+
+}  // namespace welkor

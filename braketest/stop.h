@@ -1,0 +1,93 @@
+#pragma once
+// One stop as a function of values: the vehicle as the model reads it, a
+// start speed and what carries over from the stop before go in; the stop's
+// record comes out: its end state and step count, the states at the steps
+// where a run shows something, and the error that ended it, if any. It
+// touches no display; a run turns records into what it shows.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "brakingmodel.h"
+#include "errors.h"
+#include "result.h"
+
+namespace welkor {
+
+// The vehicle as a stop reads it.
+struct StopVehicle {
+    FixedQuantities fixed;
+    Result<StepInputs> inputs = StepInputs{};
+};
+
+// The vehicle of the sheet; throws the fixed quantities' errors (the step
+// inputs keep theirs for the first step).
+StopVehicle readStopVehicle(const SheetNumbers& sheet);
+
+// Steps of a stop between two questions whether the run is to stop: about a
+// quarter of a millisecond of model time on this machine.
+inline constexpr long long kStopCheckSteps = 4096;
+
+// What a frame of a stop is for: the progress test passed (within half a
+// millisecond after a half-second mark), the display test passed (just
+// before a multiple of 4.17 s), a question whether to stop is due (every
+// kStopCheckSteps steps). A step may be all three.
+enum FrameMark : std::uint8_t {
+    kProgressDue = 1,
+    kDisplayDue = 2,
+    kStopQuestion = 4,
+};
+
+// The state after the step `step` of a stop at which something is due.
+struct StopFrame {
+    long long step = 0;
+    std::uint8_t marks = 0;
+    ModelState state;
+};
+
+// Sees the frames of a stop as it is computed.
+class StopObserver {
+  public:
+    virtual ~StopObserver() = default;
+    // False ends the stop at this frame.
+    virtual bool frame(const StopFrame& frame) = 0;
+};
+
+struct StopOutcome {
+    float startSpeedMs = 0;
+    // The state as the stop ended, or as the step before its error left it,
+    // or at the frame where the observer ended it.
+    ModelState end;
+    long long steps = 0;
+    std::optional<WelkorError> error;
+    bool cut = false;  // the observer ended it at a frame
+    // Every frame, when the stop was computed without an observer.
+    std::vector<StopFrame> frames;
+};
+
+// Runs the stop from `startSpeedMs` (m/s) until the speed is 0 or below. The
+// frames go to `observer` as they come, or, without one, into the outcome.
+// A stop that starts at 0 or below takes no step and has no frame; its end
+// state holds what it carried over.
+StopOutcome computeStop(const StopVehicle& vehicle, float startSpeedMs, Carry carry = {},
+                        StopObserver* observer = nullptr);
+// Goes on with the stop that `model` is in, from where it stands, as
+// computeStop does: into `outcome`, whose frames, end, steps, error and cut
+// it sets.
+void continueStop(BrakingModel& model, StopObserver* observer, StopOutcome& outcome);
+
+// The first step after step number `step` of a stop at which the progress
+// or the display test passes, and which (kProgressDue, kDisplayDue). The
+// elapsed time restarts at 0 in every stop and always advances by the same
+// single time step, so both tests pass at the same step numbers in every
+// stop. From 65536 s on the time no longer grows and every later step
+// passes the same tests (`fromHereOn`).
+struct DueStep {
+    long long step;
+    std::uint8_t marks;
+    bool fromHereOn = false;
+};
+DueStep nextDueStep(long long step);
+
+}  // namespace welkor

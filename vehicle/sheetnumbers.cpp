@@ -1,0 +1,34 @@
+#include "sheetnumbers.h"
+
+#include "cylindertable.h"
+#include "numberreader.h"
+
+namespace welkor {
+
+namespace {
+
+Result<Extended> readField(const std::string& text, char decimalSeparator) {
+    try {
+        return readNumber(text, decimalSeparator);
+    } catch (const WelkorError& e) {
+        return e;
+    }
+}
+
+}  // namespace
+
+SheetNumbers readSheetNumbers(const VehicleSheet& sheet, char decimalSeparator) {
+    SheetNumbers numbers;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        numbers.fields[static_cast<std::size_t>(info.field)] =
+            readField(sheet.text(info.field), decimalSeparator);
+    }
+    numbers.diameterText = sheet.text(SheetField::Diameter);
+    numbers.cylinderAreaDm2 = CylinderArea(numbers.diameterText);
+    numbers.bearingIndex = sheet.bearingIndex();
+    numbers.materialIndex = sheet.materialIndex();
+    numbers.rMode = sheet.rMode();
+    return numbers;
+}
+
+}  // namespace welkor
