@@ -169,9 +169,13 @@ struct Stretch {
 // its step.
 template <int Material, bool RMode>
 Stretch runStretch(const ModelState& start, long long startSteps, long long target,
-                   const FixedQuantities& q, const StepInputs& in, Extended bearingFactor,
+                   const FixedQuantities& vehicle, const StepInputs& inputs, Extended bearingFactor,
                    BrakingModel::RepeatGuard& guard, ModelState& stateAtFault,
                    long long& stepsAtFault) {
+    // Copies that nothing else can reach, so that the loop keeps them where
+    // they are instead of loading them again after every call it may make.
+    const FixedQuantities q = vehicle;
+    const StepInputs in = inputs;
     // Clearing the flags costs far more than looking at them, and they are
     // clear unless a fault was met before.
     if (std::fetestexcept(kFaultFlags) != 0) [[unlikely]] {
@@ -180,12 +184,26 @@ Stretch runStretch(const ModelState& start, long long startSteps, long long targ
     ModelState s = start;
     long long steps = startSteps;
     bool repeated = false;
-    while (steps < target && s.speedMs > 0) {
-        const ModelState next = advance<PlainArithmetic, Material, RMode>(s, q, in, bearingFactor);
-        const bool fell = next.speedMs < s.speedMs;
-        s = next;
-        ++steps;
-        if (!fell && guard.repeats(s)) [[unlikely]] {
+    for (;;) {
+        // The plain loop, left at a step that did not lower the speed.
+        bool rose = false;
+        while (steps < target && s.speedMs > 0) {
+            const ModelState next =
+                advance<PlainArithmetic, Material, RMode>(s, q, in, bearingFactor);
+            rose = !(next.speedMs < s.speedMs);
+            s = next;
+            ++steps;
+            if (rose) {
+                break;
+            }
+        }
+        if (!rose) {
+            break;
+        }
+        // A copy goes to the guard: the loop's own state never has its
+        // address taken, and so stays in registers.
+        const ModelState seen = s;
+        if (guard.repeats(seen)) {
             repeated = true;
             break;
         }

@@ -21,11 +21,11 @@ class RecalculatingSheet : public SheetValues {
             return;
         }
         SheetValues::setText(field, text);
-        changed.push_back(sheetFieldInfo(field).controlName);
+        changed.push_back(sheetFieldInfo(field).key);
         if (sheetFieldInfo(field).recalculates) {
             const StaticResult r = computeStaticBrakeForce(*this, separator_);
-            results.push_back(std::string(sheetFieldInfo(field).controlName) + " " + r.forceText +
-                              " " + r.ratioText +
+            results.push_back(std::string(sheetFieldInfo(field).key) + " " + r.forceText + " " +
+                              r.ratioText +
                               (r.highlight ? (*r.highlight ? " highlight" : " normal") : ""));
         }
     }
@@ -43,19 +43,19 @@ TEST(Preset, EmptyWagonRecalculatesFiveTimesOnTheDefaultSheet) {
     RecalculatingSheet sheet(',');
     applyPreset(*findPreset("412Za-P"), sheet, ',');
     EXPECT_EQ(sheet.results,
-              (Strings{"Edit1 488,8 237,3% highlight", "Edit12 502,8 244,1% highlight",
-                       "Edit17 502,8 244,1% highlight", "Edit5 133,4 64,8% normal",
-                       "Edit15 133,4 64,8% normal"}));
+              (Strings{"mass 488,8 237,3% highlight", "pressure 502,8 244,1% highlight",
+                       "lever 502,8 244,1% highlight", "rigging-ratio 133,4 64,8% normal",
+                       "adjuster 133,4 64,8% normal"}));
 }
 
 TEST(Preset, LoadedWagonChangesOnlyPressureRatioAndAdjuster) {
     RecalculatingSheet sheet(',');
     applyPreset(*findPreset("412Za-L"), sheet, ',');
-    EXPECT_EQ(sheet.changed, (Strings{"Edit12", "Edit5", "Edit15"}));
+    EXPECT_EQ(sheet.changed, (Strings{"pressure", "rigging-ratio", "adjuster"}));
     EXPECT_EQ(sheet.text(SheetField::Pressure), "3,7");
     EXPECT_EQ(sheet.text(SheetField::RiggingRatio), "12");
     EXPECT_EQ(sheet.text(SheetField::Adjuster), "2");
-    EXPECT_EQ(sheet.results.back(), "Edit15 474,8 60,5% normal");
+    EXPECT_EQ(sheet.results.back(), "adjuster 474,8 60,5% normal");
 }
 
 TEST(Preset, SecondPressChangesNothing) {
@@ -75,7 +75,7 @@ TEST(Preset, CoachSetsRModeAndItsMaterialTheWagonsClearThem) {
     EXPECT_TRUE(sheet.rMode());
     EXPECT_EQ(sheet.materialIndex(), 1);
     EXPECT_EQ(sheet.bearingIndex(), 0);
-    EXPECT_EQ(sheet.results.back(), "Edit15 504,4 131,9% highlight");
+    EXPECT_EQ(sheet.results.back(), "adjuster 504,4 131,9% highlight");
     applyPreset(*findPreset("412Za-P"), sheet, ',');
     EXPECT_FALSE(sheet.rMode());
     EXPECT_EQ(sheet.materialIndex(), 0);
@@ -86,8 +86,8 @@ TEST(Preset, AxleTextThatDoesNotConvertFallsBackUntilWritten) {
     sheet.SheetValues::setText(SheetField::Axles, "cztery");
     applyPreset(*findPreset("412Za-P"), sheet, ',');
     ASSERT_GE(sheet.results.size(), 2u);
-    EXPECT_EQ(sheet.results[sheet.results.size() - 2], "Edit15 0 0%");
-    EXPECT_EQ(sheet.results.back(), "Edit6 133,4 64,8% normal");
+    EXPECT_EQ(sheet.results[sheet.results.size() - 2], "adjuster 0 0%");
+    EXPECT_EQ(sheet.results.back(), "axles 133,4 64,8% normal");
 }
 
 TEST(Preset, WritesNumbersWithThePointSeparator) {
@@ -99,7 +99,7 @@ TEST(Preset, WritesNumbersWithThePointSeparator) {
     EXPECT_EQ(sheet.text(SheetField::Efficiency), "0.9");
     EXPECT_EQ(sheet.text(SheetField::Spring), "2.7");
     EXPECT_EQ(sheet.text(SheetField::Diameter), "16\"");
-    EXPECT_EQ(sheet.results.back(), "Edit15 133.4 64.8% normal");
+    EXPECT_EQ(sheet.results.back(), "adjuster 133.4 64.8% normal");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 Strings textsOf(const VehicleSheet& sheet) {
     Strings texts;
     for (const SheetFieldInfo& info : sheetFields()) {
-        texts.push_back(info.controlName + std::string("=") + sheet.text(info.field));
+        texts.push_back(info.key + std::string("=") + sheet.text(info.field));
     }
     texts.push_back("bearings=" + std::to_string(sheet.bearingIndex()));
     texts.push_back("material=" + std::to_string(sheet.materialIndex()));
@@ -275,7 +275,7 @@ class RecordingSheet : public EditableSheet {
     int materialIndex() const override { return values.materialIndex(); }
     bool rMode() const override { return values.rMode(); }
     void setText(SheetField field, const std::string& text) override {
-        writes.push_back(std::string(sheetFieldInfo(field).controlName) + "=" + text);
+        writes.push_back(std::string(sheetFieldInfo(field).key) + "=" + text);
         values.setText(field, text);
     }
     void setBearingIndex(int index) override {
@@ -304,7 +304,7 @@ TEST(VehicleFileLoad, WritesTheFieldsInTheOrderAndWithTheTextsOfThePresetButton)
         applyDocument(parseVehicleFile(vehicleFileBytes(document), QStringLiteral("a.json")),
                       byFile, ',');
         EXPECT_EQ(byFile.writes, byButton.writes);
-        EXPECT_EQ(byFile.writes.front(), "Edit1=" + byButton.values.text(SheetField::Mass));
+        EXPECT_EQ(byFile.writes.front(), "mass=" + byButton.values.text(SheetField::Mass));
         EXPECT_EQ(byFile.writes.back(), std::string("r=") + (preset.rMode ? "1" : "0"));
     }
 }

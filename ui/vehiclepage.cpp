@@ -26,6 +26,7 @@ constexpr int kCaptionAbove = 16;  // from a caption's top to its field's top
 // Where each sheet field stands (top-left of the field, in the page) and
 // which caption is its own; by SheetField.
 struct FieldPlace {
+    const char* editName;  // the design's name of the field
     QLineEdit* TForm1::*edit;
     QLabel* TForm1::*caption;
     const char* captionName;
@@ -34,20 +35,20 @@ struct FieldPlace {
 };
 
 constexpr std::array<FieldPlace, kSheetFieldCount> kFieldPlaces = {{
-    {&TForm1::Edit1, &TForm1::Label1, "Label1", 8, 32},        // Masa
-    {&TForm1::Edit13, &TForm1::Label13, "Label13", 72, 32},    // Własna
-    {&TForm1::Edit14, &TForm1::Label14, "Label14", 136, 32},   // Wirująca
-    {&TForm1::Edit3, &TForm1::Label21, "Label21", 8, 80},      // Siłowniki
-    {&TForm1::Edit4, &TForm1::Label22, "Label22", 72, 80},     // Średnica
-    {&TForm1::Edit12, &TForm1::Label12, "Label12", 136, 80},   // Ciśnienie
-    {&TForm1::Edit6, &TForm1::Label6, "Label6", 336, 80},      // Ilość osi
-    {&TForm1::Edit17, &TForm1::Label23, "Label23", 8, 120},    // Dźwignia
-    {&TForm1::Edit5, &TForm1::Label5, "Label5", 72, 120},      // Przekładnia
-    {&TForm1::Edit9, &TForm1::Label9, "Label9", 136, 120},     // Sprawność
-    {&TForm1::Edit7, &TForm1::Label7, "Label7", 336, 120},     // Klocki/oś
-    {&TForm1::Edit11, &TForm1::Label11, "Label11", 8, 160},    // Sprężyna
-    {&TForm1::Edit15, &TForm1::Label15, "Label15", 72, 160},   // Nastawiacz
-    {&TForm1::Edit10, &TForm1::Label10, "Label10", 136, 160},  // Zapadka
+    {"Edit1", &TForm1::Edit1, &TForm1::Label1, "Label1", 8, 32},         // Masa
+    {"Edit13", &TForm1::Edit13, &TForm1::Label13, "Label13", 72, 32},    // Własna
+    {"Edit14", &TForm1::Edit14, &TForm1::Label14, "Label14", 136, 32},   // Wirująca
+    {"Edit3", &TForm1::Edit3, &TForm1::Label21, "Label21", 8, 80},       // Siłowniki
+    {"Edit4", &TForm1::Edit4, &TForm1::Label22, "Label22", 72, 80},      // Średnica
+    {"Edit12", &TForm1::Edit12, &TForm1::Label12, "Label12", 136, 80},   // Ciśnienie
+    {"Edit6", &TForm1::Edit6, &TForm1::Label6, "Label6", 336, 80},       // Ilość osi
+    {"Edit17", &TForm1::Edit17, &TForm1::Label23, "Label23", 8, 120},    // Dźwignia
+    {"Edit5", &TForm1::Edit5, &TForm1::Label5, "Label5", 72, 120},       // Przekładnia
+    {"Edit9", &TForm1::Edit9, &TForm1::Label9, "Label9", 136, 120},      // Sprawność
+    {"Edit7", &TForm1::Edit7, &TForm1::Label7, "Label7", 336, 120},      // Klocki/oś
+    {"Edit11", &TForm1::Edit11, &TForm1::Label11, "Label11", 8, 160},    // Sprężyna
+    {"Edit15", &TForm1::Edit15, &TForm1::Label15, "Label15", 72, 160},   // Nastawiacz
+    {"Edit10", &TForm1::Edit10, &TForm1::Label10, "Label10", 136, 160},  // Zapadka
 }};
 
 constexpr const char* kForceTip =
@@ -117,7 +118,7 @@ void TForm1::buildVehiclePage() {
         // The defaults are written with the separator in force, so that the
         // default sheet converts in any regional settings.
         QLineEdit* edit =
-            lineEdit(page, QString::fromLatin1(info.controlName),
+            lineEdit(page, QString::fromLatin1(place.editName),
                      defaultFieldText(info.field, decimalSeparator_), place.x, place.y);
         edit->setToolTip(fieldTip(info.field));
         this->*place.edit = edit;

@@ -9,30 +9,28 @@
 
 namespace welkor {
 
-// The input fields, named after their meaning; `controlName` gives the
-// control that holds each in the window.
+// The input fields, named after their meaning.
 enum class SheetField {
-    Mass,           // Edit1 "Masa": vehicle mass as loaded, t
-    OwnMass,        // Edit13 "Własna": tare, t
-    RotatingMass,   // Edit14 "Wirująca": rotating-mass factor, % of tare (100: none)
-    Cylinders,      // Edit3 "Siłowniki": brake cylinder count
-    Diameter,       // Edit4 "Średnica": cylinder diameter key, e.g. 16"
-    Pressure,       // Edit12 "Ciśnienie": cylinder pressure (limit), bar
-    Axles,          // Edit6 "Ilość osi": axle count
-    Lever,          // Edit17 "Dźwignia": read by no calculation
-    RiggingRatio,   // Edit5 "Przekładnia": lever transmission ratio
-    Efficiency,     // Edit9 "Sprawność": rigging efficiency as a fraction
-    BlocksPerAxle,  // Edit7 "Klocki/oś"
-    Spring,         // Edit11 "Sprężyna": cylinder return spring force, kN
-    Adjuster,       // Edit15 "Nastawiacz": slack adjuster force, kN
-    Pawl,           // Edit10 "Zapadka": read by no calculation
+    Mass,           // "Masa": vehicle mass as loaded, t
+    OwnMass,        // "Własna": tare, t
+    RotatingMass,   // "Wirująca": rotating-mass factor, % of tare (100: none)
+    Cylinders,      // "Siłowniki": brake cylinder count
+    Diameter,       // "Średnica": cylinder diameter key, e.g. 16"
+    Pressure,       // "Ciśnienie": cylinder pressure (limit), bar
+    Axles,          // "Ilość osi": axle count
+    Lever,          // "Dźwignia": read by no calculation
+    RiggingRatio,   // "Przekładnia": lever transmission ratio
+    Efficiency,     // "Sprawność": rigging efficiency as a fraction
+    BlocksPerAxle,  // "Klocki/oś"
+    Spring,         // "Sprężyna": cylinder return spring force, kN
+    Adjuster,       // "Nastawiacz": slack adjuster force, kN
+    Pawl,           // "Zapadka": read by no calculation
 };
 
 constexpr int kSheetFieldCount = 14;
 
 struct SheetFieldInfo {
     SheetField field;
-    const char* controlName;  // the window's control, e.g. "Edit1"
     const char* label;        // caption above the field
     const char* defaultText;  // with a comma; see defaultFieldText
     bool recalculates;        // a change of its text runs the static calculation
@@ -61,9 +59,9 @@ class VehicleSheet {
   public:
     virtual ~VehicleSheet() = default;
     virtual std::string text(SheetField field) const = 0;
-    virtual int bearingIndex() const = 0;   // ComboBox1
-    virtual int materialIndex() const = 0;  // ComboBox2
-    virtual bool rMode() const = 0;         // CheckBox3
+    virtual int bearingIndex() const = 0;   // "Łożyska"
+    virtual int materialIndex() const = 0;  // "Materiał"
+    virtual bool rMode() const = 0;         // "R"
 };
 
 // What a preset writes. Writing a text that differs from the current one is

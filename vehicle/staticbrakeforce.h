@@ -23,8 +23,8 @@ struct StaticFailure {
 };
 
 struct StaticResult {
-    std::string forceText;  // for "Nacisk" (Edit8), kN
-    std::string ratioText;  // for "N/Q" (Edit16), with "%"
+    std::string forceText;  // for "Nacisk", kN
+    std::string ratioText;  // for "N/Q", with "%"
     // Whether the ratio is above 85 %; empty after a failure.
     std::optional<bool> highlight;
     // The values behind the texts (0 after a failure): the force as stored

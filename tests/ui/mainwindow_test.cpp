@@ -265,7 +265,7 @@ TEST_F(MainWindow, AtFirstAppearanceShowsTheVehicleSheetWithItsDefaults) {
     EXPECT_TRUE(form->Panel2->isHidden());
     EXPECT_TRUE(form->Panel3->isHidden());
     for (const SheetFieldInfo& info : sheetFields()) {
-        EXPECT_EQ(text(form->sheetEdit(info.field)->text()), info.defaultText) << info.controlName;
+        EXPECT_EQ(text(form->sheetEdit(info.field)->text()), info.defaultText) << info.key;
     }
     EXPECT_EQ(text(form->Edit8->text()), "488,8");
     EXPECT_EQ(text(form->Edit16->text()), "62,3%");
@@ -335,8 +335,8 @@ TEST_F(MainWindow, TheBrakingIntensityNeverTouchesItsCaption) {
 TEST_F(MainWindow, ExplainsEveryFieldOfTheVehiclePageInATooltip) {
     for (const SheetFieldInfo& info : sheetFields()) {
         const QString tip = form->sheetEdit(info.field)->toolTip();
-        EXPECT_FALSE(tip.isEmpty()) << info.controlName;
-        EXPECT_EQ(tip, fieldTip(info.field)) << info.controlName;
+        EXPECT_FALSE(tip.isEmpty()) << info.key;
+        EXPECT_EQ(tip, fieldTip(info.field)) << info.key;
     }
     EXPECT_EQ(form->Edit1->toolTip(), qs("Masa pojazdu z ładunkiem [t]"));
     EXPECT_TRUE(form->Edit12->toolTip().endsWith(qs("[bar]")));

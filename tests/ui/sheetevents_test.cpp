@@ -49,7 +49,7 @@ TEST_F(SheetEvents, EveryRecalculatingFieldRecalculatesWhenTyped) {
         QLineEdit* field = form->sheetEdit(info.field);
         const QString before = field->text();
         typeInto(field, qs(" "));
-        EXPECT_EQ(text(form->Edit8) != "typed", info.recalculates) << info.controlName;
+        EXPECT_EQ(text(form->Edit8) != "typed", info.recalculates) << info.key;
         field->setText(before);
     }
 }
@@ -160,7 +160,7 @@ TEST_P(FailedFieldMark, MarksTheFieldUntilItConvertsAgain) {
     EXPECT_EQ(edit->toolTip().toStdString(), f.message);
     for (const SheetFieldInfo& info : sheetFields()) {
         if (info.field != f.field) {
-            EXPECT_FALSE(isMarked(*form, form->sheetEdit(info.field))) << info.controlName;
+            EXPECT_FALSE(isMarked(*form, form->sheetEdit(info.field))) << info.key;
         }
     }
 
