@@ -35,6 +35,7 @@ constexpr Extended kPerMille = 0.001L;  // extended
 constexpr Extended kAxleResistance = 0.15, kSquareResistance = 0.028, kLinearResistance = 0.0015;
 constexpr Extended kTenthKmh = 0.1L;  // extended: speed in units of 10 km/h
 constexpr Extended kGravity = 9.81;   // the double 9.81 as extended
+constexpr Extended kThousand = 1000;  // per mille
 
 // The block materials the step knows; any other index keeps the friction
 // coefficient as it was.
@@ -54,7 +55,7 @@ float advanceTime(float timeS, float timeStepS) {
 // One step, made once for each block material and R mode, so that a
 // stretch of steps runs without those choices. Inlined into the stretch
 // loops.
-template <class A, int Material, bool RMode>
+template <class A, int Material, bool RMode, bool Gradient>
 [[gnu::always_inline]] inline ModelState advance(const ModelState& before, const FixedQuantities& q,
                                                  const StepInputs& in, Extended bearingFactor) {
     ModelState s = before;
@@ -149,38 +150,65 @@ template <class A, int Material, bool RMode>
         s.speedMs = A::store(A::sub(v2, A::mul(A::div(w, m), dt)));
     }
 
+    // On a gradient (per mille, positive uphill), the vehicle's weight
+    // along the track: g i / 1000 of the vehicle mass, over the effective
+    // mass. Without a gradient the step is the brake test's, untouched.
+    if constexpr (Gradient) {
+        Extended d = A::div(A::mul(kGravity, in.gradientPerMille), kThousand);
+        d = A::div(A::mul(d, in.vehicleMassT), q.effectiveMassT);
+        s.speedMs = A::store(A::sub(s.speedMs, A::mul(d, dt)));
+    }
+
     // 9. Time.
     s.timeS = advanceTime<A>(s.timeS, s.timeStepS);
     return s;
 }
 
-// Where a stretch of steps ended.
+bool allFinite(const ModelState& s) {
+    return std::isfinite(s.pipeBar) && std::isfinite(s.cylinderBar) && std::isfinite(s.speedMs) &&
+           std::isfinite(s.distanceM) && std::isfinite(s.timeS) && std::isfinite(s.blockForceKn) &&
+           std::isfinite(s.friction);
+}
+
+// A stretch of steps to take, and where it ended.
 struct Stretch {
     ModelState state;
-    long long steps;
-    bool repeated;  // the last step's state repeats one the stop had
+    long long steps = 0;
+    long long target = 0;
+    const FixedQuantities* vehicle = nullptr;
+    const StepInputs* inputs = nullptr;
+    Extended bearingFactor = 0;
+    BrakingModel::RepeatGuard* guard = nullptr;
+    StepWatcher* watcher = nullptr;
+    bool repeated = false;  // the last step's state repeats one the stop had
+    // Where the stop stood before the step that faulted, when one did.
+    ModelState stateAtFault;
+    long long stepsAtFault = 0;
 };
 
-// Steps from `start` until `target` steps, the end of the stop, or a state
-// that repeats, with plain arithmetic: no check per operation, only the
-// sticky fault flags looked at once at the end. When a fault was flagged,
-// the stretch is stepped again operation by operation, which raises the
-// error of the first operation that faults, the state being the one before
-// its step.
-template <int Material, bool RMode>
-Stretch runStretch(const ModelState& start, long long startSteps, long long target,
-                   const FixedQuantities& vehicle, const StepInputs& inputs, Extended bearingFactor,
-                   BrakingModel::RepeatGuard& guard, ModelState& stateAtFault,
-                   long long& stepsAtFault) {
+// Takes the steps of `stretch` until its target, the end of the stop, or a
+// state that repeats, with plain arithmetic: no check per operation, only
+// the sticky fault flags looked at once at the end. When a fault was
+// flagged, the stretch is stepped again operation by operation, which
+// raises the error of the first operation that faults, the state being the
+// one before its step. A watcher sees every step; it is shown none that
+// faulted, so its steps are checked as they come.
+template <int Material, bool RMode, bool Gradient, bool Watched>
+void runStretch(Stretch& stretch) {
+    using Plain = PlainArithmetic;
     // Copies that nothing else can reach, so that the loop keeps them where
     // they are instead of loading them again after every call it may make.
-    const FixedQuantities q = vehicle;
-    const StepInputs in = inputs;
+    const FixedQuantities q = *stretch.vehicle;
+    const StepInputs in = *stretch.inputs;
+    const Extended bearingFactor = stretch.bearingFactor;
+    const long long target = stretch.target;
     // Clearing the flags costs far more than looking at them, and they are
     // clear unless a fault was met before.
     if (std::fetestexcept(kFaultFlags) != 0) [[unlikely]] {
         std::feclearexcept(kFaultFlags);
     }
+    const ModelState start = stretch.state;
+    const long long startSteps = stretch.steps;
     ModelState s = start;
     long long steps = startSteps;
     bool repeated = false;
@@ -189,7 +217,19 @@ Stretch runStretch(const ModelState& start, long long startSteps, long long targ
         bool rose = false;
         while (steps < target && s.speedMs > 0) {
             const ModelState next =
-                advance<PlainArithmetic, Material, RMode>(s, q, in, bearingFactor);
+                advance<Plain, Material, RMode, Gradient>(s, q, in, bearingFactor);
+            if constexpr (Watched) {
+                if (!allFinite(next)) [[unlikely]] {
+                    // The step faulted: taken again operation by operation,
+                    // it raises its error.
+                    stretch.stateAtFault = s;
+                    stretch.stepsAtFault = steps;
+                    advance<CheckedArithmetic, Material, RMode, Gradient>(s, q, in, bearingFactor);
+                    throw FloatError(FloatFault::InvalidOperation);
+                }
+                const ModelState before = s, after = next;
+                stretch.watcher->stepTaken(before, after);
+            }
             rose = !(next.speedMs < s.speedMs);
             s = next;
             ++steps;
@@ -203,7 +243,7 @@ Stretch runStretch(const ModelState& start, long long startSteps, long long targ
         // A copy goes to the guard: the loop's own state never has its
         // address taken, and so stays in registers.
         const ModelState seen = s;
-        if (guard.repeats(seen)) {
+        if (stretch.guard->repeats(seen)) {
             repeated = true;
             break;
         }
@@ -211,29 +251,46 @@ Stretch runStretch(const ModelState& start, long long startSteps, long long targ
     if (std::fetestexcept(kFaultFlags) != 0) [[unlikely]] {
         ModelState checked = start;
         for (long long n = startSteps; n < steps; ++n) {
-            stateAtFault = checked;
-            stepsAtFault = n;
-            checked = advance<CheckedArithmetic, Material, RMode>(checked, q, in, bearingFactor);
+            stretch.stateAtFault = checked;
+            stretch.stepsAtFault = n;
+            checked = advance<CheckedArithmetic, Material, RMode, Gradient>(checked, q, in,
+                                                                            bearingFactor);
         }
         // A flag that no operation of the stretch raised as a fault (an
         // intermediate that never reached a stored value): the plain figures
         // stand, being the same.
     }
-    return {s, steps, repeated};
+    stretch.state = s;
+    stretch.steps = steps;
+    stretch.repeated = repeated;
 }
 
-using StretchRunner = Stretch (*)(const ModelState&, long long, long long, const FixedQuantities&,
-                                  const StepInputs&, Extended, BrakingModel::RepeatGuard&,
-                                  ModelState&, long long&);
+using StretchRunner = void (*)(Stretch&);
 
-StretchRunner stretchRunner(int material, bool rMode) {
-    switch (material) {
+template <int Material, bool RMode>
+StretchRunner stretchRunner(bool gradient, bool watched) {
+    if (gradient) {
+        return watched ? runStretch<Material, RMode, true, true>
+                       : runStretch<Material, RMode, true, false>;
+    }
+    return watched ? runStretch<Material, RMode, false, true>
+                   : runStretch<Material, RMode, false, false>;
+}
+
+// The stretch loop made for the step inputs: block material, R mode,
+// gradient; and whether a watcher sees the steps.
+StretchRunner stretchRunner(const StepInputs& in, bool watched) {
+    const bool gradient = in.gradientPerMille != 0;
+    switch (in.materialIndex) {
         case kBg:
-            return rMode ? runStretch<kBg, true> : runStretch<kBg, false>;
+            return in.rMode ? stretchRunner<kBg, true>(gradient, watched)
+                            : stretchRunner<kBg, false>(gradient, watched);
         case kBgu:
-            return rMode ? runStretch<kBgu, true> : runStretch<kBgu, false>;
+            return in.rMode ? stretchRunner<kBgu, true>(gradient, watched)
+                            : stretchRunner<kBgu, false>(gradient, watched);
         default:
-            return rMode ? runStretch<kOtherMaterial, true> : runStretch<kOtherMaterial, false>;
+            return in.rMode ? stretchRunner<kOtherMaterial, true>(gradient, watched)
+                            : stretchRunner<kOtherMaterial, false>(gradient, watched);
     }
 }
 
@@ -334,29 +391,33 @@ void BrakingModel::startStop(float startSpeedMs, Carry carry) {
     guard_ = RepeatGuard{};
 }
 
-void BrakingModel::stepUntil(long long stepNumber) {
+void BrakingModel::stepUntil(long long stepNumber, StepWatcher* watcher) {
     if (steps_ >= stepNumber || !stopRunning()) {
         return;
     }
     // The first step reads the sheet: a field that did not convert fails
     // here, before the state changes.
     const StepInputs& in = inputs_.value();
-    const StretchRunner run = stretchRunner(in.materialIndex, in.rMode);
-    const Extended bearingFactor = 3 * in.bearingIndex + 6;
-    ModelState stateAtFault;
-    long long stepsAtFault = 0;
+    Stretch stretch;
+    stretch.state = state_;
+    stretch.steps = steps_;
+    stretch.target = stepNumber;
+    stretch.vehicle = &fixed_;
+    stretch.inputs = &in;
+    stretch.bearingFactor = 3 * in.bearingIndex + 6;
+    stretch.guard = &guard_;
+    stretch.watcher = watcher;
     try {
-        const Stretch end = run(state_, steps_, stepNumber, fixed_, in, bearingFactor, guard_,
-                                stateAtFault, stepsAtFault);
-        state_ = end.state;
-        steps_ = end.steps;
-        if (end.repeated) {
-            throw StopDoesNotEndError();
-        }
+        stretchRunner(in, watcher != nullptr)(stretch);
     } catch (const FloatError&) {
-        state_ = stateAtFault;
-        steps_ = stepsAtFault;
+        state_ = stretch.stateAtFault;
+        steps_ = stretch.stepsAtFault;
         throw;
+    }
+    state_ = stretch.state;
+    steps_ = stretch.steps;
+    if (stretch.repeated) {
+        throw StopDoesNotEndError();
     }
 }
 

@@ -52,6 +52,11 @@ struct StepInputs {
     bool rMode = false;
     int materialIndex = 0;  // 0 "P10 Bg", 1 "P10 Bgu"; any other keeps the friction as it was
     int bearingIndex = 0;
+    // A gradient the vehicle stands on, per mille, positive uphill, with
+    // the vehicle mass it acts on ("Masa", t). The brake test runs on the
+    // level: 0, and the step is then the brake test's.
+    Extended gradientPerMille = 0;
+    Extended vehicleMassT = 0;
 };
 
 // The cylinder area, pressure limit, effective mass, axles and blocks per
@@ -89,6 +94,13 @@ class StopDoesNotEndError : public WelkorError {
     StopDoesNotEndError();
 };
 
+// Sees every step of a stop: the stored state before it and after it.
+class StepWatcher {
+  public:
+    virtual ~StepWatcher() = default;
+    virtual void stepTaken(const ModelState& before, const ModelState& after) = 0;
+};
+
 // One stop of one vehicle.
 class BrakingModel {
   public:
@@ -103,8 +115,9 @@ class BrakingModel {
     // whichever comes first. Throws the step inputs' conversion error at the
     // stop's first step, a floating-point error at the step that faults (the
     // state is then the one before that step), or StopDoesNotEndError at the
-    // step whose state repeats one the stop had.
-    void stepUntil(long long stepNumber);
+    // step whose state repeats one the stop had. A watcher, if given, sees
+    // each step taken.
+    void stepUntil(long long stepNumber, StepWatcher* watcher = nullptr);
     // One step, as stepUntil(stepsInStop() + 1).
     void step() { stepUntil(steps_ + 1); }
 

@@ -1,5 +1,7 @@
 #include "stoptrace.h"
 
+#include <climits>
+
 #include "sheetnumbers.h"
 #include "units.h"
 
@@ -24,10 +26,17 @@ void traceStop(const StopVehicle& vehicle, float startSpeedMs,
     BrakingModel model(vehicle.fixed, vehicle.inputs);
     model.startStop(startSpeedMs);
     take(sampleOf(model));
-    while (model.stopRunning()) {
-        model.step();
-        take(sampleOf(model));
-    }
+    // Each step's state as the model leaves it.
+    struct Samples final : StepWatcher {
+        const std::function<void(const TraceSample&)>& take;
+        long long step = 0;
+        explicit Samples(const std::function<void(const TraceSample&)>& t) : take(t) {}
+        void stepTaken(const ModelState&, const ModelState& s) override {
+            take({++step, s.timeS, s.speedMs, s.pipeBar, s.cylinderBar, s.distanceM,
+                  s.blockForceKn});
+        }
+    } samples(take);
+    model.stepUntil(LLONG_MAX, &samples);
 }
 
 StopTrace traceStop(const VehicleSheet& sheet, float startSpeedMs, char decimalSeparator) {
