@@ -52,10 +52,22 @@ float advanceTime(float timeS, float timeStepS) {
     return A::store(A::add(timeS, timeStepS));
 }
 
+// The friction coefficient of the formula, scaled by a factor where the
+// conditions set one (a block's friction scattering around the formula's):
+// the product is what is stored.
+template <class A, bool Conditions>
+[[gnu::always_inline]] inline Extended scaledFriction(Extended mu, const StepInputs& in) {
+    if constexpr (Conditions) {
+        return A::mul(mu, in.frictionFactor);
+    } else {
+        return mu;
+    }
+}
+
 // One step, made once for each block material and R mode, so that a
 // stretch of steps runs without those choices. Inlined into the stretch
 // loops.
-template <class A, int Material, bool RMode, bool Gradient>
+template <class A, int Material, bool RMode, bool Conditions>
 [[gnu::always_inline]] inline ModelState advance(const ModelState& before, const FixedQuantities& q,
                                                  const StepInputs& in, Extended bearingFactor) {
     ModelState s = before;
@@ -114,7 +126,7 @@ template <class A, int Material, bool RMode, bool Gradient>
         const Extended scaled = A::mul(speedTerm, kBgScale);
         const Extended forceTerm = A::div(A::sub(kBgForceBase, A::mul(kBgForce, force)),
                                           A::add(A::mul(kBgForceDen, force), kBgForceDenBase));
-        s.friction = A::store(A::mul(scaled, forceTerm));
+        s.friction = A::store(scaledFriction<A, Conditions>(A::mul(scaled, forceTerm), in));
     } else if constexpr (Material == kBgu) {
         const Extended speedTerm = A::div(A::add(A::mul(kMsToKmh, v), kHundred),
                                           A::add(A::mul(kBguSpeedDen, v), kHundred));
@@ -123,7 +135,7 @@ template <class A, int Material, bool RMode, bool Gradient>
                                A::add(A::mul(kBguForceDen, force), kBguForceBase)));
         mu = A::mul(mu, A::div(A::add(A::mul(kBguTime, t), kBguTimeBase),
                                A::add(A::mul(kBguTimeDen, t), kBguTimeDenBase)));
-        s.friction = A::store(mu);
+        s.friction = A::store(scaledFriction<A, Conditions>(mu, in));
     }
 
     // 7. Braking force of all blocks, when the blocks press at all.
@@ -152,8 +164,9 @@ template <class A, int Material, bool RMode, bool Gradient>
 
     // On a gradient (per mille, positive uphill), the vehicle's weight
     // along the track: g i / 1000 of the vehicle mass, over the effective
-    // mass. Without a gradient the step is the brake test's, untouched.
-    if constexpr (Gradient) {
+    // mass. On the level, with the blocks' own friction, the step is the
+    // brake test's, untouched (made without these terms).
+    if constexpr (Conditions) {
         Extended d = A::div(A::mul(kGravity, in.gradientPerMille), kThousand);
         d = A::div(A::mul(d, in.vehicleMassT), q.effectiveMassT);
         s.speedMs = A::store(A::sub(s.speedMs, A::mul(d, dt)));
@@ -193,7 +206,7 @@ struct Stretch {
 // raises the error of the first operation that faults, the state being the
 // one before its step. A watcher sees every step; it is shown none that
 // faulted, so its steps are checked as they come.
-template <int Material, bool RMode, bool Gradient, bool Watched>
+template <int Material, bool RMode, bool Conditions, bool Watched>
 void runStretch(Stretch& stretch) {
     using Plain = PlainArithmetic;
     // Copies that nothing else can reach, so that the loop keeps them where
@@ -217,14 +230,15 @@ void runStretch(Stretch& stretch) {
         bool rose = false;
         while (steps < target && s.speedMs > 0) {
             const ModelState next =
-                advance<Plain, Material, RMode, Gradient>(s, q, in, bearingFactor);
+                advance<Plain, Material, RMode, Conditions>(s, q, in, bearingFactor);
             if constexpr (Watched) {
                 if (!allFinite(next)) [[unlikely]] {
                     // The step faulted: taken again operation by operation,
                     // it raises its error.
                     stretch.stateAtFault = s;
                     stretch.stepsAtFault = steps;
-                    advance<CheckedArithmetic, Material, RMode, Gradient>(s, q, in, bearingFactor);
+                    advance<CheckedArithmetic, Material, RMode, Conditions>(s, q, in,
+                                                                            bearingFactor);
                     throw FloatError(FloatFault::InvalidOperation);
                 }
                 const ModelState before = s, after = next;
@@ -253,8 +267,8 @@ void runStretch(Stretch& stretch) {
         for (long long n = startSteps; n < steps; ++n) {
             stretch.stateAtFault = checked;
             stretch.stepsAtFault = n;
-            checked = advance<CheckedArithmetic, Material, RMode, Gradient>(checked, q, in,
-                                                                            bearingFactor);
+            checked = advance<CheckedArithmetic, Material, RMode, Conditions>(checked, q, in,
+                                                                              bearingFactor);
         }
         // A flag that no operation of the stretch raised as a fault (an
         // intermediate that never reached a stored value): the plain figures
@@ -268,8 +282,8 @@ void runStretch(Stretch& stretch) {
 using StretchRunner = void (*)(Stretch&);
 
 template <int Material, bool RMode>
-StretchRunner stretchRunner(bool gradient, bool watched) {
-    if (gradient) {
+StretchRunner stretchRunner(bool conditions, bool watched) {
+    if (conditions) {
         return watched ? runStretch<Material, RMode, true, true>
                        : runStretch<Material, RMode, true, false>;
     }
@@ -278,19 +292,20 @@ StretchRunner stretchRunner(bool gradient, bool watched) {
 }
 
 // The stretch loop made for the step inputs: block material, R mode,
-// gradient; and whether a watcher sees the steps.
+// conditions other than the brake test's; and whether a watcher sees the
+// steps.
 StretchRunner stretchRunner(const StepInputs& in, bool watched) {
-    const bool gradient = in.gradientPerMille != 0;
+    const bool conditions = in.gradientPerMille != 0 || in.frictionFactor != 1;
     switch (in.materialIndex) {
         case kBg:
-            return in.rMode ? stretchRunner<kBg, true>(gradient, watched)
-                            : stretchRunner<kBg, false>(gradient, watched);
+            return in.rMode ? stretchRunner<kBg, true>(conditions, watched)
+                            : stretchRunner<kBg, false>(conditions, watched);
         case kBgu:
-            return in.rMode ? stretchRunner<kBgu, true>(gradient, watched)
-                            : stretchRunner<kBgu, false>(gradient, watched);
+            return in.rMode ? stretchRunner<kBgu, true>(conditions, watched)
+                            : stretchRunner<kBgu, false>(conditions, watched);
         default:
-            return in.rMode ? stretchRunner<kOtherMaterial, true>(gradient, watched)
-                            : stretchRunner<kOtherMaterial, false>(gradient, watched);
+            return in.rMode ? stretchRunner<kOtherMaterial, true>(conditions, watched)
+                            : stretchRunner<kOtherMaterial, false>(conditions, watched);
     }
 }
 

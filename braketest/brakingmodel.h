@@ -57,6 +57,10 @@ struct StepInputs {
     // level: 0, and the step is then the brake test's.
     Extended gradientPerMille = 0;
     Extended vehicleMassT = 0;
+    // A factor on the friction coefficient of the block material, for a
+    // block whose friction scatters around the formula's; the brake test's
+    // is 1. The product is stored, as the coefficient is.
+    Extended frictionFactor = 1;
 };
 
 // The cylinder area, pressure limit, effective mass, axles and blocks per
