@@ -13,6 +13,7 @@ packages=(
     fonts-dejavu-core
     clang-format
     poppler-utils
+    dpkg-dev help2man bash-completion
 )
 
 missing=()
