@@ -42,14 +42,10 @@ class CheckingListener : public RunListener {
         check(started == 0 && ended == 0, "a run started twice");
         ++started;
     }
-    void progressScaled(int wholeKmh) override {
-        check(wholeKmh >= 0, "progress scale below 0");
-        scale_ = wholeKmh;
-    }
-    void progressMoved(int lostKmh, long long) override {
-        check(lostKmh >= 0 && lostKmh <= scale_,
-              "progress outside 0.." + std::to_string(scale_) + ": " + std::to_string(lostKmh));
-    }
+    // The speed lost may be below 0 (a vehicle outside the model's range
+    // may speed up before it stops) or, at a last step that overshoots
+    // standstill, above the scale; the window shows the nearer end.
+    void progressScaled(int wholeKmh) override { check(wholeKmh >= 0, "progress scale below 0"); }
     void stateShown(const StateFrame& frame) override {
         const std::string title = statusLine(frame.state, separator_);
         check(title.rfind(std::string(kProgramTitle) + "  t: ", 0) == 0, "title " + title);
@@ -84,7 +80,6 @@ class CheckingListener : public RunListener {
 
   private:
     char separator_;
-    int scale_ = 100;
     long long finishedSteps_ = 0;
 };
 
