@@ -271,7 +271,7 @@ TEST_F(FilesWindow, ABadFileShowsTheErrorBoxAndLeavesTheSheetAsItWas) {
     QTest::mouseClick(form->OpenButton, Qt::LeftButton);
     const std::vector<ShownBox> boxes = takeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(text(boxes[0].text), "„zły.json”: pole „mass” musi być tekstem.");
+    EXPECT_EQ(text(boxes[0].text), "„" + text(openPath) + "”: pole „mass” musi być tekstem.");
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(sheetTexts(*form), before);
     EXPECT_EQ(text(form->FileNameLabel->text()), "bez nazwy");
@@ -286,7 +286,8 @@ TEST_F(FilesWindow, AFailedSaveShowsTheErrorBoxAndKeepsNoFile) {
     QTest::mouseClick(form->SaveAsButton, Qt::LeftButton);
     const std::vector<ShownBox> boxes = takeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(text(boxes[0].text), "„pojazd.json”: nie można zapisać pliku.");
+    EXPECT_EQ(text(boxes[0].text), "Nie można zapisać pliku „" + text(savePath) + "”: „" +
+                                       text(dir.filePath(qs("flota"))) + "” nie jest folderem.");
     EXPECT_EQ(text(form->FileNameLabel->text()), "bez nazwy");
     EXPECT_TRUE(form->files().path().isEmpty());
 }
