@@ -131,6 +131,13 @@ void produceInto(CheckedSink& sink, const FileProducer& produce, const QString& 
     };
     try {
         produce(sink);
+    } catch (const FileError& e) {
+        failIfSinkFailed();
+        if (oldFileKept) {
+            throw FileError(QString::fromUtf8(e.what()) +
+                            QStringLiteral("; dotychczasowy plik pozostał bez zmian"));
+        }
+        throw;
     } catch (...) {
         failIfSinkFailed();
         throw;
@@ -252,6 +259,14 @@ void writeRegular(const QString& path, bool exists, const FileProducer& produce,
 }
 
 }  // namespace
+
+FileError writeError(const QString& path, const QString& reason) {
+    if (isStandardStream(path)) {
+        return FileError(QStringLiteral("Nie można zapisać na standardowe wyjście: ") + reason);
+    }
+    return FileError(
+        QStringLiteral("Nie można zapisać pliku %1: %2").arg(quotedPath(path), reason));
+}
 
 void writeFile(const QString& path, const FileProducer& produce, qint64 maxBytes) {
     if (path.isEmpty()) {

@@ -43,6 +43,11 @@ using FileProducer = std::function<void(QIODevice& device)>;
 void writeFile(const QString& path, const FileProducer& produce, qint64 maxBytes = kNoSizeLimit);
 void writeFile(const QString& path, const QByteArray& bytes, qint64 maxBytes = kNoSizeLimit);
 
+// The error of a producer that could not make its content (an image that
+// would not encode), in the words of every failed write: "Nie można zapisać
+// pliku „…”: <reason>".
+FileError writeError(const QString& path, const QString& reason);
+
 // Makes a folder and the folders above it that are missing; an existing
 // folder is fine. Throws FileError.
 void createFolder(const QString& path);

@@ -20,6 +20,7 @@
 #include "errorbox.h"
 #include "errors.h"
 #include "filespage.h"
+#include "numberreader.h"
 #include "presets.h"
 #include "staticbrakeforce.h"
 #include "statusline.h"
@@ -210,7 +211,7 @@ void TForm1::Button1Click() {
     const bool sweep = CheckBox1->isChecked();
     // What a report states of the run besides its stops, which the displays
     // keep.
-    lastRun_ = LastRun{testPage_.speedText(), sweep, {}};
+    lastRun_ = LastRun{testPage_.speedText(), sweep, {}, {}};
     sheetChangedSinceRun_ = false;
     displays_.startRun();
     longRun_.begin();
@@ -224,6 +225,7 @@ void TForm1::Button1Click() {
         failure = std::current_exception();
     }
     longRun_.end();
+    lastRun_.interruptedAtMs = interruptedAt();
     // The stops that finished before an error stay in the log and the chart;
     // the error is the one reported.
     try {
@@ -239,6 +241,29 @@ void TForm1::Button1Click() {
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+std::optional<float> TForm1::interruptedAt() const {
+    if (!displays_.interrupted()) {
+        return std::nullopt;
+    }
+    const std::vector<StopRecord>& stops = displays_.stops();
+    try {
+        if (!lastRun_.sweep) {
+            return stops.empty() ? std::optional<float>(
+                                       startSpeedFromText(lastRun_.speedText, decimalSeparator_))
+                                 : std::nullopt;
+        }
+        // The stop after the last that finished, unless the sweep had none
+        // left.
+        const float next = stops.empty() ? 0.0f : nextSweepSpeedMs(stops.back().startSpeedMs);
+        if (sweepLimitMs(readNumber(lastRun_.speedText, decimalSeparator_)) >= next) {
+            return next;
+        }
+    } catch (const WelkorError&) {
+        // A run that read its speed cannot fail to read it again.
+    }
+    return std::nullopt;
 }
 
 void TForm1::Button2Click() {

@@ -94,6 +94,7 @@ void WindowRunDisplays::refreshIntensity() {
 void WindowRunDisplays::startRun() {
     stops_.clear();
     logCleared_ = false;
+    interrupted_ = false;
 }
 
 void WindowRunDisplays::clearLog() {
@@ -110,7 +111,8 @@ void WindowRunDisplays::setTitle(const std::string& title) {
 }
 
 bool WindowRunDisplays::stopRequested() {
-    return longRun_.stopRequested();
+    interrupted_ = longRun_.stopRequested();
+    return interrupted_;
 }
 
 }  // namespace welkor

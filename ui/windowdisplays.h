@@ -54,6 +54,8 @@ class WindowRunDisplays : public RunDisplays {
     // Nothing for the first half second of a run; then the window stays
     // alive and Esc or the close box stop the run (see LongRunGuard).
     bool stopRequested() override;
+    // Whether the user stopped the current (or last) run.
+    bool interrupted() const { return interrupted_; }
 
   private:
     TForm1& form_;
@@ -62,6 +64,7 @@ class WindowRunDisplays : public RunDisplays {
     int progressMax_ = 100;     // as set; the bar's own range is at least 0..1
     std::vector<StopRecord> stops_;
     bool logCleared_ = false;
+    bool interrupted_ = false;
 };
 
 }  // namespace welkor
