@@ -19,7 +19,7 @@ QString quotedPath(const QString& path) {
 QString systemReason(int errorNumber) {
     switch (errorNumber) {
         case ENOSPC:
-            return QStringLiteral("brak miejsca na dysku");
+            return QStringLiteral("brak miejsca na urządzeniu");
         case EDQUOT:
             return QStringLiteral("przekroczony przydział miejsca na dysku");
         case EFBIG:

@@ -3,7 +3,7 @@
 // (a vehicle, a report, a chart, standard output). what() is a Polish
 // sentence that names the file as it was given and gives the system's
 // reason, without the closing full stop that the error box adds:
-//   Nie można zapisać pliku „raport.pdf”: brak miejsca na dysku; dotychczasowy
+//   Nie można zapisać pliku „raport.pdf”: brak miejsca na urządzeniu; dotychczasowy
 //   plik pozostał bez zmian
 
 #include <QString>

@@ -151,7 +151,7 @@ TEST(Writer, WritesIntoADeviceAndLeavesItADevice) {
     // A device that fails every write: the failure is reported, the device
     // stays (there is no old content to keep).
     EXPECT_EQ(errorOf([] { writeFile(QStringLiteral("/dev/full"), heedlessProducer); }),
-              "Nie można zapisać pliku „/dev/full”: brak miejsca na dysku");
+              "Nie można zapisać pliku „/dev/full”: brak miejsca na urządzeniu");
     EXPECT_EQ(kindOf("/dev/full"), S_IFCHR);
 }
 

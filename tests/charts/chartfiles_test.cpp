@@ -202,7 +202,7 @@ TEST_P(ChartOverAnOldOne, IntoAFullDeviceFails) {
     const QString link = path("pelny.") + QFileInfo(QString::fromUtf8(GetParam())).suffix();
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), link));
     EXPECT_EQ(errorOf([&] { saveRunChart(*runs, link, ','); }),
-              "Nie można zapisać pliku „" + link.toStdString() + "”: brak miejsca na dysku");
+              "Nie można zapisać pliku „" + link.toStdString() + "”: brak miejsca na urządzeniu");
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/full"));
 }
 
