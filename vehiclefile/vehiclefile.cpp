@@ -485,6 +485,9 @@ void saveVehicleFile(const QString& path, const VehicleSheet& sheet, const TestP
 }
 
 QString vehicleNameOfPath(const QString& path) {
+    if (isStandardStream(path)) {
+        return QStringLiteral("bez nazwy");  // standard input has no name
+    }
     QString name = QFileInfo(path).fileName();
     const QString suffix = QStringLiteral(".") + QLatin1String(kVehicleFileSuffix);
     if (name.endsWith(suffix, Qt::CaseInsensitive)) {

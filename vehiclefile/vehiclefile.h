@@ -142,7 +142,7 @@ void saveVehicleFile(const QString& path, const VehicleSheet& sheet, const TestP
                      char decimalSeparator, const std::string& name = {});
 
 // The file's name without its folder and without ".json": "412Za" for
-// "/home/a/412Za.json".
+// "/home/a/412Za.json"; "bez nazwy" for standard input ("-").
 QString vehicleNameOfPath(const QString& path);
 
 }  // namespace welkor
