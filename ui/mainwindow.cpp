@@ -110,6 +110,7 @@ TForm1::TForm1(QWidget* parent)
     ComboBox2->setCurrentIndex(0);
     connectHandlers();
     FormCreate();
+    files_->sheetStarted();
 }
 
 TForm1::~TForm1() {
@@ -279,6 +280,10 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::applyPresetByKey(const char* key) {
+    // A preset writes over typed work: asked about first.
+    if (!files_->maySetAside()) {
+        return;
+    }
     const Preset& preset = *findPreset(key);
     applyPreset(preset, sheet_, decimalSeparator_);
     files_->presetApplied(QString::fromUtf8(preset.caption));
