@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "descriptors.h"
+
 namespace welkor {
 
 namespace {
@@ -32,23 +34,13 @@ constexpr int kFifoSilenceMs = 500;
     fail(path, QStringLiteral("plik jest większy niż %1").arg(sizeText(maxBytes)), standardInput);
 }
 
-// A stream the process holds, named as a file: "-", /dev/stdin, /dev/fd/N,
-// /proc/self/fd/N.
-std::optional<int> heldDescriptor(const QString& path) {
+// The descriptor a name stands for: "-" and /dev/stdin standard input,
+// /dev/fd/N.
+std::optional<int> inputDescriptor(const QString& path) {
     if (isStandardStream(path) || path == QLatin1String("/dev/stdin")) {
         return STDIN_FILENO;
     }
-    for (const QLatin1String prefix :
-         {QLatin1String("/dev/fd/"), QLatin1String("/proc/self/fd/")}) {
-        if (path.startsWith(prefix)) {
-            bool ok = false;
-            const int fd = path.mid(prefix.size()).toInt(&ok);
-            if (ok && fd >= 0 && ::fcntl(fd, F_GETFD) != -1) {
-                return fd;
-            }
-        }
-    }
-    return std::nullopt;
+    return heldDescriptor(path);
 }
 
 // Why a path cannot be looked at: a folder on the way that the user may
@@ -157,7 +149,7 @@ QString kindOf(mode_t mode) {
 
 QByteArray readFile(const QString& path, qint64 maxBytes, Pipes pipes) {
     if (pipes == Pipes::GivenOnPurpose) {
-        if (const std::optional<int> fd = heldDescriptor(path)) {
+        if (const std::optional<int> fd = inputDescriptor(path)) {
             return readToEnd(*fd, path, maxBytes, *fd == STDIN_FILENO);
         }
     }
@@ -184,10 +176,7 @@ QByteArray readFile(const QString& path, qint64 maxBytes, Pipes pipes) {
         fail(path, error == EACCES ? QStringLiteral("brak uprawnień do odczytu pliku")
                                    : systemReason(error));
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const OpenedDescriptor opened(fd);
     // The path may have been given to another file since it was looked at.
     if (::fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) != fifo ||
         !(fifo || S_ISREG(info.st_mode))) {

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <optional>
 
+#include "descriptors.h"
+
 namespace welkor {
 
 namespace {
@@ -58,7 +60,6 @@ class CheckedSink : public QIODevice {
     bool failed() const { return errorNumber_ != 0 || overLimit_; }
     int errorNumber() const { return errorNumber_; }
     bool overLimit() const { return overLimit_; }
-    qint64 written() const { return written_; }
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -94,17 +95,11 @@ class CheckedSink : public QIODevice {
     bool overLimit_ = false;
 };
 
-QString writeFailure(const QString& path, const QString& reason) {
-    if (isStandardStream(path)) {
-        return QStringLiteral("Nie można zapisać na standardowe wyjście: ") + reason;
-    }
-    return QStringLiteral("Nie można zapisać pliku %1: %2").arg(quotedPath(path), reason);
-}
+// Said of a regular file that a failed write left as it was.
+const QString kOldFileKept = QStringLiteral("; dotychczasowy plik pozostał bez zmian");
 
 [[noreturn]] void fail(const QString& path, const QString& reason, bool oldFileKept = false) {
-    throw FileError(
-        writeFailure(path, reason) +
-        (oldFileKept ? QStringLiteral("; dotychczasowy plik pozostał bez zmian") : QString()));
+    throw writeError(path, oldFileKept ? reason + kOldFileKept : reason);
 }
 
 // The content grew past the size the program's reader takes; its size
@@ -134,8 +129,7 @@ void produceInto(CheckedSink& sink, const FileProducer& produce, const QString& 
     } catch (const FileError& e) {
         failIfSinkFailed();
         if (oldFileKept) {
-            throw FileError(QString::fromUtf8(e.what()) +
-                            QStringLiteral("; dotychczasowy plik pozostał bez zmian"));
+            throw FileError(QString::fromUtf8(e.what()) + kOldFileKept);
         }
         throw;
     } catch (...) {
@@ -146,27 +140,17 @@ void produceInto(CheckedSink& sink, const FileProducer& produce, const QString& 
     failIfSinkFailed();
 }
 
-// A name for a stream the process already holds: "-", /dev/stdout,
-// /dev/stderr, /dev/fd/N, /proc/self/fd/N. Such a name is the descriptor,
+// The descriptor a name stands for: "-" and /dev/stdout standard output,
+// /dev/stderr standard error, /dev/fd/N. Such a name is the descriptor,
 // whatever it leads to (a terminal, a pipe, or a file the shell opened).
-std::optional<int> heldDescriptor(const QString& path) {
+std::optional<int> outputDescriptor(const QString& path) {
     if (isStandardStream(path) || path == QLatin1String("/dev/stdout")) {
         return STDOUT_FILENO;
     }
     if (path == QLatin1String("/dev/stderr")) {
         return STDERR_FILENO;
     }
-    for (const QLatin1String prefix :
-         {QLatin1String("/dev/fd/"), QLatin1String("/proc/self/fd/")}) {
-        if (path.startsWith(prefix)) {
-            bool ok = false;
-            const int fd = path.mid(prefix.size()).toInt(&ok);
-            if (ok && fd >= 0 && ::fcntl(fd, F_GETFD) != -1) {
-                return fd;
-            }
-        }
-    }
-    return std::nullopt;
+    return heldDescriptor(path);
 }
 
 // Into a descriptor the process holds: standard output and the like.
@@ -193,10 +177,7 @@ void writeIntoNode(const QString& path, const FileProducer& produce, qint64 maxB
     }
     // Opened: the writes may wait for a slow reader as they would in a shell.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const OpenedDescriptor opened(fd);
     CheckedSink sink(fd, maxBytes);
     produceInto(sink, produce, path, maxBytes, false);
 }
@@ -272,7 +253,7 @@ void writeFile(const QString& path, const FileProducer& produce, qint64 maxBytes
     if (path.isEmpty()) {
         fail(path, QStringLiteral("nie podano nazwy pliku"));
     }
-    if (const std::optional<int> fd = heldDescriptor(path)) {
+    if (const std::optional<int> fd = outputDescriptor(path)) {
         writeIntoHeld(*fd, path, produce, maxBytes);
         return;
     }

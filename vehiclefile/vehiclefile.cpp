@@ -462,9 +462,9 @@ void writeVehicleFile(const QString& path, const VehicleDocument& document) {
         try {
             parseVehicleFile(bytes, path);
         } catch (const VehicleFileError& e) {
-            throw VehicleFileError(
-                QStringLiteral("Nie można zapisać pliku %1: program nie odczytałby go (%2)")
-                    .arg(quotedPath(path), QString::fromUtf8(e.what())));
+            throw writeError(
+                path,
+                QStringLiteral("program nie odczytałby go (%1)").arg(QString::fromUtf8(e.what())));
         }
     }
     writeFile(path, bytes, kVehicleFileMaxBytes);
