@@ -6,7 +6,8 @@
 //   welkor-cli test   [SHEET OPTIONS] [--speed TEXT] [--sweep] [--format text|json|csv]
 //                     [--plot FILE]
 //   welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]
-//   welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output FILE.pdf [--combined]
+//   welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output FILE.pdf|FOLDER
+//                     [--combined]
 //
 // options.cpp reads the command line, vehicles.cpp computes, writers.cpp
 // formats, outputs.cpp loads what draws; this file runs a call and chooses
