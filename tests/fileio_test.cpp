@@ -26,12 +26,13 @@
 #include <string>
 
 #include "filereader.h"
-#include "filesizelimit.h"
+#include "filetesting.h"
 #include "filewriter.h"
 
 namespace welkor {
 namespace {
 
+using testing_support::fileErrorOf;
 using testing_support::FileSizeLimit;
 
 QByteArray readAll(const QString& path) {
@@ -41,16 +42,6 @@ QByteArray readAll(const QString& path) {
 
 QByteArray checksum(const QString& path) {
     return QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex();
-}
-
-// The message of the FileError that `action` throws; empty when none.
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e.what();
-    }
-    return {};
 }
 
 mode_t kindOf(const char* path) {
@@ -87,7 +78,7 @@ TEST_P(WriteThatFails, LeavesTheOldFileByteForByteAndNoTemporaryFile) {
     writeFile(path, QByteArray("the old report\n"));
     const QByteArray before = checksum(path);
 
-    const std::string message = errorOf([&] { GetParam().write(path); });
+    const std::string message = fileErrorOf([&] { GetParam().write(path); });
     EXPECT_EQ(message, "Nie można zapisać pliku „" + path.toStdString() +
                            "”: " + GetParam().reason + "; dotychczasowy plik pozostał bez zmian");
     EXPECT_EQ(checksum(path), before);
@@ -146,11 +137,11 @@ TEST(Writer, ReplacesAFileWithTheWholeNewContentKeepingItsPermissions) {
 }
 
 TEST(Writer, WritesIntoADeviceAndLeavesItADevice) {
-    EXPECT_EQ(errorOf([] { writeFile(QStringLiteral("/dev/null"), QByteArray("x")); }), "");
+    EXPECT_EQ(fileErrorOf([] { writeFile(QStringLiteral("/dev/null"), QByteArray("x")); }), "");
     EXPECT_EQ(kindOf("/dev/null"), S_IFCHR);
     // A device that fails every write: the failure is reported, the device
     // stays (there is no old content to keep).
-    EXPECT_EQ(errorOf([] { writeFile(QStringLiteral("/dev/full"), heedlessProducer); }),
+    EXPECT_EQ(fileErrorOf([] { writeFile(QStringLiteral("/dev/full"), heedlessProducer); }),
               "Nie można zapisać pliku „/dev/full”: brak miejsca na urządzeniu");
     EXPECT_EQ(kindOf("/dev/full"), S_IFCHR);
 }
@@ -161,7 +152,7 @@ TEST(Writer, AFifoWithoutAReaderFailsAtOnceAndOneWithAReaderGetsEverything) {
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(errorOf([&] { writeFile(QFile::decodeName(fifo), QByteArray("x")); }),
+    EXPECT_EQ(fileErrorOf([&] { writeFile(QFile::decodeName(fifo), QByteArray("x")); }),
               "Nie można zapisać pliku „" + fifo.toStdString() +
                   "”: to jest potok (FIFO), z którego nikt nie czyta");
     EXPECT_LT(clock.elapsed(), 1000);
@@ -213,7 +204,7 @@ TEST(Writer, NamesTheFolderThatIsMissingOrIsNoFolder) {
         {QString(), QStringLiteral("nie podano nazwy pliku")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(errorOf([&] { writeFile(c.target, QByteArray("x")); }),
+        EXPECT_EQ(fileErrorOf([&] { writeFile(c.target, QByteArray("x")); }),
                   QStringLiteral("Nie można zapisać pliku „%1”: %2")
                       .arg(c.target, c.reason)
                       .toStdString());
@@ -227,10 +218,10 @@ TEST(Folders, AreMadeWithTheirParentsOrTheFailureIsNamed) {
     EXPECT_TRUE(QFileInfo(nested).isDir());
     createFolder(nested);  // already there
     writeFile(dir.filePath(QStringLiteral("plik")), QByteArray("x"));
-    EXPECT_EQ(errorOf([&] { createFolder(dir.filePath(QStringLiteral("plik"))); }),
+    EXPECT_EQ(fileErrorOf([&] { createFolder(dir.filePath(QStringLiteral("plik"))); }),
               "Nie można utworzyć folderu „" + dir.filePath(QStringLiteral("plik")).toStdString() +
                   "”: to jest plik, nie folder");
-    EXPECT_EQ(errorOf([&] { createFolder(dir.filePath(QStringLiteral("plik/pod"))); }),
+    EXPECT_EQ(fileErrorOf([&] { createFolder(dir.filePath(QStringLiteral("plik/pod"))); }),
               "Nie można utworzyć folderu „" +
                   dir.filePath(QStringLiteral("plik/pod")).toStdString() +
                   "”: część ścieżki nie jest folderem");
@@ -260,7 +251,7 @@ TEST(Reader, ReadsARegularFileWholeAndRefusesOneLargerThanTheLimit) {
     writeFile(path, QByteArray(1024, 'v'));
     EXPECT_EQ(readFile(path, 1024), QByteArray(1024, 'v'));
     EXPECT_EQ(
-        errorOf([&] { readFile(path, 1023); }),
+        fileErrorOf([&] { readFile(path, 1023); }),
         "Nie można odczytać pliku „" + path.toStdString() + "”: plik jest większy niż 1023 B");
 }
 
@@ -306,7 +297,7 @@ TEST(Reader, RefusesWhatIsNotAFileAtOnce) {
         SCOPED_TRACE(c.path.toStdString());
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(errorOf([&] { readFile(c.path, 1024, c.pipes); }),
+        EXPECT_EQ(fileErrorOf([&] { readFile(c.path, 1024, c.pipes); }),
                   "Nie można odczytać pliku „" + c.path.toStdString() + "”: " + c.reason);
         EXPECT_LT(clock.elapsed(), 1000);
     }
@@ -365,7 +356,7 @@ TEST(Reader, ReadsPipesGivenOnPurposeToTheirEnd) {
 // the failure, from a child process that gave up root.
 std::string errorAsAnotherUser(const std::function<void()>& action) {
     if (::geteuid() != 0) {
-        return errorOf(action);
+        return fileErrorOf(action);
     }
     int ends[2];
     if (::pipe(ends) != 0) {
@@ -375,7 +366,7 @@ std::string errorAsAnotherUser(const std::function<void()>& action) {
     if (child == 0) {
         ::close(ends[0]);
         const std::string message =
-            ::setgid(65534) == 0 && ::setuid(65534) == 0 ? errorOf(action) : "cannot drop root";
+            ::setgid(65534) == 0 && ::setuid(65534) == 0 ? fileErrorOf(action) : "cannot drop root";
         (void)!::write(ends[1], message.data(), message.size());
         ::_exit(0);
     }

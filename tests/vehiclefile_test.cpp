@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "filesizelimit.h"
+#include "filetesting.h"
 #include "presets.h"
 #include "recalculatingsheet.h"
 #include "runrecord.h"

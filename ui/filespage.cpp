@@ -213,8 +213,8 @@ QString VehicleFiles::lastFolder() {
     return settings().value(QLatin1String(kFolderKey), QDir::homePath()).toString();
 }
 
-VehicleFiles::SheetState VehicleFiles::sheetState() const {
-    SheetState state;
+SheetContents VehicleFiles::sheetState() const {
+    SheetContents state;
     for (const SheetFieldInfo& info : sheetFields()) {
         state.texts[static_cast<std::size_t>(info.field)] = sheet_.text(info.field);
     }

@@ -20,11 +20,10 @@
 #include <QMessageBox>
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <optional>
-#include <string>
 
+#include "presets.h"
 #include "vehiclefile.h"
 
 namespace welkor {
@@ -74,15 +73,8 @@ class VehicleFiles {
     static QString lastFolder();
 
   private:
-    // What a sheet holds: the fourteen texts, the lists and R.
-    struct SheetState {
-        std::array<std::string, kSheetFieldCount> texts;
-        int bearingIndex = 0;
-        int materialIndex = 0;
-        bool rMode = false;
-        bool operator==(const SheetState&) const = default;
-    };
-    SheetState sheetState() const;
+    // What the sheet holds now: the fourteen texts, the lists and R.
+    SheetContents sheetState() const;
     VehicleDocument currentDocument() const;
     void load(const QString& path);
     void saveTo(const QString& path);
@@ -98,7 +90,7 @@ class VehicleFiles {
     // The file content right after the last load or save.
     std::optional<VehicleDocument> stored_;
     // Without a file: the sheet the user started from.
-    std::optional<SheetState> started_;
+    std::optional<SheetContents> started_;
 };
 
 }  // namespace welkor

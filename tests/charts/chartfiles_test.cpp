@@ -17,13 +17,14 @@
 
 #include "chartdata.h"
 #include "fileerror.h"
-#include "filesizelimit.h"
+#include "filetesting.h"
 #include "runchart.h"
 
 namespace welkor {
 namespace {
 
 using testing_charts::finishedRun;
+using testing_support::fileErrorOf;
 
 class ChartFiles : public testing::Test {
   protected:
@@ -140,21 +141,12 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e.what();
-    }
-    return {};
-}
-
 class ChartFileFailures : public ChartFiles, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ChartFileFailures, ComeBackAsAMessage) {
     const FailureCase& c = GetParam();
     const QString file = path(c.file);
-    EXPECT_EQ(errorOf([&] { saveRunChart(*runs, file, ','); }),
+    EXPECT_EQ(fileErrorOf([&] { saveRunChart(*runs, file, ','); }),
               QString::fromUtf8(c.message).arg(file, dir.path()).toStdString());
     EXPECT_FALSE(QFile::exists(file));
 }
@@ -187,7 +179,7 @@ TEST_P(ChartOverAnOldOne, ThatCannotBeWrittenLeavesTheOldOneWhole) {
     std::string message;
     {
         const testing_support::FileSizeLimit limit(before.size() / 2);
-        message = errorOf([&] { saveRunChart(*runs, file, ','); });
+        message = fileErrorOf([&] { saveRunChart(*runs, file, ','); });
     }
     EXPECT_EQ(message, "Nie można zapisać pliku „" + file.toStdString() +
                            "”: plik przekroczyłby dozwolony rozmiar (limit rozmiaru pliku); "
@@ -201,7 +193,7 @@ TEST_P(ChartOverAnOldOne, ThatCannotBeWrittenLeavesTheOldOneWhole) {
 TEST_P(ChartOverAnOldOne, IntoAFullDeviceFails) {
     const QString link = path("pelny.") + QFileInfo(QString::fromUtf8(GetParam())).suffix();
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), link));
-    EXPECT_EQ(errorOf([&] { saveRunChart(*runs, link, ','); }),
+    EXPECT_EQ(fileErrorOf([&] { saveRunChart(*runs, link, ','); }),
               "Nie można zapisać pliku „" + link.toStdString() + "”: brak miejsca na urządzeniu");
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/full"));
 }

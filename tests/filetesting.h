@@ -1,13 +1,28 @@
 #pragma once
-// A file-size limit for the length of a scope, as `ulimit -f` sets one: the
-// tests run as root, whom a read-only folder does not stop; a size limit
-// does, and every write past it fails as on a full disk.
+// For the tests of files: a file-size limit for the length of a scope, as
+// `ulimit -f` sets one (the tests run as root, whom a read-only folder does
+// not stop; a size limit does, and every write past it fails as on a full
+// disk), and the message of a failed write or read.
 
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
+#include <string>
+
+#include "fileerror.h"
 
 namespace welkor::testing_support {
+
+// The message of the FileError that `action` throws; empty when none.
+inline std::string fileErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    return {};
+}
 
 class FileSizeLimit {
   public:
