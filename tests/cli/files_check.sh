@@ -193,6 +193,16 @@ devices)
     for node in null.json nic.pdf nic.svg full.pdf; do
         [[ -c $node ]] || fault "$node is no longer a device node"
     done
+    # /dev/stdout led into a file by the shell: the tool writes into that
+    # file, it does not put another in its place.
+    : >wyjscie.json
+    inode=$(stat -c %i wyjscie.json)
+    welkor static --preset 111A --write-sheet /dev/stdout >wyjscie.json 2>err.txt
+    status=$?
+    err=$(cat err.txt)
+    expect 0 "" "--write-sheet /dev/stdout"
+    [[ $(stat -c %i wyjscie.json) == "$inode" ]] || fault "the file behind /dev/stdout was replaced"
+    grep -q '"format": "welkor-vehicle"' wyjscie.json || fault "nothing came out on /dev/stdout"
     # Read, a device is refused without being opened.
     run static --sheet null.json
     expect 2 "„null.json”: to jest urządzenie, nie plik" "a device as a vehicle file"
