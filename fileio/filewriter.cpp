@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,6 +166,38 @@ void writeIntoHeld(int fd, const QString& path, const FileProducer& produce, qin
     produceInto(sink, produce, path, maxBytes, false);
 }
 
+// While it lives, a reader that goes away from a FIFO makes a write fail
+// with EPIPE, reported as any other failure, instead of ending the process
+// (the window and its typed work with it) by SIGPIPE. Standard output keeps
+// the signal, as every filter in a shell pipeline does.
+class PipeSignalHeld {
+  public:
+    PipeSignalHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        alreadyPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~PipeSignalHeld() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!alreadyPending_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec none{};
+            sigtimedwait(&pipe_, nullptr, &none);  // the one the failed write raised
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+  private:
+    sigset_t pipe_{};
+    sigset_t old_{};
+    bool alreadyPending_ = false;
+};
+
 // Into an existing device or FIFO, without replacing it. A FIFO that no
 // process reads fails at once instead of waiting for a reader.
 void writeIntoNode(const QString& path, const FileProducer& produce, qint64 maxBytes) {
@@ -175,9 +208,10 @@ void writeIntoNode(const QString& path, const FileProducer& produce, qint64 maxB
         fail(path, error == ENXIO ? QStringLiteral("to jest potok (FIFO), z którego nikt nie czyta")
                                   : systemReason(error));
     }
+    const OpenedDescriptor opened(fd);
     // Opened: the writes may wait for a slow reader as they would in a shell.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const OpenedDescriptor opened(fd);
+    const PipeSignalHeld pipeSignal;
     CheckedSink sink(fd, maxBytes);
     produceInto(sink, produce, path, maxBytes, false);
 }

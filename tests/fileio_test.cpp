@@ -24,6 +24,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "filereader.h"
 #include "filetesting.h"
@@ -165,6 +166,28 @@ TEST(Writer, AFifoWithoutAReaderFailsAtOnceAndOneWithAReaderGetsEverything) {
     EXPECT_EQ(::read(reader, got, sizeof got), 6);
     EXPECT_STREQ(got, "wykres");
     ::close(reader);
+    EXPECT_EQ(kindOf(fifo.constData()), S_IFIFO);
+}
+
+// A reader that goes away in the middle: the write fails with a message, and
+// the process lives on (no SIGPIPE).
+TEST(Writer, AFifoWhoseReaderGoesAwayFailsWithAMessage) {
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("potok")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::thread goesAway([reader] {
+        ::usleep(100 * 1000);  // the writer fills the pipe and waits
+        char some[16];
+        (void)!::read(reader, some, sizeof some);
+        ::close(reader);
+    });
+    const std::string message =
+        fileErrorOf([&] { writeFile(QFile::decodeName(fifo), QByteArray(1024 * 1024, 'x')); });
+    goesAway.join();
+    EXPECT_EQ(message,
+              "Nie można zapisać pliku „" + fifo.toStdString() + "”: odbiorca zamknął potok");
     EXPECT_EQ(kindOf(fifo.constData()), S_IFIFO);
 }
 
