@@ -1,5 +1,6 @@
 #include "runchart.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
@@ -354,9 +355,16 @@ void drawInto(QIODevice& device, ChartFile kind, QChartView& view, const QString
             painter.begin(&image);
             renderView(view, painter, size);
             painter.end();
-            if (!image.save(&device, "PNG")) {
+            // Encoded in memory, then written: libpng meets no failed write
+            // (from which Qt's PNG writer does not recover its memory); the
+            // device reports it.
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.save(&buffer, "PNG")) {
                 throw writeError(path, QStringLiteral("nie udało się zakodować obrazu PNG"));
             }
+            device.write(png);
             return;
         }
         case ChartFile::Svg: {
