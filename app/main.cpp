@@ -5,9 +5,13 @@
 #include <clocale>
 #include <cstdio>
 
+#include "filewriter.h"
 #include "startup.h"
 
 int main(int, char** argv) {
+    // Under a file-size limit a report or a vehicle file that grows past it
+    // fails with a message, rather than ending the window and its typed work.
+    welkor::ignoreFileSizeSignal();
     if (!welkor::displayAvailable()) {
         // Start-up cannot even show its error box; it ends with exit code 0
         // as after any error that ends start-up.

@@ -237,6 +237,7 @@ class Run {
             shown_ = stop.end;
             shownStep_ = stop.steps;
             if (stop.cut) {
+                end_.stoppedAtStartMs = startSpeedMs;
                 return false;  // ended in the middle of a stop: no log line for it
             }
             if (stop.error) {
@@ -255,6 +256,9 @@ class Run {
             source_ = {};
             startSpeedMs = nextSweepSpeedMs(startSpeedMs);
             if (listener_.stopRequested(stop.steps)) {
+                if (in_.sweep && limitMs >= startSpeedMs) {
+                    end_.stoppedAtStartMs = startSpeedMs;
+                }
                 showState(shown_, shownStep_);
                 return false;
             }

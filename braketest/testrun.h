@@ -105,6 +105,10 @@ struct RunEnd {
     // the state as the error left it.
     ModelState state;
     std::vector<StopRecord> stops;  // the stops it finished
+    // A run stopped on request: the start speed of the stop it was in, or,
+    // stopped between stops, of the stop that would have come next (none
+    // when no stop was left).
+    std::optional<float> stoppedAtStartMs;
 };
 
 // What a run tells, in this order: runStarted; progressRestarted and

@@ -1,9 +1,14 @@
 #include "runchart.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
 #include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QIODevice>
 #include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
@@ -20,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "filewriter.h"
 #include "numberformat.h"
 #include "units.h"
 
@@ -69,10 +75,19 @@ QLocale chartLocale(char decimalSeparator) {
     return locale;
 }
 
+// The label names the run among several, and says whether it was stopped;
+// one run that was stopped says so in its legend too.
 QString seriesName(const QString& quantity, const std::vector<ChartedRun>& runs,
                    const ChartedRun& run, char separator) {
-    return runs.size() > 1 ? quantity + QStringLiteral(" (") + run.label(separator) + u')'
-                           : quantity;
+    if (runs.size() > 1) {
+        return quantity + QStringLiteral(" (") + run.label(separator) + u')';
+    }
+    return run.interruptedAtMs ? quantity + QStringLiteral(" (test przerwany)") : quantity;
+}
+
+// The start speed of a stop as its log line shows it.
+QString startSpeedText(float speedMs, char separator) {
+    return QString::fromStdString(stopLogFields({speedMs, 0, 0, 0}, separator).startSpeedKmh);
 }
 
 QLineSeries* addSeries(QChart* chart, const QString& name, const QColor& colour, int runIndex,
@@ -95,17 +110,23 @@ QValueAxis* addAxis(QChart* chart, const QString& title, Qt::Alignment side) {
     return axis;
 }
 
-// From 0 to a round figure at or above `high`, in at most ten steps of 1, 2,
-// 2.5 or 5 times a power of ten; the labels show as many decimals as the
-// step needs. A last point a hair above a round figure (the 120.00002 km/h
-// from a single speed) does not take the axis one step further.
-void setRange(QValueAxis* axis, double high) {
+// The highest value an axis must show, kept on the axis for fitTicksToRoom.
+const char* const kAxisHigh = "welkorAxisHigh";
+constexpr int kMostSteps = 10;
+
+// From 0 to a round figure at or above `high`, in at most `mostSteps` steps
+// of 1, 2, 2.5 or 5 times a power of ten; the labels show as many decimals
+// as the step needs. A last point a hair above a round figure (the
+// 120.00002 km/h from a single speed) does not take the axis one step
+// further.
+void setRange(QValueAxis* axis, double high, int mostSteps = kMostSteps) {
     if (!(high > 0)) {
         high = 1;
     }
-    double step = std::pow(10.0, std::floor(std::log10(high / 10)));
+    axis->setProperty(kAxisHigh, high);
+    double step = std::pow(10.0, std::floor(std::log10(high / mostSteps)));
     for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (high / (step * factor) <= 10 + 1e-3) {
+        if (high / (step * factor) <= mostSteps + 1e-3) {
             step *= factor;
             break;
         }
@@ -120,6 +141,41 @@ void setRange(QValueAxis* axis, double high) {
         ++decimals;
     }
     axis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + u'f');
+}
+
+// The tick labels the chart's axes show cut short ("..." for the whole
+// label, or at its end), below the plot area (the time or speed axis) and
+// beside it (the others).
+struct CutLabels {
+    bool below = false;
+    bool beside = false;
+};
+
+CutLabels cutLabels(QChart* chart) {
+    const QString ellipsis = QStringLiteral("...");
+    CutLabels cut;
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text == nullptr || !text->isVisible() || !chart->isAncestorOf(text)) {
+            continue;
+        }
+        // A tick label is (what is left of) a number; the titles and the
+        // legend are words.
+        const QString shown = text->toPlainText();
+        bool cutNumber = shown.endsWith(ellipsis);
+        for (const QChar c : shown.chopped(cutNumber ? ellipsis.size() : 0)) {
+            cutNumber = cutNumber && QStringLiteral("0123456789,.-+e").contains(c);
+        }
+        if (!cutNumber) {
+            continue;
+        }
+        if (text->sceneBoundingRect().center().y() > chart->plotArea().bottom()) {
+            cut.below = true;
+        } else {
+            cut.beside = true;
+        }
+    }
+    return cut;
 }
 
 // The nearest index in increasing x values.
@@ -263,79 +319,118 @@ void renderView(QChartView& view, QPainter& painter, QSize size) {
     view.render(&painter, QRectF(QPointF(0, 0), size), view.rect());
 }
 
-QString renderToFile(QChartView& view, const QString& path) {
-    const QSize size = view.size();
+enum class ChartFile { Png, Svg, Pdf };
+
+// The kind of file by its name's extension; standard output takes a PNG.
+ChartFile chartFileOf(const QString& path) {
+    if (isStandardStream(path)) {
+        return ChartFile::Png;
+    }
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("png")) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(qRound(kScreenDpi / 0.0254));
-        image.setDotsPerMeterY(qRound(kScreenDpi / 0.0254));
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            renderView(view, painter, size);
-        }
-        if (!image.save(path, "PNG")) {
-            return QStringLiteral("Nie można zapisać pliku %1").arg(path);
-        }
-        return {};
+        return ChartFile::Png;
     }
     if (suffix == QLatin1String("svg")) {
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setResolution(kScreenDpi);
-        svg.setTitle(view.chart()->title());
-        QPainter painter;
-        if (!painter.begin(&svg)) {
-            return QStringLiteral("Nie można zapisać pliku %1").arg(path);
-        }
-        renderView(view, painter, size);
-        painter.end();
-        return {};
+        return ChartFile::Svg;
     }
     if (suffix == QLatin1String("pdf")) {
-        QPdfWriter pdf(path);
-        // One page of the chart's size at 96 dpi, i.e. 0.75 pt per pixel.
-        pdf.setResolution(kScreenDpi);
-        pdf.setPageSize(
-            QPageSize(QSizeF(size.width() * 72.0 / kScreenDpi, size.height() * 72.0 / kScreenDpi),
-                      QPageSize::Point, QString(), QPageSize::ExactMatch));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(view.chart()->title());
-        QPainter painter;
-        if (!painter.begin(&pdf)) {
-            return QStringLiteral("Nie można zapisać pliku %1").arg(path);
-        }
-        renderView(view, painter, size);
-        if (!painter.end()) {
-            return QStringLiteral("Nie można zapisać pliku %1").arg(path);
-        }
-        return {};
+        return ChartFile::Pdf;
     }
-    return QStringLiteral("Nieznany rodzaj pliku wykresu: %1 (obsługiwane: .png, .svg, .pdf)")
-        .arg(path);
+    throw FileError(
+        QStringLiteral("Nieznany rodzaj pliku wykresu: %1 (obsługiwane: .png, .svg, .pdf)")
+            .arg(path));
+}
+
+// Draws the view into the device in the file's kind. What the PDF and SVG
+// writers cannot tell of their device, the device itself reports.
+void drawInto(QIODevice& device, ChartFile kind, QChartView& view, const QString& path) {
+    const QSize size = view.size();
+    QPainter painter;
+    switch (kind) {
+        case ChartFile::Png: {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.setDotsPerMeterX(qRound(kScreenDpi / 0.0254));
+            image.setDotsPerMeterY(qRound(kScreenDpi / 0.0254));
+            image.fill(Qt::white);
+            painter.begin(&image);
+            renderView(view, painter, size);
+            painter.end();
+            // Encoded in memory, then written: libpng meets no failed write
+            // (from which Qt's PNG writer does not recover its memory); the
+            // device reports it.
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.save(&buffer, "PNG")) {
+                throw writeError(path, QStringLiteral("nie udało się zakodować obrazu PNG"));
+            }
+            device.write(png);
+            return;
+        }
+        case ChartFile::Svg: {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&device);
+            svg.setSize(size);
+            svg.setViewBox(QRect(QPoint(0, 0), size));
+            svg.setResolution(kScreenDpi);
+            svg.setTitle(view.chart()->title());
+            if (!painter.begin(&svg)) {
+                throw writeError(path, QStringLiteral("nie udało się rozpocząć rysunku SVG"));
+            }
+            renderView(view, painter, size);
+            painter.end();
+            return;
+        }
+        case ChartFile::Pdf: {
+            QPdfWriter pdf(&device);
+            // One page of the chart's size at 96 dpi, i.e. 0.75 pt per pixel.
+            pdf.setResolution(kScreenDpi);
+            pdf.setPageSize(QPageSize(
+                QSizeF(size.width() * 72.0 / kScreenDpi, size.height() * 72.0 / kScreenDpi),
+                QPageSize::Point, QString(), QPageSize::ExactMatch));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            pdf.setTitle(view.chart()->title());
+            if (!painter.begin(&pdf)) {
+                throw writeError(path, QStringLiteral("nie udało się rozpocząć dokumentu PDF"));
+            }
+            renderView(view, painter, size);
+            if (!painter.end()) {
+                throw writeError(path, QStringLiteral("nie udało się zakończyć dokumentu PDF"));
+            }
+            return;
+        }
+    }
+}
+
+void renderToFile(QChartView& view, const QString& path) {
+    const ChartFile kind = chartFileOf(path);
+    writeFile(path, [&](QIODevice& device) { drawInto(device, kind, view, path); });
 }
 
 }  // namespace
 
 QString ChartedRun::label(char decimalSeparator) const {
+    if (interruptedAtMs) {
+        return vehicle +
+               (sweep ? QStringLiteral(" — seria przerwana przy ")
+                      : QStringLiteral(" — hamowanie przerwane przy ")) +
+               startSpeedText(*interruptedAtMs, decimalSeparator) + QStringLiteral(" km/h");
+    }
     if (stops.empty()) {
         return vehicle;
     }
-    const QString speed =
-        QString::fromStdString(stopLogFields(stops.back(), decimalSeparator).startSpeedKmh);
     return vehicle + (sweep ? QStringLiteral(" — seria do ") : QStringLiteral(" — hamowanie z ")) +
-           speed + QStringLiteral(" km/h");
+           startSpeedText(stops.back().startSpeedMs, decimalSeparator) + QStringLiteral(" km/h");
 }
 
 ChartedRun chartedRun(const VehicleSheet& sheet, bool sweep, std::vector<StopRecord> stops,
-                      const QString& vehicle, char decimalSeparator) {
+                      const QString& vehicle, char decimalSeparator,
+                      std::optional<float> interruptedAtMs) {
     ChartedRun run;
     run.vehicle = vehicle;
     run.sweep = sweep;
     run.stops = std::move(stops);
+    run.interruptedAtMs = interruptedAtMs;
     if (!sweep && !run.stops.empty()) {
         run.trace = traceStop(sheet, run.stops.back().startSpeedMs, decimalSeparator);
     }
@@ -439,19 +534,43 @@ void makeInteractive(QChart* chart, const std::vector<ChartedRun>& allRuns, char
     }
 }
 
-QString saveRunChart(const std::vector<ChartedRun>& runs, const QString& path,
-                     char decimalSeparator, QSize size) {
+void fitTicksToRoom(QChart* chart) {
+    const auto layOut = [chart] {
+        chart->layout()->invalidate();
+        chart->layout()->activate();
+    };
+    layOut();
+    // The axes beside the plot share its height, those below its width:
+    // each side loses a step at a time until its labels fit.
+    int below = kMostSteps, beside = kMostSteps;
+    for (CutLabels cut = cutLabels(chart); (cut.below && below > 1) || (cut.beside && beside > 1);
+         cut = cutLabels(chart)) {
+        below -= cut.below && below > 1;
+        beside -= cut.beside && beside > 1;
+        for (QAbstractAxis* axis : chart->axes()) {
+            if (auto* values = qobject_cast<QValueAxis*>(axis)) {
+                setRange(values, values->property(kAxisHigh).toDouble(),
+                         axis->orientation() == Qt::Horizontal ? below : beside);
+            }
+        }
+        layOut();
+    }
+}
+
+void saveRunChart(const std::vector<ChartedRun>& runs, const QString& path, char decimalSeparator,
+                  QSize size) {
     QChartView view(makeRunChart(runs, decimalSeparator));
     view.setRenderHint(QPainter::Antialiasing);
     view.resize(size);
     // A view never shown still has to lay the chart out at its size.
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
-    return renderToFile(view, path);
+    fitTicksToRoom(view.chart());
+    renderToFile(view, path);
 }
 
-QString saveChartView(QChartView* view, const QString& path) {
-    return renderToFile(*view, path);
+void saveChartView(QChartView* view, const QString& path) {
+    renderToFile(*view, path);
 }
 
 }  // namespace welkor

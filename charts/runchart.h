@@ -11,11 +11,13 @@
 //
 // Several runs of one kind share a chart, each with its own line style and
 // named by its label; numbers on the axes and in the tooltips carry the
-// decimal separator in force.
+// decimal separator in force. A run that the user stopped says so in its
+// label, in the title and in the legend.
 
 #include <QSize>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "stoptrace.h"
@@ -35,16 +37,22 @@ struct ChartedRun {
     bool sweep = false;             // a sweep of stops, or a single stop
     std::vector<StopRecord> stops;  // every finished stop of the run
     StopTrace trace;                // a single stop: its course; empty for a sweep
+    // The start speed (m/s) of the stop during which the user stopped the
+    // run; none for a run that ended by itself.
+    std::optional<float> interruptedAtMs;
 
-    // "<vehicle> — seria do 120,00 km/h" or "<vehicle> — hamowanie z 100,00 km/h".
+    // "<vehicle> — seria do 120,00 km/h" or "<vehicle> — hamowanie z 100,00 km/h";
+    // "<vehicle> — seria przerwana przy 85,00 km/h" for a run the user stopped.
     QString label(char decimalSeparator) const;
 };
 
 // A run's data for the chart: its stops, and for a single stop the trace of
-// that stop on the same sheet (which must not have changed since the run).
-// Throws what tracing the stop throws.
+// that stop on the same sheet (which must not have changed since the run);
+// the start speed of the stop the user stopped it in, if so. Throws what
+// tracing the stop throws.
 ChartedRun chartedRun(const VehicleSheet& sheet, bool sweep, std::vector<StopRecord> stops,
-                      const QString& vehicle, char decimalSeparator);
+                      const QString& vehicle, char decimalSeparator,
+                      std::optional<float> interruptedAtMs = std::nullopt);
 
 inline constexpr QSize kDefaultPlotSize{1200, 800};
 
@@ -62,15 +70,22 @@ void makeInteractive(QChart* chart, const std::vector<ChartedRun>& runs, char de
 // marker (dimmed while hidden) so that it can be switched on again.
 void setSeriesShown(QChart* chart, const QString& seriesName, bool shown);
 
+// For a chart drawn at a fixed size (a report's page, a file): each value
+// axis keeps as many of its round steps as its tick labels have room for at
+// the chart's size, so that every label is drawn whole rather than cut to
+// "...". Call it once the chart is in a view of its final size.
+void fitTicksToRoom(QChart* chart);
+
 // Draws the chart of the runs into a file: PNG, SVG or PDF by the file's
-// extension (any case), `size` pixels at 96 dpi (a PDF page of that size in
-// points at 72 per inch). Needs a QApplication (the offscreen platform will
-// do). Returns an empty string, or the message of the failure.
-QString saveRunChart(const std::vector<ChartedRun>& runs, const QString& path,
-                     char decimalSeparator, QSize size = kDefaultPlotSize);
+// extension (any case; "-", standard output, is PNG), `size` pixels at 96 dpi
+// (a PDF page of that size in points at 72 per inch), written whole or not
+// at all. Needs a QApplication (the offscreen platform will do). Throws
+// FileError.
+void saveRunChart(const std::vector<ChartedRun>& runs, const QString& path, char decimalSeparator,
+                  QSize size = kDefaultPlotSize);
 
 // The chart a view shows, as it shows it (series switched off stay off), at
-// the view's size.
-QString saveChartView(QChartView* view, const QString& path);
+// the view's size. Throws FileError.
+void saveChartView(QChartView* view, const QString& path);
 
 }  // namespace welkor

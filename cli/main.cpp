@@ -6,24 +6,29 @@
 //   welkor-cli test   [SHEET OPTIONS] [--speed TEXT] [--sweep] [--format text|json|csv]
 //                     [--plot FILE]
 //   welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]
-//   welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output FILE.pdf [--combined]
+//   welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output FILE.pdf|FOLDER
+//                     [--combined]
 //
 // options.cpp reads the command line, vehicles.cpp computes, writers.cpp
 // formats, outputs.cpp loads what draws; this file runs a call and chooses
-// the exit status.
+// the exit status. Files go through the one writer (fileio/); standard
+// output is checked at the end of every call.
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "decimalseparator.h"
+#include "filewriter.h"
 #include "options.h"
 #include "outputs.h"
 #include "sheetnumbers.h"
@@ -39,22 +44,57 @@ namespace {
 using namespace welkor;
 using namespace welkor::cli;
 
+// The reason of the first write to standard output that failed (0: none);
+// the buffered writes fail only when they go out, so the flushes count too.
+int standardOutputError = 0;
+
+void noteStandardOutputError() {
+    if (standardOutputError == 0) {
+        standardOutputError = errno != 0 ? errno : EIO;
+    }
+}
+
 void writeOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        noteStandardOutputError();
+    }
+}
+
+void flushOut() {
+    errno = 0;
+    if (std::fflush(stdout) != 0) {
+        noteStandardOutputError();
+    }
 }
 
 void writeErr(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+// Every call ends here: what standard output holds goes out, and a write
+// that failed (a full disk, a closed or full device) fails the call.
+int finishStandardOutput(int status) {
+    flushOut();
+    if (standardOutputError == 0 && !std::ferror(stdout)) {
+        return status;
+    }
+    const FileError error = writeError(
+        QStringLiteral("-"), systemReason(standardOutputError != 0 ? standardOutputError : EIO));
+    writeErr("welkor-cli: " + std::string(error.what()) + '\n');
+    return std::max(status, kExitFailed);
+}
+
 // One vehicle built by the options (or from one vehicle file). A text
 // run's log lines go out as the run appends them: a long sweep shows its
 // lines as they come.
 int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule& outputs) {
-    const bool stream = call.command == Command::Test && call.format == Format::Text;
+    // A file written to standard output ("-") is all it carries.
+    const bool print = !call.fileToStandardOutput();
+    const bool stream = print && call.command == Command::Test && call.format == Format::Text;
     const auto echo = [&call](const StopRecord& stop) {
         writeOut(stopLogLine(stop, call.decimalSeparator) + '\n');
-        std::fflush(stdout);
+        flushOut();
     };
     const VehicleOutcome vehicle = computeVehicle(
         call, sheetFile, call.jobs, stream ? echo : std::function<void(const StopRecord&)>());
@@ -63,16 +103,18 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
         writeErr("welkor-cli: " + *vehicle.fileError + '\n');
         return kExitUsage;
     }
-    switch (call.format) {
-        case Format::Text:
-            writeOut(vehicleText(vehicle, call.command, false, stream));
-            break;
-        case Format::Json:
-            writeOut(jsonText(QJsonDocument(vehicleJson(vehicle, call.command, false))));
-            break;
-        case Format::Csv:
-            writeOut(csvHeader(false) + vehicleCsv(vehicle, false));
-            break;
+    if (print) {
+        switch (call.format) {
+            case Format::Text:
+                writeOut(vehicleText(vehicle, call.command, false, stream));
+                break;
+            case Format::Json:
+                writeOut(jsonText(QJsonDocument(vehicleJson(vehicle, call.command, false))));
+                break;
+            case Format::Csv:
+                writeOut(csvHeader(false) + vehicleCsv(vehicle, false));
+                break;
+        }
     }
     int status = kExitOk;
     if (vehicle.failed()) {
@@ -90,7 +132,7 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
     if (!call.writeSheet.isEmpty()) {
         try {
             saveVehicleFile(call.writeSheet, *vehicle.sheet, vehicle.page, call.decimalSeparator);
-        } catch (const VehicleFileError& e) {
+        } catch (const FileError& e) {
             writeErr("welkor-cli: " + std::string(e.what()) + '\n');
             status = kExitFailed;
         }
@@ -120,7 +162,7 @@ int runFleet(const Invocation& call) {
                 writeOut(vehicleCsv(vehicle, true));
                 break;
         }
-        std::fflush(stdout);
+        flushOut();
         if (vehicle.failed()) {
             anyFailed = true;
             writeErr((terminal ? "\r\033[K" : "") + failureMessage(vehicle, true));
@@ -159,16 +201,20 @@ int runTrace(const Invocation& call) {
         if (startSpeedMs > 0) {
             (void)stopVehicle.inputs.value();  // a field that fails at the first step
         }
-        TraceWriter writer(
-            call.format == Format::Json ? TraceWriter::Format::Json : TraceWriter::Format::Csv,
-            startSpeedMs, [](const QByteArray& piece) {
-                std::fwrite(piece.constData(), 1, static_cast<std::size_t>(piece.size()), stdout);
-            });
-        traceStop(stopVehicle, startSpeedMs,
-                  [&writer](const TraceSample& sample) { writer.sample(sample); });
-        writer.finish();
+        // The rows go out as the stop is computed, so that memory stays the
+        // same however long it is.
+        writeFile(QStringLiteral("-"), [&](QIODevice& device) {
+            TraceWriter writer(
+                call.format == Format::Json ? TraceWriter::Format::Json : TraceWriter::Format::Csv,
+                startSpeedMs, [&device](const QByteArray& piece) { device.write(piece); });
+            traceStop(stopVehicle, startSpeedMs,
+                      [&writer](const TraceSample& sample) { writer.sample(sample); });
+            writer.finish();
+        });
+    } catch (const FileError& e) {
+        writeErr("welkor-cli: " + std::string(e.what()) + '\n');
+        return kExitFailed;
     } catch (const WelkorError& e) {
-        std::fflush(stdout);
         writeErr("welkor-cli: " + errorBoxMessage(e.what()) + '\n');
         return kExitFailed;
     }
@@ -176,8 +222,9 @@ int runTrace(const Invocation& call) {
 }
 
 // One report per vehicle, or one for them all. Each file written is named
-// on standard output; a vehicle that cannot be read, or whose run an error
-// ended (the report states it), is named on standard error.
+// on standard output (unless the report itself goes there); a vehicle that
+// cannot be read, or whose run an error ended (the report states it), is
+// named on standard error.
 int runReport(const Invocation& call, const OutputsModule& outputs) {
     const bool fleet = call.sheetFiles.size() > 1;
     std::vector<VehicleOutcome> vehicles;
@@ -205,7 +252,9 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
     const auto write = [&](const std::vector<const VehicleOutcome*>& which, const QString& path) {
         const std::string error = outputs.report(which, path);
         if (error.empty()) {
-            writeOut(path.toStdString() + '\n');
+            if (!isStandardStream(path)) {
+                writeOut(path.toStdString() + '\n');
+            }
         } else {
             writeErr("welkor-cli: " + error + '\n');
             status = kExitFailed;
@@ -217,16 +266,18 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
         }
         return status;
     }
-    // A folder of reports, each named after its vehicle file.
-    if (!QDir().mkpath(call.output)) {
-        writeErr("welkor-cli: „" + call.output.toStdString() +
-                 "”: nie można utworzyć folderu na raporty\n");
+    // A folder of reports, each named after its vehicle file, the names
+    // made unique in the order given.
+    try {
+        createFolder(call.output);
+    } catch (const FileError& e) {
+        writeErr("welkor-cli: " + std::string(e.what()) + '\n');
         return kExitFailed;
     }
-    for (const VehicleOutcome* vehicle : readable) {
-        write({vehicle},
-              QDir(call.output)
-                  .filePath(QString::fromStdString(vehicle->displayName) + QStringLiteral(".pdf")));
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
+        if (!vehicles[i].fileError) {
+            write({&vehicles[i]}, call.reportFiles.at(static_cast<qsizetype>(i)));
+        }
     }
     return status;
 }
@@ -249,6 +300,9 @@ int run(const Invocation& call, const OutputsModule& outputs) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A file-size limit (ulimit -f) then fails a write, which is reported,
+    // rather than ending the tool without a word.
+    ignoreFileSizeSignal();
     auto app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("welkor-cli");
     QCoreApplication::setApplicationVersion(kVersion);
@@ -260,6 +314,10 @@ int main(int argc, char* argv[]) {
         writeErr("welkor-cli: " + e.message.toStdString() + "\n" + usageText() +
                  "Try 'welkor-cli --help' for more information.\n");
         return kExitUsage;
+    }
+    if (!call.shownText.isEmpty()) {
+        writeOut(call.shownText.toStdString());
+        return finishStandardOutput(kExitOk);
     }
     OutputsModule outputs;
     if (call.draws()) {
@@ -279,5 +337,5 @@ int main(int argc, char* argv[]) {
     if (call.decimalSeparator == '\0') {
         call.decimalSeparator = systemDecimalSeparator();
     }
-    return run(call, outputs);
+    return finishStandardOutput(run(call, outputs));
 }

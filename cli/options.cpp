@@ -2,13 +2,21 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
 #include <initializer_list>
 
 #include "decimalseparator.h"
+#include "fileerror.h"
+#include "filewriter.h"
+#include "numberreader.h"
 #include "presets.h"
+#include "vehiclefile.h"
 
 namespace welkor::cli {
 
@@ -75,13 +83,22 @@ constexpr const char* kDescription =
     "--sheet files compute every vehicle (--jobs at a time). The output is\n"
     "that of one job, vehicles in the order given. A report of several\n"
     "vehicles is one PDF per vehicle in the folder --output, named after\n"
-    "each file, or one document with --combined.\n\n"
+    "each file (x.pdf, x-2.pdf ... where two files share a name), or one\n"
+    "document with --combined. In CSV and JSON a fleet's vehicle is the\n"
+    "path of its file as given.\n\n"
+    "Files are written whole or not at all: an output that cannot be written\n"
+    "(a full disk, a size limit) leaves the file that was there untouched. A\n"
+    "device or a FIFO given as an output is written into, never replaced. \"-\"\n"
+    "is standard output for --write-sheet, --plot (a PNG) and --output, which\n"
+    "then carries that file alone, and standard input for --sheet. A report\n"
+    "or a chart that would overwrite a vehicle file read is refused\n"
+    "(--write-sheet may write back the one file it started from).\n\n"
     "Exit status:\n"
     "  0  every calculation ran\n"
     "  1  a calculation failed: the static calculation fell back to \"0\"\n"
     "     (the field and the reason on standard error), an error ended a\n"
     "     test run, a vehicle of a fleet could not be read or computed, or\n"
-    "     an output file could not be written\n"
+    "     an output file or standard output could not be written\n"
     "  2  usage error, or the one vehicle file given cannot be read";
 
 // Picks one of a fixed set of words; anything else is a usage error.
@@ -98,7 +115,7 @@ int choice(const QCommandLineParser& parser, const QString& option, const QStrin
 char separatorOption(const QString& value) {
     // One character that cannot be part of a number otherwise.
     if (value.size() != 1 || value.at(0).unicode() >= 0x80 ||
-        QStringLiteral("0123456789+-eE ").contains(value.at(0))) {
+        !usableDecimalSeparator(value.at(0).toLatin1())) {
         throw UsageError{
             "--decimal-separator takes one ASCII character other than a digit, a sign, E or a "
             "space"};
@@ -106,15 +123,81 @@ char separatorOption(const QString& value) {
     return value.at(0).toLatin1();
 }
 
+// The report of each vehicle file in the folder, named after the file and
+// made unique in the order given: x.pdf, x-2.pdf, x-3.pdf ...
+QStringList reportFilesIn(const QString& folder, const QStringList& sheetFiles) {
+    QStringList files;
+    QSet<QString> taken;
+    for (const QString& sheet : sheetFiles) {
+        const QString base = vehicleNameOfPath(sheet);
+        QString name = base;
+        for (int n = 2; taken.contains(name); ++n) {
+            name = base + u'-' + QString::number(n);
+        }
+        taken.insert(name);
+        files << QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    }
+    return files;
+}
+
+// Where the call's files go: no two outputs on one file, no output on a
+// vehicle file it reads (but --write-sheet may write back the one vehicle
+// file it started from), and at most one of them on standard output.
+void checkOutputs(const Invocation& call) {
+    QList<std::pair<QString, QString>> outputs;  // option, file
+    if (!call.writeSheet.isEmpty()) {
+        outputs.append({QStringLiteral("--write-sheet"), call.writeSheet});
+    }
+    if (!call.plot.isEmpty()) {
+        outputs.append({QStringLiteral("--plot"), call.plot});
+    }
+    if (!call.reportFiles.isEmpty()) {
+        for (const QString& file : call.reportFiles) {
+            outputs.append({QStringLiteral("--output"), file});
+        }
+    } else if (!call.output.isEmpty()) {
+        outputs.append({QStringLiteral("--output"), call.output});
+    }
+    int toStandardOutput = 0;
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        const auto& [option, file] = outputs[i];
+        if (isStandardStream(file)) {
+            ++toStandardOutput;
+            continue;
+        }
+        for (const QString& sheet : call.sheetFiles) {
+            if (!isStandardStream(sheet) && option != QLatin1String("--write-sheet") &&
+                sameFile(file, sheet)) {
+                throw UsageError{
+                    QStringLiteral("%1 '%2' would overwrite the vehicle file '%3' it reads")
+                        .arg(option, file, sheet)};
+            }
+        }
+        for (qsizetype j = 0; j < i; ++j) {
+            if (!isStandardStream(outputs[j].second) && sameFile(file, outputs[j].second)) {
+                throw UsageError{QStringLiteral("%1 and %2 both name the file '%3'")
+                                     .arg(outputs[j].first, option, file)};
+            }
+        }
+    }
+    if (toStandardOutput > 1) {
+        throw UsageError{"only one output can go to standard output (-)"};
+    }
+}
+
 }  // namespace
+
+bool Invocation::fileToStandardOutput() const {
+    return isStandardStream(writeSheet) || isStandardStream(plot) || isStandardStream(output);
+}
 
 const char* usageText() {
     return "Usage: welkor-cli static [SHEET OPTIONS] [--format text|json]\n"
            "       welkor-cli test   [SHEET OPTIONS] [--speed TEXT] [--sweep] "
            "[--format text|json|csv] [--plot FILE]\n"
            "       welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]\n"
-           "       welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output FILE.pdf "
-           "[--combined]\n"
+           "       welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output "
+           "FILE.pdf|FOLDER [--combined]\n"
            "       SHEET OPTIONS: [--sheet FILE ... | --preset NAME] [--mass TEXT ...]\n"
            "       welkor-cli --help | --version\n";
 }
@@ -128,7 +211,7 @@ Invocation parseCommandLine(const QStringList& arguments) {
 
     parser.addOption({"sheet",
                       "Vehicle file to start from (instead of the default vehicle); give it "
-                      "several times for a fleet.",
+                      "several times for a fleet; - for standard input.",
                       "file"});
     parser.addOption({"preset", "Known vehicle written first: 412Za-P, 412Za-L or 111A.", "name"});
     const char helpSeparator = systemDecimalSeparator();
@@ -153,7 +236,7 @@ Invocation parseCommandLine(const QStringList& arguments) {
         {"sweep", "test, report: stops at 0, 5, 10 ... km/h up to the speed (\"Wykres\")."});
     parser.addOption({"write-sheet",
                       "Write the sheet the options built to this vehicle file, after the "
-                      "calculation.",
+                      "calculation; - for standard output.",
                       "file"});
     parser.addOption({"jobs",
                       "Vehicles of a fleet computed at once, or the stops of one vehicle's "
@@ -164,10 +247,12 @@ Invocation parseCommandLine(const QStringList& arguments) {
                       "char"});
     parser.addOption({"plot",
                       "test: draw the chart of the run into this file after it: PNG, SVG or PDF "
-                      "by the extension, 1200 x 800.",
+                      "by the extension, 1200 x 800; - for a PNG on standard output.",
                       "file"});
-    parser.addOption(
-        {"output", "report: the PDF file (the folder, for several vehicles).", "file"});
+    parser.addOption({"output",
+                      "report: the PDF file (the folder, for several vehicles without "
+                      "--combined); - for standard output.",
+                      "file"});
     parser.addOption({"combined", "report: one document for all the vehicles."});
     parser.addOption({"format",
                       "static: text or json; test: text, json or csv; trace: csv or json. "
@@ -177,11 +262,25 @@ Invocation parseCommandLine(const QStringList& arguments) {
     if (!parser.parse(arguments)) {
         throw UsageError{parser.errorText()};
     }
+    // Printed by the caller, who checks that standard output took them.
+    Invocation call;
     if (parser.isSet(help)) {
-        parser.showHelp(kExitOk);
+        call.shownText = parser.helpText();
+        return call;
     }
     if (parser.isSet(version)) {
-        parser.showVersion();
+        call.shownText = QCoreApplication::applicationName() + u' ' +
+                         QCoreApplication::applicationVersion() + u'\n';
+        return call;
+    }
+    // A file option given an empty name would be silently ignored.
+    for (const char* option : {"sheet", "write-sheet", "plot", "output"}) {
+        for (const QString& value : parser.values(option)) {
+            if (value.isEmpty()) {
+                throw UsageError{QStringLiteral("--%1 needs a file name, not an empty text")
+                                     .arg(QLatin1String(option))};
+            }
+        }
     }
 
     const QStringList positional = parser.positionalArguments();
@@ -191,7 +290,6 @@ Invocation parseCommandLine(const QStringList& arguments) {
     if (positional.size() > 1) {
         throw UsageError{QStringLiteral("unexpected argument '%1'").arg(positional.at(1))};
     }
-    Invocation call;
     const QString command = positional.at(0);
     const QStringList commands = {"static", "test", "trace", "report"};
     if (!commands.contains(command)) {
@@ -242,6 +340,9 @@ Invocation parseCommandLine(const QStringList& arguments) {
                                 : '\0';  // the regional settings', filled in by the caller
 
     call.sheetFiles = parser.values("sheet");
+    if (call.sheetFiles.count(QStringLiteral("-")) > 1) {
+        throw UsageError{"--sheet - reads standard input, which can be read once"};
+    }
     if (parser.isSet("preset")) {
         if (!call.sheetFiles.isEmpty()) {
             throw UsageError{"--preset and --sheet both say where the sheet starts: give one"};
@@ -280,6 +381,22 @@ Invocation parseCommandLine(const QStringList& arguments) {
     if (call.sheetFiles.size() > 1 && (call.command == Command::Trace || !call.plot.isEmpty())) {
         throw UsageError{"trace and --plot take one vehicle: give at most one --sheet"};
     }
+    if (call.command == Command::Report && call.sheetFiles.size() > 1 && !call.combined) {
+        const QFileInfo folder(call.output);
+        if (isStandardStream(call.output) ||
+            call.output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+            (folder.exists() && !folder.isDir())) {
+            throw UsageError{QStringLiteral("several vehicles make one report each, in a "
+                                            "folder, and '%1' is no folder: give a folder to "
+                                            "--output, or --combined for one document")
+                                 .arg(call.output)};
+        }
+        call.reportFiles = reportFilesIn(call.output, call.sheetFiles);
+    }
+    if (call.fileToStandardOutput() && parser.isSet("format")) {
+        throw UsageError{"--format: standard output carries the file written to '-' alone"};
+    }
+    checkOutputs(call);
     call.jobs = QThread::idealThreadCount();
     if (parser.isSet("jobs")) {
         bool ok = false;

@@ -18,7 +18,7 @@ namespace welkor::cli {
 inline constexpr int kExitOk = 0;
 // The calculation failed: a static calculation that fell back, an error that
 // ended a test run, a vehicle of a fleet that could not be computed, an
-// output that could not be written.
+// output that could not be written (standard output included).
 inline constexpr int kExitFailed = 1;
 // The call itself is wrong (options, values, a vehicle file that cannot be
 // read when only one is given).
@@ -48,6 +48,8 @@ struct SheetEdits {
 };
 
 struct Invocation {
+    // --help or --version: the text to print, and nothing else is done.
+    QString shownText;
     Command command = Command::Static;
     Format format = Format::Text;
     char decimalSeparator = '.';
@@ -56,17 +58,25 @@ struct Invocation {
     std::optional<std::string> speedText;  // --speed
     bool sweep = false;
     int jobs = 1;
-    QString writeSheet;     // --write-sheet
+    QString writeSheet;     // --write-sheet; "-" is standard output, as for the next two
     QString plot;           // test --plot: the chart of the run drawn into this file
     QString output;         // report --output
     bool combined = false;  // report --combined: one document for every vehicle
+    // report of several vehicles without --combined: the file of each, in
+    // the folder --output, named after its vehicle file and made unique in
+    // the order given (x.pdf, x-2.pdf, ...).
+    QStringList reportFiles;
 
     // Whether the call draws (a chart or a report) and so needs Qt Gui.
     bool draws() const { return command == Command::Report || !plot.isEmpty(); }
+    // Whether a file goes to standard output ("-"), which then carries
+    // nothing else: the results are not printed.
+    bool fileToStandardOutput() const;
 };
 
-// Reads the arguments (the program name first). --help and --version print
-// and end the process. Throws UsageError.
+// Reads the arguments (the program name first). --help and --version give
+// the text to print. Throws UsageError, also for an output that is one of
+// the inputs or another output, before anything is computed.
 //
 // Needs no application object: welkor-cli reads its arguments first, to
 // know whether to start Qt Gui at all.

@@ -47,10 +47,11 @@ Q_DECL_EXPORT std::string welkorOutputsPlot(const VehicleOutcome& vehicle, const
     try {
         const ChartedRun run = chartedRun(*vehicle.sheet, vehicle.page.sweep, vehicle.run->stops,
                                           QString::fromStdString(vehicle.displayName), separator);
-        return saveRunChart({run}, path, separator).toStdString();
+        saveRunChart({run}, path, separator);
     } catch (const std::exception& e) {
         return e.what();
     }
+    return {};
 }
 
 Q_DECL_EXPORT std::string welkorOutputsReport(const std::vector<const VehicleOutcome*>& vehicles,
@@ -59,7 +60,12 @@ Q_DECL_EXPORT std::string welkorOutputsReport(const std::vector<const VehicleOut
     for (const VehicleOutcome* vehicle : vehicles) {
         reports.push_back(reportOf(*vehicle));
     }
-    return writeVehicleReport(reports, path).value_or(std::string());
+    try {
+        writeVehicleReport(reports, path);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
 }
 
 }  // extern "C"

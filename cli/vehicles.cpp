@@ -1,7 +1,5 @@
 #include "vehicles.h"
 
-#include <QFileInfo>
-
 #include <atomic>
 
 #include "errors.h"
@@ -25,7 +23,7 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
     out.sheet = std::make_unique<RecalculatingSheet>(separator);
     RecalculatingSheet& sheet = *out.sheet;
     if (!sheetFile.isEmpty()) {
-        out.name = QFileInfo(sheetFile).fileName().toStdString();
+        out.name = sheetFile.toStdString();
         out.displayName = vehicleNameOfPath(sheetFile).toStdString();
         try {
             loadVehicleFile(sheetFile, sheet, out.page, separator);

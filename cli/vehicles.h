@@ -17,7 +17,7 @@ namespace welkor::cli {
 
 struct VehicleOutcome {
     Command command = Command::Static;
-    std::string name;  // the vehicle file's name, empty for a sheet built by options
+    std::string name;  // the vehicle file's path as given, empty for a sheet built by options
     // As charts and reports name the vehicle: the file's name without
     // ".json", else the preset's key, else "bez nazwy".
     std::string displayName;

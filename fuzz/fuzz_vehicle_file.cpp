@@ -1,7 +1,8 @@
 // The vehicle file reader on any bytes: it ends either with one message that
 // names the file, or with a document that loads into a sheet under both
-// separators, writes back to the same document, and keeps every number a
-// number.
+// separators, writes back to the same document, keeps every number a number
+// and, in a file that records its separator, every other text a text that
+// reads back as it was written.
 
 #include <QByteArray>
 #include <QString>
@@ -11,12 +12,26 @@
 #include <string>
 
 #include "fuzzsupport.h"
+#include "numberreader.h"
 #include "staticbrakeforce.h"
 #include "vehiclefile.h"
 
 using namespace welkor;
 using welkor::fuzzing::check;
 using welkor::fuzzing::fail;
+
+namespace {
+
+bool numberUnder(const std::string& text, char separator) {
+    try {
+        readNumber(text, separator);
+    } catch (const WelkorError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes =
@@ -45,9 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const VehicleDocument again = documentOf(sheet, page, separator, document.name);
         for (int i = 0; i < kSheetFieldCount; ++i) {
             const StoredText& stored = document.fields[static_cast<std::size_t>(i)];
+            const StoredText& kept = again.fields[static_cast<std::size_t>(i)];
             if (stored.number) {
-                check(again.fields[static_cast<std::size_t>(i)] == stored,
-                      "a number that does not stay one: " + stored.text);
+                check(kept == stored, "a number that does not stay one: " + stored.text);
+            } else if (document.decimalSeparator) {
+                // A text the writer kept as typed (no number where it was
+                // written) is no number anywhere.
+                check(kept.number || !numberUnder(stored.text, *document.decimalSeparator),
+                      "a number that stays no text: " + stored.text);
+                check(!kept.number || numberUnder(stored.text, *document.decimalSeparator),
+                      "a text that became a number: " + stored.text);
+                check(kept.fieldText(*document.decimalSeparator, again.decimalSeparator) ==
+                          stored.text,
+                      "a text that does not read back as written: " + stored.text);
             }
         }
         check(!document.speed.number || again.speed == document.speed,

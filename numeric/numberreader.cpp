@@ -23,6 +23,12 @@ Extended parseCanonical(const std::string& canonical) {
 
 }  // namespace
 
+bool usableDecimalSeparator(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code > 0 && code < 0x80 && !isDigit(c) &&
+           std::string_view("+-eE ").find(c) == std::string_view::npos;
+}
+
 Extended readNumber(std::string_view text, char decimalSeparator) {
     const std::size_t n = text.size();
     std::size_t i = 0;

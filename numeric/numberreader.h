@@ -20,4 +20,10 @@ namespace welkor {
 // lies beyond the extended range.
 Extended readNumber(std::string_view text, char decimalSeparator);
 
+// Whether a character can be the decimal separator: an ASCII character that
+// the grammar gives no other part (not a digit, a sign, "E", "e" or the
+// space). Swapping two such characters in a text keeps it a number, or not
+// a number, under the swapped separators.
+bool usableDecimalSeparator(char c);
+
 }  // namespace welkor

@@ -1,6 +1,9 @@
 #include "reportchart.h"
 
+#include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
+#include <QLegend>
 #include <QPainter>
 
 #include <exception>
@@ -13,20 +16,30 @@ void drawRunChart(QPainter& painter, const QRectF& area, const VehicleReport& ve
     ChartedRun run;
     try {
         run = chartedRun(vehicle.runSheet, vehicle.sweep, vehicle.stops,
-                         QString::fromStdString(vehicle.vehicleName), vehicle.decimalSeparator);
+                         QString::fromStdString(vehicle.vehicleName), vehicle.decimalSeparator,
+                         vehicle.interruptedAtMs);
     } catch (const std::exception& error) {
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
                          QStringLiteral("Wykres niedostępny: ") + QString::fromUtf8(error.what()));
         return;
     }
-    // Laid out in a view of the area's size, as the chart window lays it
-    // out, then drawn item by item into the painter.
-    QChartView view(makeRunChart({run}, vehicle.decimalSeparator));
+    // Laid out in a view of the area's size, the page's own units, so that
+    // its texts have the size they have on paper; then drawn item by item
+    // into the painter. On paper the chart needs no frame or margins of a
+    // window around it, and its axes no more ticks than their labels have
+    // room for.
+    QChart* chart = makeRunChart({run}, vehicle.decimalSeparator);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->legend()->setContentsMargins(0, 0, 0, 0);
+    QChartView view(chart);
     view.setRenderHint(QPainter::Antialiasing);
     view.setFrameShape(QFrame::NoFrame);
     view.resize(area.size().toSize());
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
+    fitTicksToRoom(chart);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     view.render(&painter, area, view.rect());

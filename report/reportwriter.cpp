@@ -1,12 +1,10 @@
 #include "reportwriter.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +12,7 @@
 #include <QTextTable>
 
 #include "errors.h"
+#include "filewriter.h"
 #include "numberformat.h"
 #include "version.h"
 
@@ -104,10 +103,22 @@ class ReportBody {
         }
 
         heading(QStringLiteral("Test hamowania"));
-        paragraph(QStringLiteral("Prędkość: ") + text(vehicle.speedText) +
-                  QStringLiteral(" km/h; ") +
-                  (vehicle.sweep ? QStringLiteral("seria hamowań od 0 km/h co 5 km/h (Wykres)")
-                                 : QStringLiteral("pojedyncze hamowanie")));
+        const QString kind = vehicle.sweep
+                                 ? QStringLiteral("seria hamowań od 0 km/h co 5 km/h (Wykres)")
+                                 : QStringLiteral("pojedyncze hamowanie");
+        if (vehicle.interruptedAtMs) {
+            // What was planned stays readable, after what happened.
+            paragraph(QStringLiteral("Test przerwany przy ") +
+                          text(stopLogFields({*vehicle.interruptedAtMs, 0, 0, 0},
+                                             vehicle.decimalSeparator)
+                                   .startSpeedKmh) +
+                          QStringLiteral(" km/h (zaplanowano: ") + text(vehicle.speedText) +
+                          QStringLiteral(" km/h; ") + kind + QStringLiteral(")."),
+                      true);
+        } else {
+            paragraph(QStringLiteral("Prędkość: ") + text(vehicle.speedText) +
+                      QStringLiteral(" km/h; ") + kind);
+        }
         if (vehicle.runMadeForReport) {
             paragraph(
                 QStringLiteral("Test wykonano przy sporządzaniu raportu: od zmiany arkusza "
@@ -125,8 +136,10 @@ class ReportBody {
         }
         if (vehicle.finalState) {
             const StatusValues& s = *vehicle.finalState;
-            paragraph(QStringLiteral("Stan końcowy (wiersz stanu): czas ") + text(s.timeS) +
-                      QStringLiteral(" s; prędkość ") + text(s.speedKmh) +
+            paragraph((vehicle.interruptedAtMs
+                           ? QStringLiteral("Stan w chwili przerwania (wiersz stanu): czas ")
+                           : QStringLiteral("Stan końcowy (wiersz stanu): czas ")) +
+                      text(s.timeS) + QStringLiteral(" s; prędkość ") + text(s.speedKmh) +
                       QStringLiteral(" km/h; droga ") + text(s.distanceM) +
                       QStringLiteral(" m; przewód ") + text(s.pipeBar) +
                       QStringLiteral(" bar; siłownik ") + text(s.cylinderBar) +
@@ -289,35 +302,13 @@ class ReportBody {
     bool chart_;
 };
 
-QString whyNotOpened(const QString& path) {
-    const QFileInfo target(path);
-    const QFileInfo folder(target.absolutePath());
-    if (target.isDir()) {
-        return QStringLiteral("to jest folder");
-    }
-    if (!folder.exists()) {
-        return QStringLiteral("folder „%1” nie istnieje")
-            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
-    }
-    return QStringLiteral("brak uprawnień do zapisu w tym miejscu");
-}
-
-std::string failure(const QString& path, const QString& why) {
-    return QStringLiteral("Nie można zapisać raportu w pliku „%1”: %2")
-        .arg(QDir::toNativeSeparators(path), why)
-        .toStdString();
-}
-
 }  // namespace
 
-std::optional<std::string> writeVehicleReport(const std::vector<VehicleReport>& vehicles,
-                                              const QString& path, const ReportOptions& options) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return failure(path, whyNotOpened(path));
-    }
+namespace {
 
-    QPdfWriter writer(&file);
+void writeReportInto(QIODevice& device, const std::vector<VehicleReport>& vehicles,
+                     const QString& path, const ReportOptions& options) {
+    QPdfWriter writer(&device);
     writer.setResolution(kResolutionDpi);
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -366,7 +357,7 @@ std::optional<std::string> writeVehicleReport(const std::vector<VehicleReport>& 
 
     QPainter painter;
     if (!painter.begin(&writer)) {
-        return failure(path, QStringLiteral("nie udało się rozpocząć dokumentu PDF"));
+        throw writeError(path, QStringLiteral("nie udało się rozpocząć dokumentu PDF"));
     }
     QFont small = font;
     small.setPointSizeF(8);
@@ -402,14 +393,15 @@ std::optional<std::string> writeVehicleReport(const std::vector<VehicleReport>& 
         painter.restore();
     }
     if (!painter.end()) {
-        return failure(path, QStringLiteral("nie udało się zakończyć dokumentu PDF"));
+        throw writeError(path, QStringLiteral("nie udało się zakończyć dokumentu PDF"));
     }
-    if (!file.commit()) {
-        return failure(path, QStringLiteral("zapis się nie powiódł (brak miejsca na dysku albo "
-                                            "błąd urządzenia); plik nie został utworzony ani "
-                                            "zmieniony"));
-    }
-    return std::nullopt;
+}
+
+}  // namespace
+
+void writeVehicleReport(const std::vector<VehicleReport>& vehicles, const QString& path,
+                        const ReportOptions& options) {
+    writeFile(path, [&](QIODevice& device) { writeReportInto(device, vehicles, path, options); });
 }
 
 }  // namespace welkor

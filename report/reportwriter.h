@@ -9,8 +9,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "reportchart.h"
@@ -35,12 +33,9 @@ struct ReportOptions {
 
 // Writes the report to `path`: each vehicle starts on a new page, the table
 // of stops continues across pages with its header repeated. The file is
-// written under a temporary name and takes the target name only when it is
-// complete, so a failure leaves no half-written file there (an existing
-// file stays as it was). Returns the Polish message of a failure, or nothing
-// on success.
-std::optional<std::string> writeVehicleReport(const std::vector<VehicleReport>& vehicles,
-                                              const QString& path,
-                                              const ReportOptions& options = {});
+// written whole or not at all (an existing file stays as it was on any
+// failure); "-" writes it to standard output. Throws FileError.
+void writeVehicleReport(const std::vector<VehicleReport>& vehicles, const QString& path,
+                        const ReportOptions& options = {});
 
 }  // namespace welkor

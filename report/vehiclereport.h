@@ -2,7 +2,7 @@
 // What a vehicle's brake report states, held as plain values: the sheet as
 // it is set, the static results as shown, the test as entered and the stops
 // it made (the stored single values), the last status line spelt out, and
-// the error that ended the run, if one did. Numbers are written at the edge,
+// the error that ended the run, or the user's stop, if one did. Numbers are written at the edge,
 // from these values, with the separator in force.
 
 #include <optional>
@@ -46,6 +46,10 @@ struct VehicleReport {
     std::optional<StatusValues> finalState;
     // The message of an error that ended the run; the stops before it stay.
     std::optional<std::string> error;
+    // The user stopped the run (Esc, or the window closed) during the stop
+    // from this start speed (m/s): the stops before it stay, the final state
+    // is the state at that moment.
+    std::optional<float> interruptedAtMs;
     // The run was made for the report, the sheet having changed since the
     // last one.
     bool runMadeForReport = false;

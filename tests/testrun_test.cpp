@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "numberformat.h"
 #include "runevents.h"
 #include "runrecord.h"
 #include "sheetfixture.h"
+#include "units.h"
 
 namespace welkor {
 namespace {
@@ -192,6 +194,7 @@ struct StopCase {
     std::vector<long long> askedAtSteps;
     Strings log;
     const char* title;
+    const char* stoppedAtKmh;  // the stop it was in or would have gone on with; "" none
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -220,37 +223,43 @@ TEST_P(BrakeTestRunStopped, EndsAfterTheCurrentStep) {
     EXPECT_EQ(events[events.size() - 6], "asked");
     EXPECT_EQ(events[events.size() - 5], std::string("title ") + c.title);
     EXPECT_EQ(events.back(), c.yesAt ? "ended stopped" : "ended completed");
+    const std::optional<float>& stoppedAt = run.events.end->stoppedAtStartMs;
+    EXPECT_EQ(stoppedAt ? formatFixed(kmhOf(*stoppedAt), 5, 2, ',') : "", c.stoppedAtKmh);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Questions, BrakeTestRunStopped,
-    testing::Values(
-        // Never stopped: three questions within the 12 302 steps, one after.
-        StopCase{"never",
-                 "100",
-                 false,
-                 0,
-                 {4096, 8192, 12288, 12302},
-                 {"100,00\t648,92\t40,22"},
-                 "Welkor 0.1  t: 40,22; v: -0,01; l: 648,92; p: 0,01; s: 3,80"},
-        // In the middle of a stop: no log line for it.
-        // 8192 steps of 0.00327 s: 26.79 s into the stop.
-        StopCase{"in_a_stop",
-                 "100",
-                 false,
-                 2,
-                 {4096, 8192},
-                 {},
-                 "Welkor 0.1  t: 26,79; v: 44,35; l: 557,76; p: 0,01; s: 3,80"},
-        // After the stop at standstill, the first question of a sweep.
-        StopCase{"between_stops",
-                 "100",
-                 true,
-                 1,
-                 {0},
-                 {"0,00\t0,00\t0,00"},
-                 "Welkor 0.1  t: 0,00; v: 0,00; l: 0,00; p: 5,00; s: 0,00"}),
-    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Questions, BrakeTestRunStopped,
+                         testing::Values(
+                             // Never stopped: three questions within the 12 302 steps, one after.
+                             StopCase{"never",
+                                      "100",
+                                      false,
+                                      0,
+                                      {4096, 8192, 12288, 12302},
+                                      {"100,00\t648,92\t40,22"},
+                                      "Welkor 0.1  t: 40,22; v: -0,01; l: 648,92; p: 0,01; s: 3,80",
+                                      ""},
+                             // In the middle of a stop: no log line for it.
+                             // 8192 steps of 0.00327 s: 26.79 s into the stop.
+                             StopCase{"in_a_stop",
+                                      "100",
+                                      false,
+                                      2,
+                                      {4096, 8192},
+                                      {},
+                                      "Welkor 0.1  t: 26,79; v: 44,35; l: 557,76; p: 0,01; s: 3,80",
+                                      "100,00"},
+                             // After the stop at standstill, the first question of a sweep.
+                             StopCase{"between_stops",
+                                      "100",
+                                      true,
+                                      1,
+                                      {0},
+                                      {"0,00\t0,00\t0,00"},
+                                      "Welkor 0.1  t: 0,00; v: 0,00; l: 0,00; p: 5,00; s: 0,00",
+                                      "5,00"}),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct ErrorCase {
     const char* name;

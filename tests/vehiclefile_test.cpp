@@ -12,15 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "filetesting.h"
 #include "presets.h"
 #include "recalculatingsheet.h"
 #include "runrecord.h"
@@ -31,6 +29,7 @@ namespace welkor {
 namespace {
 
 using Strings = std::vector<std::string>;
+using testing_support::FileSizeLimit;
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -73,9 +72,13 @@ TEST(StoredText, NumbersKeepAPointAndLoadWithTheSeparatorOtherTextsLoadAsTyped) 
         {" 2 ", ',', "\" 2 \"", " 2 ", " 2 "},
         {",", ',', "\".\"", ",", "."},
         {"-1e5", '.', "\"-1e5\"", "-1e5", "-1e5"},
-        // Not numbers under the separator in force: kept exactly.
-        {"3.8", ',', "{\"as-typed\": \"3.8\"}", "3.8", "3.8"},
-        {"3,8", '.', "{\"as-typed\": \"3,8\"}", "3,8", "3,8"},
+        // Not numbers under the separator in force: kept exactly, and read
+        // under the other separator with the two swapped, so that they stay
+        // what they were, texts that do not convert.
+        {"3.8", ',', "{\"as-typed\": \"3.8\"}", "3.8", "3,8"},
+        {"3,8", '.', "{\"as-typed\": \"3,8\"}", "3.8", "3,8"},
+        {"1,500", '.', "{\"as-typed\": \"1,500\"}", "1.500", "1,500"},
+        {"1.2,3", ',', "{\"as-typed\": \"1.2,3\"}", "1.2,3", "1,2.3"},
         {"16\"", ',', "{\"as-typed\": \"16\\\"\"}", "16\"", "16\""},
         {"", ',', "{\"as-typed\": \"\"}", "", ""},
         {"1e99999", ',', "{\"as-typed\": \"1e99999\"}", "1e99999", "1e99999"},
@@ -108,6 +111,7 @@ TEST(VehicleFileBytes, AreThePrettyDocumentInTheFixedKeyOrderWithAFinalNewline) 
     const QByteArray expected = R"({
     "format": "welkor-vehicle",
     "version": 1,
+    "decimal-separator": ",",
     "name": "111A",
     "sheet": {
         "mass": "39",
@@ -374,7 +378,9 @@ struct BadFile {
     // The file's content; none for a missing file, and a folder is made in
     // its place when `folder` is set.
     std::optional<QByteArray> bytes;
-    const char* message;
+    // The file is named „pojazd.json” here; the message names it by the
+    // path it was read from.
+    std::string message;
     bool folder = false;
 };
 
@@ -406,7 +412,10 @@ TEST_P(BadVehicleFile, EndsWithOneMessageAndLeavesTheSheetAsItWas) {
     } catch (const VehicleFileError& e) {
         message = e.what();
     }
-    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(message,
+              QString::fromStdString(c.message)
+                  .replace(QStringLiteral("„pojazd.json”"), QStringLiteral("„%1”").arg(path))
+                  .toStdString());
     EXPECT_EQ(textsOf(sheet), before);
     EXPECT_EQ(sheet.calculations(), calculations);
     EXPECT_EQ(page.speed, "55");
@@ -417,15 +426,23 @@ std::vector<BadFile> badFiles() {
     large.append(QByteArray(kVehicleFileMaxBytes + 1 - large.size(), ' '));
     QByteArray notUtf8 = defaultFileWith(atTop("name", QStringLiteral("XX")));
     notUtf8.replace("XX", "\xC5\x28");  // a lead byte without its continuation
+    QByteArray twoMasses = defaultFileWith([](QJsonObject&) {});
+    twoMasses.replace("\"mass\": \"80\"", "\"mass\": \"0\",\n        \"mass\": \"80\"");
+    QByteArray escapedTwice = defaultFileWith([](QJsonObject&) {});
+    escapedTwice.replace("\"name\": \"pojazd\"", "\"name\": \"a\", \"n\\u0061me\": \"b\"");
+    QByteArray beyondDouble = defaultFileWith([](QJsonObject&) {});
+    beyondDouble.replace("\"version\": 1", "\"version\": 1e400");
+    const std::string beyondDoubleAt = std::to_string(beyondDouble.indexOf("1e400") + 1);
     return {
-        {"missing", std::nullopt, "„pojazd.json”: nie ma takiego pliku"},
-        {"folder", std::nullopt, "„pojazd.json”: to jest folder, nie plik", true},
+        {"missing", std::nullopt, "Nie można odczytać pliku „pojazd.json”: nie ma takiego pliku"},
+        {"folder", std::nullopt, "Nie można odczytać pliku „pojazd.json”: to jest folder, nie plik",
+         true},
         {"empty", QByteArray(), "„pojazd.json”: to nie jest poprawny JSON (błąd w bajcie 1)"},
         {"not_json", QByteArray("mass=80\n"),
          "„pojazd.json”: to nie jest poprawny JSON (błąd w bajcie 1)"},
         {"cut_short", defaultFileWith([](QJsonObject&) {}).left(40),
          "„pojazd.json”: to nie jest poprawny JSON (błąd w bajcie 41)"},
-        {"over_1_mb", large, "„pojazd.json”: plik jest większy niż 1 MB"},
+        {"over_1_mb", large, "Nie można odczytać pliku „pojazd.json”: plik jest większy niż 1 MB"},
         {"not_utf8", notUtf8, "„pojazd.json”: plik nie jest zapisany w UTF-8"},
         {"array", QByteArray("[1, 2]"), "„pojazd.json”: to nie jest plik pojazdu Welkor"},
         {"other_format", defaultFileWith(atTop("format", QStringLiteral("welkor-train"))),
@@ -473,6 +490,29 @@ std::vector<BadFile> badFiles() {
          "„pojazd.json”: brak pola „speed”"},
         {"sweep_a_number", defaultFileWith(inTest("sweep", 1)),
          "„pojazd.json”: pole „sweep” musi mieć wartość true albo false"},
+        // A field given twice would mean whichever value the parser kept.
+        {"mass_twice", twoMasses,
+         "„pojazd.json”: pole „mass” występuje w jednym obiekcie więcej niż raz; plik pojazdu "
+         "ma jedną wartość każdego pola"},
+        {"name_twice_once_escaped", escapedTwice,
+         "„pojazd.json”: pole „name” występuje w jednym obiekcie więcej niż raz; plik pojazdu "
+         "ma jedną wartość każdego pola"},
+        // Valid JSON whose number no double holds: out of range, not a
+        // broken file.
+        {"number_beyond_a_double", beyondDouble,
+         "„pojazd.json”: liczba „1e400” (w bajcie " + beyondDoubleAt +
+             ") jest poza zakresem liczb zmiennoprzecinkowych"},
+        {"separator_a_digit", defaultFileWith(atTop("decimal-separator", QStringLiteral("5"))),
+         "„pojazd.json”: pole „decimal-separator” musi być jednym znakiem separatora "
+         "dziesiętnego, a jest „5”"},
+        {"separator_two_characters",
+         defaultFileWith(atTop("decimal-separator", QStringLiteral(",,"))),
+         "„pojazd.json”: pole „decimal-separator” musi być jednym znakiem separatora "
+         "dziesiętnego, a jest „,,”"},
+        // A long value is cut in the message, and its length stated.
+        {"bearings_900_000_characters", defaultFileWith(inSheet("bearings", QString(900000, u'x'))),
+         "„pojazd.json”: pole „bearings” ma nieznaną wartość „" + std::string(40, 'x') +
+             "…” (tekst ma 900\u00a0000 znaków) (dozwolone: „rolling”, „plain”)"},
     };
 }
 
@@ -492,27 +532,6 @@ std::string saveError(const QString& path, const VehicleSheet& sheet) {
     return {};
 }
 
-// The tests run as root, whom a read-only folder does not stop; a file size
-// limit does: every write past it fails as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit old_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST(VehicleFileSave, ThatFailsMidWriteLeavesTheOldFileWholeAndSaysSo) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pojazd.json"));
@@ -527,8 +546,9 @@ TEST(VehicleFileSave, ThatFailsMidWriteLeavesTheOldFileWholeAndSaysSo) {
         const FileSizeLimit limit(100);  // far less than a vehicle file
         message = saveError(path, changed);
     }
-    EXPECT_EQ(message,
-              "„pojazd.json”: nie można zapisać pliku; dotychczasowy plik pozostał bez zmian");
+    EXPECT_EQ(message, "Nie można zapisać pliku „" + path.toStdString() +
+                           "”: plik przekroczyłby dozwolony rozmiar (limit rozmiaru pliku); "
+                           "dotychczasowy plik pozostał bez zmian");
     EXPECT_EQ(readAll(path), oldBytes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("pojazd.json")})
         << "no temporary file is left behind";
@@ -541,13 +561,103 @@ TEST(VehicleFileSave, IntoAFolderThatCannotBeMadeSaysSo) {
     QTemporaryDir dir;
     // The folder's place is taken by a regular file.
     writeAll(dir.filePath(QStringLiteral("flota")), "x");
-    EXPECT_EQ(saveError(dir.filePath(QStringLiteral("flota/pojazd.json")), SheetValues(',')),
-              "„pojazd.json”: nie można zapisać pliku");
+    const std::string folder = dir.filePath(QStringLiteral("flota")).toStdString();
+    EXPECT_EQ(
+        saveError(dir.filePath(QStringLiteral("flota/pojazd.json")), SheetValues(',')),
+        "Nie można zapisać pliku „" + folder + "/pojazd.json”: „" + folder + "” nie jest folderem");
     // A folder in the file's place.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pojazd.json")));
     EXPECT_EQ(saveError(dir.filePath(QStringLiteral("pojazd.json")), SheetValues(',')),
-              "„pojazd.json”: nie można zapisać pliku");
+              "Nie można zapisać pliku „" +
+                  dir.filePath(QStringLiteral("pojazd.json")).toStdString() +
+                  "”: to jest folder, nie plik");
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("pojazd.json"))).isDir());
+}
+
+TEST(VehicleFileSave, RefusesAVehicleTheReaderWouldRefuseAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pojazd.json"));
+    saveVehicleFile(path, SheetValues(','), TestPageValues{}, ',');
+    const QByteArray oldBytes = readAll(path);
+    // Long texts in two fields: 1.3 MB of file, more than a file may hold.
+    SheetValues sheet(',');
+    sheet.setText(SheetField::Lever, std::string(700 * 1024, '1'));
+    sheet.setText(SheetField::Pawl, std::string(650 * 1024, '0'));
+    EXPECT_EQ(saveError(path, sheet),
+              "Nie można zapisać pliku „" + path.toStdString() +
+                  "”: plik miałby 1,3 MB, więcej niż 1 MB, największy rozmiar pliku, jaki "
+                  "program odczytuje; dotychczasowy plik pozostał bez zmian");
+    EXPECT_EQ(readAll(path), oldBytes);
+    // Just under the limit it is written, and reads back as it was.
+    sheet.setText(SheetField::Pawl, "0");
+    EXPECT_EQ(saveError(path, sheet), "");
+    EXPECT_EQ(readVehicleFile(path), documentOf(sheet, TestPageValues{}, ',', "pojazd"));
+}
+
+// --- The separator of the file ---------------------------------------------------
+
+struct SeparatorCase {
+    const char* name;
+    SheetField field;
+    const char* typed;
+    char typedUnder;
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FileUnderTheOtherSeparator : public testing::TestWithParam<SeparatorCase> {};
+
+// A text that does not convert where it was typed does not convert where
+// the file is read either: the figures are those of the vehicle as typed.
+TEST_P(FileUnderTheOtherSeparator, MeansTheVehicleThatWasTyped) {
+    const SeparatorCase& c = GetParam();
+    const char other = c.typedUnder == ',' ? '.' : ',';
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pojazd.json"));
+    RecalculatingSheet typed(c.typedUnder);
+    typed.setText(c.field, c.typed);
+    saveVehicleFile(path, typed, TestPageValues{}, c.typedUnder);
+
+    RecalculatingSheet loaded(other);
+    TestPageValues page;
+    loadVehicleFile(path, loaded, page, other);
+    const StaticResult& there = loaded.recalculate();
+    const StaticResult& here = typed.recalculate();
+    EXPECT_EQ(there.forceKn, here.forceKn);
+    EXPECT_EQ(there.ratioPercent, here.ratioPercent);
+    ASSERT_EQ(there.failure.has_value(), here.failure.has_value());
+    if (here.failure) {
+        EXPECT_EQ(there.failure->field, here.failure->field);
+    }
+    // Saved again where it was read, it reads back as typed.
+    saveVehicleFile(path, loaded, page, other);
+    SheetValues back(c.typedUnder);
+    loadVehicleFile(path, back, page, c.typedUnder);
+    EXPECT_EQ(back.text(c.field), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKindOfText, FileUnderTheOtherSeparator,
+    testing::Values(SeparatorCase{"point_under_comma", SheetField::Pressure, "9.5", ','},
+                    SeparatorCase{"thousands_comma_under_point", SheetField::RiggingRatio, "1,500",
+                                  '.'},
+                    SeparatorCase{"number_under_comma", SheetField::Pressure, "4,5", ','},
+                    SeparatorCase{"number_under_point", SheetField::Mass, "60.5", '.'},
+                    SeparatorCase{"not_a_number_either_way", SheetField::Diameter, "16\"", ','}),
+    [](const testing::TestParamInfo<SeparatorCase>& info) { return std::string(info.param.name); });
+
+TEST(VehicleFileLoad, AFileWithoutTheSeparatorRecordReadsItsTextsAsTheyAre) {
+    QByteArray bytes = vehicleFileBytes(documentOf(SheetValues(','), TestPageValues{}, ','));
+    ASSERT_TRUE(bytes.contains("    \"decimal-separator\": \",\",\n"));
+    bytes.replace("    \"decimal-separator\": \",\",\n", "");
+    bytes.replace("\"pressure\": \"3.8\"", "\"pressure\": {\"as-typed\": \"3.8\"}");
+    const VehicleDocument document = parseVehicleFile(bytes, QStringLiteral("stary.json"));
+    EXPECT_FALSE(document.decimalSeparator.has_value());
+    EXPECT_EQ(sheetContentsOf(document, '.').texts[static_cast<int>(SheetField::Pressure)], "3.8");
+    EXPECT_EQ(sheetContentsOf(document, ',').texts[static_cast<int>(SheetField::Pressure)], "3.8");
+    EXPECT_EQ(vehicleFileBytes(document), bytes) << "written back without a record";
 }
 
 TEST(VehicleName, IsTheFileNameWithoutItsFolderAndJsonSuffix) {

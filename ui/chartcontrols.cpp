@@ -27,8 +27,9 @@ void TForm1::ButtonChartClick() {
         chartWindow_ = new ChartWindow(decimalSeparator_, this);
         bool first = true;
         for (const LoggedRun& run : loggedRuns_) {
-            chartWindow_->showRun(
-                chartedRun(run.sheet, run.sweep, run.stops, run.vehicle, decimalSeparator_), first);
+            chartWindow_->showRun(chartedRun(run.sheet, run.sweep, run.stops, run.vehicle,
+                                             decimalSeparator_, run.interruptedAtMs),
+                                  first);
             first = false;
         }
     }
@@ -44,14 +45,15 @@ void TForm1::showRunInChart(bool sweep) {
     if (displays_.clearedLog()) {
         loggedRuns_.clear();
     }
-    loggedRuns_.push_back({sheetValuesOf(sheet_), sweep, displays_.stops(), vehicleName()});
+    loggedRuns_.push_back(
+        {sheetValuesOf(sheet_), sweep, displays_.stops(), vehicleName(), lastRun_.interruptedAtMs});
     if (!chartWindow_) {
         return;
     }
     const LoggedRun& run = loggedRuns_.back();
-    chartWindow_->showRun(
-        chartedRun(run.sheet, run.sweep, run.stops, run.vehicle, decimalSeparator_),
-        displays_.clearedLog());
+    chartWindow_->showRun(chartedRun(run.sheet, run.sweep, run.stops, run.vehicle,
+                                     decimalSeparator_, run.interruptedAtMs),
+                          displays_.clearedLog());
 }
 
 }  // namespace welkor

@@ -59,8 +59,8 @@ void ChartWindow::rebuild() {
     makeInteractive(chart, runs_, decimalSeparator_, ChartView);
 }
 
-QString ChartWindow::saveImage(const QString& path) {
-    return saveChartView(ChartView, path);
+void ChartWindow::saveImage(const QString& path) {
+    saveChartView(ChartView, path);
 }
 
 void ChartWindow::SaveButtonClick() {
@@ -70,10 +70,7 @@ void ChartWindow::SaveButtonClick() {
     if (path.isEmpty()) {
         return;
     }
-    const QString error = saveImage(path);
-    if (!error.isEmpty()) {
-        showErrorBox(error);
-    }
+    saveImage(path);
 }
 
 }  // namespace welkor

@@ -28,10 +28,11 @@ class ChartWindow : public QWidget {
     const std::vector<ChartedRun>& runs() const { return runs_; }
     void setDecimalSeparator(char decimalSeparator);
 
-    // Saves the chart as shown, PNG or SVG by the extension; returns the
-    // message of a failure, or an empty string.
-    QString saveImage(const QString& path);
-    // "Zapisz obraz…": asks for the file, saves, reports a failure.
+    // Saves the chart as shown, PNG or SVG by the extension, whole or not at
+    // all. Throws FileError.
+    void saveImage(const QString& path);
+    // "Zapisz obraz…": asks for the file and saves; a failure goes to the
+    // error box of the handler.
     void SaveButtonClick();
 
     QChartView* ChartView;

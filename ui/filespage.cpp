@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QShortcut>
 
+#include <limits>
+
 #include "caption.h"
 #include "errorbox.h"
 #include "mainwindow.h"
@@ -51,11 +53,11 @@ void TForm1::buildFilesPage() {
     SaveAsButton = fileButton(page, "SaveAsButton", "Zapisz jako…", QRect(100, 80, 89, 25));
 
     files_ = std::make_unique<VehicleFiles>(*this, sheet_, testPage_);
-    const std::pair<QPushButton*, void (VehicleFiles::*)()> actions[] = {
+    const std::pair<QPushButton*, std::function<void(VehicleFiles&)>> actions[] = {
         {NewButton, &VehicleFiles::newVehicle},
         {OpenButton, &VehicleFiles::open},
         {SaveButton, &VehicleFiles::save},
-        {SaveAsButton, &VehicleFiles::saveAs},
+        {SaveAsButton, [](VehicleFiles& files) { files.saveAs(); }},
     };
     const QKeySequence keys[] = {
         QKeySequence(Qt::CTRL | Qt::Key_N),
@@ -65,9 +67,7 @@ void TForm1::buildFilesPage() {
     };
     for (std::size_t i = 0; i < std::size(actions); ++i) {
         const auto action = actions[i].second;
-        const auto handler = [this, action] {
-            runHandler([this, action] { (*files_.*action)(); });
-        };
+        const auto handler = [this, action] { runHandler([this, action] { action(*files_); }); };
         connect(actions[i].first, &QPushButton::clicked, this, handler);
         auto* shortcut = new QShortcut(keys[i], this);
         connect(shortcut, &QShortcut::activated, this, handler);
@@ -76,9 +76,19 @@ void TForm1::buildFilesPage() {
 
 VehicleFiles::VehicleFiles(TForm1& form, WindowSheet& sheet, const WindowTestPage& page)
     : form_(form), sheet_(sheet), page_(page) {
+    // A line edit cuts a longer text than its maximum (32767 by default)
+    // without a word: the vehicle opened would not be the one saved.
+    for (const SheetFieldInfo& info : sheetFields()) {
+        form_.sheetEdit(info.field)->setMaxLength(std::numeric_limits<int>::max());
+    }
+    form_.Edit2->setMaxLength(std::numeric_limits<int>::max());
     chooseOpenPath = [this](const QString& folder) {
-        return QFileDialog::getOpenFileName(&form_, QStringLiteral("Otwórz pojazd"), folder,
-                                            QString::fromUtf8(kVehicleFileFilter));
+        QFileDialog dialog(&form_, QStringLiteral("Otwórz pojazd"), folder,
+                           QString::fromUtf8(kVehicleFileFilter));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        // Folders and regular files; no FIFOs, sockets or devices.
+        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     chooseSavePath = [this](const QString& suggestedPath) {
         QFileDialog dialog(&form_, QStringLiteral("Zapisz pojazd"), suggestedPath,
@@ -103,6 +113,7 @@ void VehicleFiles::newVehicle() {
     path_.clear();
     presetCaption_.clear();
     stored_.reset();
+    started_ = sheetState();
     showFileName();
 }
 
@@ -126,7 +137,7 @@ void VehicleFiles::save() {
     }
 }
 
-void VehicleFiles::saveAs() {
+bool VehicleFiles::saveAs() {
     const QString suggested = path_.isEmpty()
                                   ? QDir(lastFolder())
                                         .filePath(vehicleName() + QStringLiteral(".") +
@@ -134,18 +145,22 @@ void VehicleFiles::saveAs() {
                                   : path_;
     const QString path = chooseSavePath(suggested);
     if (path.isEmpty()) {
-        return;
+        return false;
     }
     rememberFolder(path);
     saveTo(path);
+    return true;
 }
 
 bool VehicleFiles::maySetAside() {
     if (!modified()) {
         return true;
     }
+    // The vehicle as its file names it; one without a file is "bez nazwy",
+    // whatever preset it started from.
+    const QString name = path_.isEmpty() ? QStringLiteral("bez nazwy") : vehicleNameOfPath(path_);
     QMessageBox box(QMessageBox::Question, applicationTitle(),
-                    QStringLiteral("Zapisać zmiany w pojeździe „%1”?").arg(vehicleName()),
+                    QStringLiteral("Zapisać zmiany w pojeździe „%1”?").arg(name),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &form_);
     box.button(QMessageBox::Save)->setText(QStringLiteral("Zapisz"));
     box.button(QMessageBox::Discard)->setText(QStringLiteral("Nie zapisuj"));
@@ -154,7 +169,12 @@ bool VehicleFiles::maySetAside() {
     box.setEscapeButton(QMessageBox::Cancel);
     switch (askSaveChanges(box)) {
         case QMessageBox::Save:
-            save();  // a failed save propagates: nothing is set aside
+            // A failed save propagates: nothing is set aside; nor is it when
+            // the file dialog of a vehicle without a file is cancelled.
+            if (path_.isEmpty()) {
+                return saveAs();
+            }
+            save();
             return true;
         case QMessageBox::Discard:
             return true;
@@ -164,7 +184,10 @@ bool VehicleFiles::maySetAside() {
 }
 
 bool VehicleFiles::modified() const {
-    return stored_ && *stored_ != currentDocument();
+    if (!path_.isEmpty()) {
+        return stored_ && *stored_ != currentDocument();
+    }
+    return started_ && *started_ != sheetState();
 }
 
 QString VehicleFiles::vehicleName() const {
@@ -177,12 +200,28 @@ QString VehicleFiles::vehicleName() const {
     return QStringLiteral("bez nazwy");
 }
 
+void VehicleFiles::sheetStarted() {
+    started_ = sheetState();
+}
+
 void VehicleFiles::presetApplied(const QString& caption) {
     presetCaption_ = caption;
+    sheetStarted();
 }
 
 QString VehicleFiles::lastFolder() {
     return settings().value(QLatin1String(kFolderKey), QDir::homePath()).toString();
+}
+
+SheetContents VehicleFiles::sheetState() const {
+    SheetContents state;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        state.texts[static_cast<std::size_t>(info.field)] = sheet_.text(info.field);
+    }
+    state.bearingIndex = sheet_.bearingIndex();
+    state.materialIndex = sheet_.materialIndex();
+    state.rMode = sheet_.rMode();
+    return state;
 }
 
 VehicleDocument VehicleFiles::currentDocument() const {

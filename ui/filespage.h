@@ -5,9 +5,17 @@
 // changes before the sheet is replaced or the window closes.
 //
 // A file is loaded into the sheet through the same writes as a preset
-// button, so every changed text raises its change event. The sheet counts as
-// changed when its file content differs from what it was right after the
-// last load or save; a sheet that never had a file never asks.
+// button, so every changed text raises its change event. A vehicle with a
+// file counts as changed when its file content differs from what it was
+// right after the last load or save. A vehicle without one ("bez nazwy")
+// counts as changed when its sheet differs from the sheet it was started
+// with: at start-up, by "Nowy" or by a preset (the test page alone does not
+// make it changed). Either is asked about before its typed work is lost:
+// closing, "Nowy", "Otwórz…" or a preset.
+//
+// The fields that a file keeps hold any length of text, so that a file
+// opened and saved is the file it was. "Otwórz…" offers and opens regular
+// files only: a FIFO or a device is refused at once, never waited for.
 
 #include <QMessageBox>
 #include <QString>
@@ -15,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+#include "presets.h"
 #include "vehiclefile.h"
 
 namespace welkor {
@@ -33,11 +42,13 @@ class VehicleFiles {
     void newVehicle();
     void open();
     void save();
-    void saveAs();
+    // False when the user cancelled the file dialog.
+    bool saveAs();
 
     // Whether the sheet may be replaced or the window closed: true when
     // nothing would be lost, or the user chose "Zapisz" (and the save went
-    // through) or "Nie zapisuj"; false for "Anuluj".
+    // through) or "Nie zapisuj"; false for "Anuluj", and for "Zapisz" of a
+    // vehicle without a file whose file dialog was cancelled.
     bool maySetAside();
 
     bool modified() const;
@@ -46,6 +57,9 @@ class VehicleFiles {
     // The current file's base name; else the caption of the preset last
     // applied; else "bez nazwy".
     QString vehicleName() const;
+    // The sheet as it stands is the one the user starts from: at the end of
+    // the window's start-up, and after a preset.
+    void sheetStarted();
     void presetApplied(const QString& caption);
 
     // Where the paths and the answers come from: the file dialogs and the
@@ -59,6 +73,8 @@ class VehicleFiles {
     static QString lastFolder();
 
   private:
+    // What the sheet holds now: the fourteen texts, the lists and R.
+    SheetContents sheetState() const;
     VehicleDocument currentDocument() const;
     void load(const QString& path);
     void saveTo(const QString& path);
@@ -73,6 +89,8 @@ class VehicleFiles {
     QString presetCaption_;
     // The file content right after the last load or save.
     std::optional<VehicleDocument> stored_;
+    // Without a file: the sheet the user started from.
+    std::optional<SheetContents> started_;
 };
 
 }  // namespace welkor

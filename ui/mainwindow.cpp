@@ -20,6 +20,7 @@
 #include "errorbox.h"
 #include "errors.h"
 #include "filespage.h"
+#include "numberreader.h"
 #include "presets.h"
 #include "staticbrakeforce.h"
 #include "statusline.h"
@@ -109,6 +110,7 @@ TForm1::TForm1(QWidget* parent)
     ComboBox2->setCurrentIndex(0);
     connectHandlers();
     FormCreate();
+    files_->sheetStarted();
 }
 
 TForm1::~TForm1() {
@@ -210,7 +212,7 @@ void TForm1::Button1Click() {
     const bool sweep = CheckBox1->isChecked();
     // What a report states of the run besides its stops, which the displays
     // keep.
-    lastRun_ = LastRun{testPage_.speedText(), sweep, {}};
+    lastRun_ = LastRun{testPage_.speedText(), sweep, {}, {}};
     sheetChangedSinceRun_ = false;
     longRun_.begin();
     std::optional<RunEnd> end;
@@ -223,6 +225,9 @@ void TForm1::Button1Click() {
     longRun_.end();
     if (end && end->error) {
         lastRun_.error = windowErrorMessage(*end->error);
+    }
+    if (end) {
+        lastRun_.interruptedAtMs = end->stoppedAtStartMs;
     }
     // The stops that finished before an error stay in the log and the chart;
     // the error is the one reported.
@@ -257,6 +262,10 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::applyPresetByKey(const char* key) {
+    // A preset writes over typed work: asked about first.
+    if (!files_->maySetAside()) {
+        return;
+    }
     const Preset& preset = *findPreset(key);
     applyPreset(preset, sheet_, decimalSeparator_);
     files_->presetApplied(QString::fromUtf8(preset.caption));

@@ -168,17 +168,21 @@ class TForm1 : public QWidget {
         bool sweep = false;
         std::vector<StopRecord> stops;
         QString vehicle;
+        std::optional<float> interruptedAtMs;
     };
     std::vector<LoggedRun> loggedRuns_;
 
     // The last run as a report states it besides its stops (which the
-    // displays keep): what was entered and the error that ended it; and
-    // whether the sheet changed since (or no run has been made yet).
+    // displays keep): what was entered, the error that ended it, or the
+    // start speed of the stop in which the user stopped it; and whether the
+    // sheet changed since (or no run has been made yet).
     struct LastRun {
         std::string speedText;
         bool sweep = false;
         std::optional<std::string> error;
+        std::optional<float> interruptedAtMs;
     };
+    // The start speed of the stop that the user's Esc or close box cut
     LastRun lastRun_;
     bool sheetChangedSinceRun_ = true;
 };

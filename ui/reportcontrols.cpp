@@ -54,6 +54,7 @@ VehicleReport TForm1::currentReport() const {
     report.stops = displays_.stops();
     report.finalState = readStatusLine(windowTitle().toStdString());
     report.error = lastRun_.error;
+    report.interruptedAtMs = lastRun_.interruptedAtMs;
     return report;
 }
 
@@ -76,9 +77,7 @@ void TForm1::ButtonReportClick() {
     }
     VehicleReport report = currentReport();
     report.runMadeForReport = runFirst;
-    if (const auto failure = writeVehicleReport({report}, path)) {
-        throw WelkorError(*failure);
-    }
+    writeVehicleReport({report}, path);
     if (runFirst) {
         QMessageBox::information(this, applicationTitle(),
                                  QString::fromUtf8("Od ostatniej zmiany arkusza nie wykonano "

@@ -41,6 +41,8 @@ struct SheetContents {
     int bearingIndex = 0;
     int materialIndex = 0;
     bool rMode = false;
+
+    bool operator==(const SheetContents&) const = default;
 };
 
 // Writes the sheet in the preset order: Masa, Własna, Wirująca, Siłowniki,

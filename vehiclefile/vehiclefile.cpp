@@ -1,18 +1,21 @@
 #include "vehiclefile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QSaveFile>
+#include <QLocale>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <vector>
 
+#include "filewriter.h"
 #include "numberreader.h"
 
 namespace welkor {
@@ -23,10 +26,25 @@ namespace {
 constexpr std::array<const char*, 2> kBearingWords = {"rolling", "plain"};
 constexpr std::array<const char*, 2> kMaterialWords = {"P10Bg", "P10Bgu"};
 constexpr const char* kAsTyped = "as-typed";
+constexpr const char* kSeparatorKey = "decimal-separator";
 
 // „name”, with the Polish quotation marks of every message.
 QString quoted(const QString& text) {
     return QStringLiteral("„%1”").arg(text);
+}
+
+// A text from the file quoted in a message: a long one is cut, and its
+// length said, so that a message stays one readable line.
+QString quotedValue(const QString& text) {
+    constexpr qsizetype kShown = 40;
+    if (text.size() <= kShown + 20) {
+        return quoted(text);
+    }
+    const qsizetype n = text.size();
+    const bool few = n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14);
+    return QStringLiteral("%1 (tekst ma %2 %3)")
+        .arg(quoted(text.left(kShown) + u'…'), QLocale(QLocale::Polish).toString(n),
+             few ? QStringLiteral("znaki") : QStringLiteral("znaków"));
 }
 
 [[noreturn]] void fail(const QString& fileName, const QString& what) {
@@ -91,7 +109,7 @@ class ObjectReader {
         }
         fail(fileName_,
              QStringLiteral("pole %1 ma nieznaną wartość %2 (dozwolone: %3)")
-                 .arg(quoted(QString::fromUtf8(key)), quoted(QString::fromStdString(given)),
+                 .arg(quoted(QString::fromUtf8(key)), quotedValue(QString::fromStdString(given)),
                       allowed.join(QStringLiteral(", "))));
     }
 
@@ -114,9 +132,9 @@ class ObjectReader {
         try {
             readNumber(text, '.');
         } catch (const WelkorError&) {
-            fail(fileName_,
-                 QStringLiteral("pole %1 nie jest liczbą zapisaną z kropką: %2")
-                     .arg(quoted(QString::fromUtf8(key)), quoted(QString::fromStdString(text))));
+            fail(fileName_, QStringLiteral("pole %1 nie jest liczbą zapisaną z kropką: %2")
+                                .arg(quoted(QString::fromUtf8(key)),
+                                     quotedValue(QString::fromStdString(text))));
         }
         return StoredText{text, true};
     }
@@ -177,8 +195,79 @@ class ObjectWriter {
     QByteArrayList members_;
 };
 
-QString fileNameOf(const QString& path) {
-    return QFileInfo(path).fileName();
+// The number that Qt's parser stopped at, when it is a number in JSON's
+// grammar that a double cannot hold ("1e400", "-1e400", "1e-400"): the
+// parser calls it an illegal number, as it does "1e" or "-".
+std::optional<QString> numberOutOfRange(const QByteArray& bytes, qsizetype end) {
+    const auto partOfNumber = [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    };
+    qsizetype begin = std::min(end, bytes.size());
+    while (begin > 0 && partOfNumber(bytes[begin - 1])) {
+        --begin;
+    }
+    const char* first = bytes.constData() + begin;
+    const char* last = bytes.constData() + std::min(end, bytes.size());
+    double value = 0;
+    const std::from_chars_result result = std::from_chars(first, last, value);
+    if (first == last || result.ptr != last || result.ec != std::errc::result_out_of_range) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(first, last - first);
+}
+
+// The first key given twice in one object of a document that Qt's parser
+// took (which keeps one of the two values silently); keys compared as the
+// texts they stand for, escapes decoded.
+std::optional<QString> repeatedKey(const QByteArray& bytes) {
+    struct Level {
+        bool object;
+        bool expectingKey;
+        QSet<QString> keys;
+    };
+    std::vector<Level> levels;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '{' || c == '[') {
+            levels.push_back({c == '{', c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            levels.pop_back();
+        } else if (c == ',' && !levels.empty() && levels.back().object) {
+            levels.back().expectingKey = true;
+        } else if (c == '"') {
+            const qsizetype begin = i;
+            for (++i; bytes[i] != '"'; ++i) {
+                i += bytes[i] == '\\';  // the escaped character is skipped
+            }
+            if (levels.empty() || !levels.back().expectingKey) {
+                continue;
+            }
+            levels.back().expectingKey = false;
+            const QByteArray token = bytes.mid(begin, i + 1 - begin);
+            const QString key =
+                token.contains('\\')
+                    ? QJsonDocument::fromJson("[" + token + "]").array().at(0).toString()
+                    : QString::fromUtf8(token.mid(1, token.size() - 2));
+            if (levels.back().keys.contains(key)) {
+                return key;
+            }
+            levels.back().keys.insert(key);
+        }
+    }
+    return std::nullopt;
+}
+
+// The two separators swapped, in a text written under one and read under
+// the other.
+std::string swapped(std::string text, char one, char other) {
+    for (char& c : text) {
+        if (c == one) {
+            c = other;
+        } else if (c == other) {
+            c = one;
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -199,13 +288,15 @@ StoredText StoredText::fromField(const std::string& fieldText, char decimalSepar
     return StoredText{text, true};
 }
 
-std::string StoredText::fieldText(char decimalSeparator) const {
+std::string StoredText::fieldText(char decimalSeparator,
+                                  std::optional<char> recordedSeparator) const {
+    if (!number) {
+        return recordedSeparator ? swapped(text, *recordedSeparator, decimalSeparator) : text;
+    }
     std::string result = text;
-    if (number) {
-        for (char& c : result) {
-            if (c == '.') {
-                c = decimalSeparator;
-            }
+    for (char& c : result) {
+        if (c == '.') {
+            c = decimalSeparator;
         }
     }
     return result;
@@ -218,6 +309,7 @@ const char* vehicleFileKey(SheetField field) {
 VehicleDocument documentOf(const VehicleSheet& sheet, const TestPage& page, char decimalSeparator,
                            std::string name) {
     VehicleDocument document;
+    document.decimalSeparator = decimalSeparator;
     document.name = std::move(name);
     for (const SheetFieldInfo& info : sheetFields()) {
         document.fields[static_cast<std::size_t>(info.field)] =
@@ -240,7 +332,8 @@ VehicleDocument documentOf(const VehicleSheet& sheet, const TestPage& page, char
 SheetContents sheetContentsOf(const VehicleDocument& document, char decimalSeparator) {
     SheetContents contents;
     for (std::size_t i = 0; i < contents.texts.size(); ++i) {
-        contents.texts[i] = document.fields[i].fieldText(decimalSeparator);
+        contents.texts[i] =
+            document.fields[i].fieldText(decimalSeparator, document.decimalSeparator);
     }
     contents.bearingIndex = static_cast<int>(document.bearings);
     contents.materialIndex = static_cast<int>(document.material);
@@ -250,7 +343,7 @@ SheetContents sheetContentsOf(const VehicleDocument& document, char decimalSepar
 
 TestPageValues testPageOf(const VehicleDocument& document, char decimalSeparator) {
     TestPageValues page;
-    page.speed = document.speed.fieldText(decimalSeparator);
+    page.speed = document.speed.fieldText(decimalSeparator, document.decimalSeparator);
     page.sweep = document.sweep;
     page.clear = document.clear;
     return page;
@@ -277,6 +370,9 @@ QByteArray vehicleFileBytes(const VehicleDocument& document) {
     ObjectWriter top(0);
     top.add("format", jsonString(kVehicleFileFormat));
     top.add("version", QByteArray::number(kVehicleFileVersion));
+    if (document.decimalSeparator) {
+        top.add(kSeparatorKey, jsonString(std::string(1, *document.decimalSeparator)));
+    }
     top.add("name", jsonString(document.name));
     top.add("sheet", sheet.json());
     top.add("test", test.json());
@@ -285,7 +381,8 @@ QByteArray vehicleFileBytes(const VehicleDocument& document) {
 
 VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileName) {
     if (bytes.size() > kVehicleFileMaxBytes) {
-        fail(fileName, QStringLiteral("plik jest większy niż 1 MB"));
+        fail(fileName,
+             QStringLiteral("plik jest większy niż %1").arg(sizeText(kVehicleFileMaxBytes)));
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8.decode(bytes);  // decodes only when made a QString
@@ -294,6 +391,14 @@ VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileNam
     }
     QJsonParseError error{};
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::IllegalNumber) {
+        if (const std::optional<QString> number = numberOutOfRange(bytes, error.offset)) {
+            fail(fileName, QStringLiteral("liczba %1 (w bajcie %2) jest poza zakresem liczb "
+                                          "zmiennoprzecinkowych")
+                               .arg(quotedValue(*number))
+                               .arg(error.offset - number->size() + 1));
+        }
+    }
     if (error.error != QJsonParseError::NoError) {
         fail(fileName,
              // Qt's offset counts from 1 and points at the byte that broke the
@@ -304,6 +409,11 @@ VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileNam
     if (!json.isObject()) {
         fail(fileName, QStringLiteral("to nie jest plik pojazdu Welkor"));
     }
+    if (const std::optional<QString> key = repeatedKey(bytes)) {
+        fail(fileName, QStringLiteral("pole %1 występuje w jednym obiekcie więcej niż raz; plik "
+                                      "pojazdu ma jedną wartość każdego pola")
+                           .arg(quotedValue(*key)));
+    }
     const ObjectReader top(json.object(), fileName);
     const std::string format = top.text("format");
     if (format != kVehicleFileFormat) {
@@ -313,6 +423,16 @@ VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileNam
     checkVersion(top, fileName);
 
     VehicleDocument document;
+    if (json.object().contains(QLatin1String(kSeparatorKey))) {
+        const std::string separator = top.text(kSeparatorKey);
+        if (separator.size() != 1 || !usableDecimalSeparator(separator[0])) {
+            fail(fileName, QStringLiteral("pole %1 musi być jednym znakiem separatora "
+                                          "dziesiętnego, a jest %2")
+                               .arg(quoted(QString::fromLatin1(kSeparatorKey)),
+                                    quotedValue(QString::fromStdString(separator))));
+        }
+        document.decimalSeparator = separator[0];
+    }
     if (json.object().contains(QLatin1String("name"))) {
         document.name = top.text("name");
     }
@@ -330,51 +450,29 @@ VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileNam
     return document;
 }
 
-VehicleDocument readVehicleFile(const QString& path) {
-    const QString fileName = fileNameOf(path);
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        fail(fileName, QStringLiteral("nie ma takiego pliku"));
-    }
-    if (info.isDir()) {
-        fail(fileName, QStringLiteral("to jest folder, nie plik"));
-    }
-    if (info.size() > kVehicleFileMaxBytes) {
-        fail(fileName, QStringLiteral("plik jest większy niż 1 MB"));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(fileName, QStringLiteral("nie można odczytać pliku"));
-    }
-    // One byte past the limit tells a file that grew since it was measured.
-    const QByteArray bytes = file.read(kVehicleFileMaxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        fail(fileName, QStringLiteral("nie można odczytać pliku"));
-    }
-    return parseVehicleFile(bytes, fileName);
+VehicleDocument readVehicleFile(const QString& path, Pipes pipes) {
+    return parseVehicleFile(readFile(path, kVehicleFileMaxBytes, pipes), path);
 }
 
 void writeVehicleFile(const QString& path, const VehicleDocument& document) {
     const QByteArray bytes = vehicleFileBytes(document);
-    const bool hadFile = QFileInfo(path).isFile();
-    QSaveFile file(path);
-    // Unbuffered: a write cut short (a full disk, a file size limit) shows in
-    // the count written here. Through the buffer, the flush inside commit()
-    // would take a short write for success and put a truncated file in place
-    // of the old one.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         file.write(bytes) == bytes.size() && file.commit();
-    if (!written) {
-        file.cancelWriting();
-        fail(fileNameOf(path), hadFile ? QStringLiteral("nie można zapisać pliku; dotychczasowy "
-                                                        "plik pozostał bez zmian")
-                                       : QStringLiteral("nie można zapisać pliku"));
+    // What the reader would refuse is not written: the file's size is
+    // refused by the writer, with the sizes, and anything else here.
+    if (bytes.size() <= kVehicleFileMaxBytes) {
+        try {
+            parseVehicleFile(bytes, path);
+        } catch (const VehicleFileError& e) {
+            throw writeError(
+                path,
+                QStringLiteral("program nie odczytałby go (%1)").arg(QString::fromUtf8(e.what())));
+        }
     }
+    writeFile(path, bytes, kVehicleFileMaxBytes);
 }
 
 VehicleDocument loadVehicleFile(const QString& path, EditableSheet& sheet, TestPageValues& page,
                                 char decimalSeparator) {
-    VehicleDocument document = readVehicleFile(path);
+    VehicleDocument document = readVehicleFile(path, Pipes::GivenOnPurpose);
     applyDocument(document, sheet, decimalSeparator);
     page = testPageOf(document, decimalSeparator);
     return document;
@@ -387,7 +485,10 @@ void saveVehicleFile(const QString& path, const VehicleSheet& sheet, const TestP
 }
 
 QString vehicleNameOfPath(const QString& path) {
-    QString name = fileNameOf(path);
+    if (isStandardStream(path)) {
+        return QStringLiteral("bez nazwy");  // standard input has no name
+    }
+    QString name = QFileInfo(path).fileName();
     const QString suffix = QStringLiteral(".") + QLatin1String(kVehicleFileSuffix);
     if (name.endsWith(suffix, Qt::CaseInsensitive)) {
         name.chop(suffix.size());

@@ -6,6 +6,7 @@
 //   {
 //       "format": "welkor-vehicle",
 //       "version": 1,
+//       "decimal-separator": ",",         (in force when written; optional)
 //       "name": "412Za",                  (optional, free text)
 //       "sheet": {
 //           "mass": "80", ... "pawl": "0",  (the fourteen fields)
@@ -20,16 +21,27 @@
 // it. A text that reads as a number under the separator in force is stored
 // with "." as its separator ("3.8") and loads with the separator in force
 // then, so the figures are the same under "," and ".". Any other text is
-// stored as {"as-typed": "16\""} and loads back exactly as it was. The force
-// and the ratio are results and are not stored.
+// stored as {"as-typed": "16\""}, and the file records the separator in
+// force when it was written: a reader under another separator swaps the two
+// in those texts, so that a text that did not convert ("9.5" typed under
+// ",") does not convert there either ("9,5" under "."), and every file means
+// the same vehicle everywhere. A file without the record (written before
+// it) loads its texts exactly as they are. The force and the ratio are
+// results and are not stored.
+//
+// Reading refuses what would make the file mean something other than what
+// it says: a key twice in one object, a number JSON cannot hold ("1e400"),
+// a file larger than the writer would write.
 
 #include <QByteArray>
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <string>
 
-#include "errors.h"
+#include "fileerror.h"
+#include "filereader.h"
 #include "presets.h"
 #include "sheet.h"
 #include "testrun.h"
@@ -38,19 +50,16 @@ namespace welkor {
 
 inline constexpr const char* kVehicleFileFormat = "welkor-vehicle";
 inline constexpr int kVehicleFileVersion = 1;
-// A larger file is refused before it is read.
+// A larger file is refused before it is read, and is not written.
 inline constexpr qint64 kVehicleFileMaxBytes = 1024 * 1024;
 // For file dialogs.
 inline constexpr const char* kVehicleFileFilter = "Pojazdy Welkor (*.json)";
 inline constexpr const char* kVehicleFileSuffix = "json";
 
-// A bad file or a failed save. what() is the whole Polish message, naming
-// the file (and the key, where there is one): „pojazd.json”: pole „mass”
-// musi być tekstem.
-class VehicleFileError : public WelkorError {
-  public:
-    using WelkorError::WelkorError;
-};
+// A bad file or a failed save: the error of every file. what() is the
+// whole Polish message, naming the file (and the key, where there is one):
+// „pojazd.json”: pole „mass” musi być tekstem.
+using VehicleFileError = FileError;
 
 // A field text as the file keeps it, independent of the separator.
 struct StoredText {
@@ -59,14 +68,19 @@ struct StoredText {
 
     // The text as stored from a field text under the separator in force.
     static StoredText fromField(const std::string& fieldText, char decimalSeparator);
-    // The field text to write under the separator in force.
-    std::string fieldText(char decimalSeparator) const;
+    // The field text to write under the separator in force. An as-typed
+    // text written under another recorded separator has the two swapped.
+    std::string fieldText(char decimalSeparator,
+                          std::optional<char> recordedSeparator = std::nullopt) const;
 
     bool operator==(const StoredText&) const = default;
 };
 
 // The whole content of a vehicle file.
 struct VehicleDocument {
+    // The separator in force when the file was written; none in a file
+    // written before it was recorded.
+    std::optional<char> decimalSeparator;
     std::string name;
     std::array<StoredText, kSheetFieldCount> fields;  // by SheetField
     Bearings bearings = Bearings::Rolling;
@@ -101,20 +115,25 @@ void applyDocument(const VehicleDocument& document, EditableSheet& sheet, char d
 QByteArray vehicleFileBytes(const VehicleDocument& document);
 
 // Reads a file's bytes; `fileName` names the file in the messages. Checks
-// everything (size, UTF-8, JSON, format, version, every key and its type,
-// the list words) before it returns; unknown extra keys are ignored.
+// everything (size, UTF-8, JSON, keys given once, format, version, the
+// separator, every key and its type, the list words) before it returns;
+// unknown extra keys are ignored. A value quoted in a message is cut when it
+// is long, with its length stated.
 VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileName);
 
-// Reads the file at the path (missing, unreadable, over 1 MB and the rest
-// each a VehicleFileError naming the file by its name).
-VehicleDocument readVehicleFile(const QString& path);
+// Reads the file at the path, which names it in the messages (missing,
+// unreadable, over 1 MB, not a file and the rest each a VehicleFileError).
+// The window reads regular files only; the tool also pipes given on purpose.
+VehicleDocument readVehicleFile(const QString& path, Pipes pipes = Pipes::Refused);
 
-// Writes the file through QSaveFile: the old file stays whole unless the new
-// one was written completely.
+// Writes the file whole or not at all (the old file stays as it was); a
+// document that the reader would refuse (over 1 MB) is not written. "-"
+// writes to standard output.
 void writeVehicleFile(const QString& path, const VehicleDocument& document);
 
-// For the command-line tool: reads the whole file first, then writes the
-// sheet (in the preset order) and the test page. A bad file changes nothing.
+// For the command-line tool: reads the whole file first (a pipe given on
+// purpose too), then writes the sheet (in the preset order) and the test
+// page. A bad file changes nothing.
 VehicleDocument loadVehicleFile(const QString& path, EditableSheet& sheet, TestPageValues& page,
                                 char decimalSeparator);
 // Writes the sheet and the test page as they stand; the name defaults to
@@ -123,7 +142,7 @@ void saveVehicleFile(const QString& path, const VehicleSheet& sheet, const TestP
                      char decimalSeparator, const std::string& name = {});
 
 // The file's name without its folder and without ".json": "412Za" for
-// "/home/a/412Za.json".
+// "/home/a/412Za.json"; "bez nazwy" for standard input ("-").
 QString vehicleNameOfPath(const QString& path);
 
 }  // namespace welkor

@@ -1,8 +1,9 @@
 // Chart files: each kind written at the stated size, and the failures that
-// come back as messages.
+// come back as messages with the old file left whole.
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,15 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <string>
 
 #include "chartdata.h"
+#include "fileerror.h"
+#include "filetesting.h"
 #include "runchart.h"
 
 namespace welkor {
 namespace {
 
 using testing_charts::finishedRun;
+using testing_support::fileErrorOf;
 
 class ChartFiles : public testing::Test {
   protected:
@@ -33,13 +39,18 @@ class ChartFiles : public testing::Test {
 };
 std::vector<ChartedRun>* ChartFiles::runs = nullptr;
 
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString fileText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 TEST_F(ChartFiles, PngIs1200By800Pixels) {
-    ASSERT_EQ(saveRunChart(*runs, path("sweep.png"), ','), QString());
+    ASSERT_NO_THROW(saveRunChart(*runs, path("sweep.png"), ','));
     const QImage image(path("sweep.png"));
     EXPECT_EQ(image.size(), QSize(1200, 800));
     // Both curves are drawn: pixels of the distance's blue and the time's
@@ -57,13 +68,13 @@ TEST_F(ChartFiles, PngIs1200By800Pixels) {
 }
 
 TEST_F(ChartFiles, PngOfAnotherSizeAndUpperCaseExtension) {
-    ASSERT_EQ(saveRunChart(*runs, path("small.PNG"), ',', QSize(640, 480)), QString());
+    ASSERT_NO_THROW(saveRunChart(*runs, path("small.PNG"), ',', QSize(640, 480)));
     EXPECT_EQ(QImage(path("small.PNG")).size(), QSize(640, 480));
 }
 
 // 1200 x 800 pixels at 96 dpi: 317.5 x 211.667 mm, the view box in pixels.
 TEST_F(ChartFiles, SvgStatesItsSizeAndHoldsTheTexts) {
-    ASSERT_EQ(saveRunChart(*runs, path("sweep.svg"), ','), QString());
+    ASSERT_NO_THROW(saveRunChart(*runs, path("sweep.svg"), ','));
     const QString svg = fileText(path("sweep.svg"));
     const QRegularExpressionMatch root =
         QRegularExpression(QStringLiteral("<svg[^>]*>")).match(svg);
@@ -79,7 +90,7 @@ TEST_F(ChartFiles, SvgStatesItsSizeAndHoldsTheTexts) {
 // A page of 1200 x 800 pixels at 96 dpi: 900 x 600 points, with the texts
 // as text (a vector page, not a picture).
 TEST_F(ChartFiles, PdfIsOneVectorPageOf900By600Points) {
-    ASSERT_EQ(saveRunChart(*runs, path("sweep.pdf"), ','), QString());
+    ASSERT_NO_THROW(saveRunChart(*runs, path("sweep.pdf"), ','));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {path("sweep.pdf")});
     ASSERT_TRUE(info.waitForFinished(30000)) << "pdfinfo (poppler-utils) did not run";
@@ -95,9 +106,33 @@ TEST_F(ChartFiles, PdfIsOneVectorPageOf900By600Points) {
     EXPECT_TRUE(words.contains(QStringLiteral("Czas hamowania [s]"))) << words.toStdString();
 }
 
+// A chart too low for ten steps on its upright axes keeps fewer, each tick
+// label drawn whole (none cut to "..."), the round figures at the ends of
+// each axis still there.
+TEST_F(ChartFiles, TooSmallForAllItsTicksKeepsFewerEachDrawnWhole) {
+    const std::vector<ChartedRun> stop = {finishedRun("100", false, QStringLiteral("bez nazwy"))};
+    const QString file = path("maly.svg");
+    saveRunChart(stop, file, ',', QSize(661, 260));
+    const QString svg = fileText(file);
+    EXPECT_FALSE(svg.contains(QRegularExpression(QStringLiteral(">[0-9,]*\\.\\.\\.</text>"))))
+        << svg.toStdString();
+    QStringList labels;
+    const QRegularExpression text(QStringLiteral(">([0-9,]+)</text>"));
+    for (auto match = text.globalMatch(svg); match.hasNext();) {
+        labels << match.next().captured(1);
+    }
+    for (const char* end : {"0", "100", "5", "45"}) {
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(end)))
+            << end << ": " << labels.join(u' ').toStdString();
+    }
+    EXPECT_LT(labels.count(QStringLiteral("90")) + labels.count(QStringLiteral("4,5")), 2)
+        << "the speed and pressure axes keep fewer than ten steps: "
+        << labels.join(u' ').toStdString();
+}
+
 struct FailureCase {
     const char* name;
-    const char* file;  // under the temporary folder
+    const char* file;  // under the temporary folder, or an absolute path
     const char* message;
 };
 
@@ -111,8 +146,8 @@ class ChartFileFailures : public ChartFiles, public testing::WithParamInterface<
 TEST_P(ChartFileFailures, ComeBackAsAMessage) {
     const FailureCase& c = GetParam();
     const QString file = path(c.file);
-    const QString message = saveRunChart(*runs, file, ',');
-    EXPECT_EQ(message, QString::fromUtf8(c.message).arg(file));
+    EXPECT_EQ(fileErrorOf([&] { saveRunChart(*runs, file, ','); }),
+              QString::fromUtf8(c.message).arg(file, dir.path()).toStdString());
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -123,10 +158,48 @@ INSTANTIATE_TEST_SUITE_P(
                     "Nieznany rodzaj pliku wykresu: %1 (obsługiwane: .png, .svg, .pdf)"},
         FailureCase{"no_extension", "chart",
                     "Nieznany rodzaj pliku wykresu: %1 (obsługiwane: .png, .svg, .pdf)"},
-        FailureCase{"png_in_missing_folder", "missing/chart.png", "Nie można zapisać pliku %1"},
-        FailureCase{"svg_in_missing_folder", "missing/chart.svg", "Nie można zapisać pliku %1"},
-        FailureCase{"pdf_in_missing_folder", "missing/chart.pdf", "Nie można zapisać pliku %1"}),
+        FailureCase{"png_in_missing_folder", "missing/chart.png",
+                    "Nie można zapisać pliku „%1”: folder „%2/missing” nie istnieje"},
+        FailureCase{"svg_in_missing_folder", "missing/chart.svg",
+                    "Nie można zapisać pliku „%1”: folder „%2/missing” nie istnieje"},
+        FailureCase{"pdf_in_missing_folder", "missing/chart.pdf",
+                    "Nie można zapisać pliku „%1”: folder „%2/missing” nie istnieje"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+class ChartOverAnOldOne : public ChartFiles, public testing::WithParamInterface<const char*> {};
+
+// A full disk, here a file-size limit: the PDF and SVG writers say nothing
+// of it, the PNG writer would have cut the old file; each fails and leaves
+// the old chart byte for byte.
+TEST_P(ChartOverAnOldOne, ThatCannotBeWrittenLeavesTheOldOneWhole) {
+    const QString file = path(GetParam());
+    saveRunChart(*runs, file, ',', QSize(300, 200));
+    const QByteArray before = fileBytes(file);
+    ASSERT_GT(before.size(), 1000);
+    std::string message;
+    {
+        const testing_support::FileSizeLimit limit(before.size() / 2);
+        message = fileErrorOf([&] { saveRunChart(*runs, file, ','); });
+    }
+    EXPECT_EQ(message, "Nie można zapisać pliku „" + file.toStdString() +
+                           "”: plik przekroczyłby dozwolony rozmiar (limit rozmiaru pliku); "
+                           "dotychczasowy plik pozostał bez zmian");
+    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QString::fromUtf8(GetParam())});
+}
+
+// A device that fails every write, named with the kind's extension: each
+// kind reports it, and the name still leads to the device.
+TEST_P(ChartOverAnOldOne, IntoAFullDeviceFails) {
+    const QString link = path("pelny.") + QFileInfo(QString::fromUtf8(GetParam())).suffix();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), link));
+    EXPECT_EQ(fileErrorOf([&] { saveRunChart(*runs, link, ','); }),
+              "Nie można zapisać pliku „" + link.toStdString() + "”: brak miejsca na urządzeniu");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/full"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, ChartOverAnOldOne,
+                         testing::Values("wykres.png", "wykres.svg", "wykres.pdf"));
 
 }  // namespace
 }  // namespace welkor

@@ -2,7 +2,9 @@
 # equals, vehicle by vehicle, the single runs of the same files, and is byte
 # for byte the same with --jobs 2 as with --jobs 1. One file in the middle
 # is broken: its message goes to standard error and into its JSON entry, the
-# others are still computed, and the exit status is 1.
+# others are still computed, and the exit status is 1. Each vehicle is named
+# by the path of its file as given, so that two depots' files of one name
+# stay apart.
 #
 #   -DPROGRAM=path  the installed welkor-cli
 #   -DWORK=dir      a scratch folder
@@ -53,13 +55,13 @@ foreach(format csv json text)
     set(fleet_${format} "${out_1}")
 endforeach()
 
-string(FIND "${fleet_json}" "\"vehicle\": \"broken.json\"" at)
+string(FIND "${fleet_json}" "\"vehicle\": \"${WORK}/broken.json\"" at)
 if(NOT (NOT at EQUAL -1))
     fault("json: no entry for broken.json")
 endif()
 
 # Each vehicle's CSV rows in the fleet are its single run's rows with the
-# vehicle's name in front.
+# vehicle's path in front.
 foreach(file ${files})
     get_filename_component(name "${file}" NAME)
     if(name STREQUAL "broken.json")
@@ -71,17 +73,27 @@ foreach(file ${files})
         fault("${name} alone: exit ${status}")
     endif()
     string(REGEX REPLACE "^[^\n]*\n" "" rows "${single}")  # drop the header
-    string(REGEX REPLACE "([^\n]+)\n" "${name},\\1\n" rows "${rows}")
+    string(REGEX REPLACE "([^\n]+)\n" "${file},\\1\n" rows "${rows}")
     string(FIND "${fleet_csv}" "${rows}" at)
     if(NOT (NOT at EQUAL -1))
         fault("${name}: its fleet rows differ from its single run")
     endif()
     execute_process(COMMAND "${PROGRAM}" test --sweep --speed 40 --sheet "${file}"
         OUTPUT_VARIABLE single_text)
-    string(FIND "${fleet_text}" "== ${name} ==\n${single_text}" at)
+    string(FIND "${fleet_text}" "== ${file} ==\n${single_text}" at)
     if(NOT (NOT at EQUAL -1))
         fault("${name}: its fleet text differs from its single run")
     endif()
 endforeach()
+
+# Two depots with a file of the same name: the rows tell them apart.
+file(MAKE_DIRECTORY "${WORK}/a" "${WORK}/b")
+file(COPY_FILE "${WORK}/wagon1.json" "${WORK}/a/x.json")
+file(COPY_FILE "${WORK}/wagon2.json" "${WORK}/b/x.json")
+execute_process(COMMAND "${PROGRAM}" test --speed 40 --sheet a/x.json --sheet b/x.json --format csv
+    WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES "\na/x\\.json,[^\n]*\nb/x\\.json,")
+    fault("two files named x.json: exit ${status}, rows not named by their paths:\n${out}${err}")
+endif()
 
 end_check("welkor-cli fleet")

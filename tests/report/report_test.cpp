@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fileerror.h"
 #include "pdftext.h"
 #include "presets.h"
 #include "reportwriter.h"
@@ -55,8 +56,7 @@ class Report : public ::testing::Test {
     // Writes the report and expects it to succeed.
     QString write(const std::vector<VehicleReport>& vehicles, const ReportOptions& options = {}) {
         const QString path = folder.filePath(QStringLiteral("raport.pdf"));
-        const auto failure = writeVehicleReport(vehicles, path, options);
-        EXPECT_FALSE(failure) << *failure;
+        EXPECT_NO_THROW(writeVehicleReport(vehicles, path, options));
         return path;
     }
 
@@ -132,6 +132,70 @@ TEST_F(Report, OfALongSweepContinuesTheTableOnNumberedPages) {
     EXPECT_EQ(rows, 201);
 }
 
+struct ChartAxes {
+    const char* name;
+    const char* speed;
+    bool sweep;
+    std::vector<std::vector<std::string>> ticks;  // each axis's numbers
+};
+
+void PrintTo(const ChartAxes& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReportChart : public Report, public testing::WithParamInterface<ChartAxes> {};
+
+// The chart is laid out at its size on the page: every tick number of every
+// axis it shows is drawn whole, none cut to "...".
+TEST_P(ReportChart, ShowsEveryTickNumberOfEveryAxis) {
+    const ChartAxes& c = GetParam();
+    const std::string text = pdfText(write({defaultSheetReport(c.speed, c.sweep)}), 1);
+    EXPECT_EQ(text.find("..."), std::string::npos) << text;
+    QStringList words = QString::fromStdString(text).split(
+        QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const auto& axis : c.ticks) {
+        for (const std::string& tick : axis) {
+            EXPECT_TRUE(words.contains(QString::fromStdString(tick))) << tick << " in\n" << text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SingleStopAndLongSweep, ReportChart,
+    testing::Values(
+        ChartAxes{"stop_from_100_kmh",
+                  "100",
+                  false,
+                  {{"0", "5", "10", "15", "20", "25", "30", "35", "40", "45"},
+                   {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"},
+                   {"0,0", "0,5", "1,0", "1,5", "2,0", "2,5", "3,0", "3,5", "4,0", "4,5", "5,0"}}},
+        ChartAxes{"sweep_to_600_kmh",
+                  "600",
+                  true,
+                  {{"0", "100", "200", "300", "400", "500", "600"},
+                   {"0", "2000", "4000", "6000", "8000", "10000", "12000", "14000", "16000"},
+                   {"0", "25", "50", "75", "100", "125", "150", "175", "200", "225"}}}),
+    [](const testing::TestParamInfo<ChartAxes>& info) { return std::string(info.param.name); });
+
+// A sweep to 500 km/h stopped during the stop from 85 km/h: the stops
+// before it, where it was stopped instead of the planned speed, and the
+// state of that moment named as such.
+TEST_F(Report, OfARunTheUserStoppedSaysWhereAndNamesTheStateOfThatMoment) {
+    VehicleReport vehicle = defaultSheetReport("500", true);
+    vehicle.stops.resize(17);  // 0 to 80 km/h
+    vehicle.interruptedAtMs = nextSweepSpeedMs(vehicle.stops.back().startSpeedMs);
+    const std::string text = flat(pdfText(write({vehicle})));
+    EXPECT_NE(text.find("Test przerwany przy 85,00 km/h (zaplanowano: 500 km/h; seria hamowań od "
+                        "0 km/h co 5 km/h (Wykres))."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Prędkość: 500 km/h"), std::string::npos);
+    EXPECT_NE(text.find("Stan w chwili przerwania (wiersz stanu): czas "), std::string::npos);
+    EXPECT_EQ(text.find("Stan końcowy"), std::string::npos);
+    EXPECT_NE(text.find("bez nazwy — seria przerwana przy 85,00 km/h"), std::string::npos);
+    EXPECT_EQ(stopRows(pdfText(write({vehicle}))).size(), 17u);
+}
+
 TEST_F(Report, StatesTheErrorThatEndedTheRunAndTheStopsBeforeIt) {
     SheetValues sheet(',');
     sheet.setText(SheetField::Cylinders, "x");
@@ -203,10 +267,15 @@ TEST_F(Report, ToAPathThatCannotBeWrittenFailsWithAMessageAndLeavesNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto failure = writeVehicleReport({defaultSheetReport("100", false)}, c.path);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->rfind("Nie można zapisać raportu w pliku „", 0), 0u) << *failure;
-        EXPECT_NE(failure->find(c.why), std::string::npos) << *failure;
+        std::string failure;
+        try {
+            writeVehicleReport({defaultSheetReport("100", false)}, c.path);
+        } catch (const FileError& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(failure.rfind("Nie można zapisać pliku „" + c.path.toStdString() + "”: ", 0), 0u)
+            << failure;
+        EXPECT_NE(failure.find(c.why), std::string::npos) << failure;
     }
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("brak"))));
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("folder.pdf"))).isDir());

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "chartwindow.h"
+#include "fileerror.h"
 #include "windowtesting.h"
 
 namespace welkor::testing_ui {
@@ -172,11 +173,11 @@ TEST_F(ChartButton, SavesTheChartAsPngOrSvg) {
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("chart.png"));
     const QString svg = dir.filePath(QStringLiteral("chart.svg"));
-    EXPECT_EQ(window->saveImage(png), QString());
-    EXPECT_EQ(window->saveImage(svg), QString());
+    EXPECT_NO_THROW(window->saveImage(png));
+    EXPECT_NO_THROW(window->saveImage(svg));
     EXPECT_EQ(QImage(png).size(), window->ChartView->size());
     EXPECT_TRUE(QFile::exists(svg));
-    EXPECT_NE(window->saveImage(dir.filePath(QStringLiteral("chart.bmp"))), QString());
+    EXPECT_THROW(window->saveImage(dir.filePath(QStringLiteral("chart.bmp"))), FileError);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,10 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "filespage.h"
+#include "presets.h"
 #include "tabstrip.h"
 #include "windowtesting.h"
 
@@ -248,14 +254,146 @@ TEST_F(FilesWindow, ClosingOrOpeningAChangedVehicleAsksFirst) {
     EXPECT_EQ(questions.size(), 3u);
 }
 
-TEST_F(FilesWindow, ASheetThatNeverHadAFileNeverAsks) {
-    QTest::mouseClick(form->Button33, Qt::LeftButton);
-    replaceByTyping(form->Edit1, qs("95"));
-    EXPECT_FALSE(form->files().modified());
-    QTest::mouseClick(form->NewButton, Qt::LeftButton);
+// --- A vehicle without a file ---------------------------------------------------
+
+// What would set an unnamed sheet aside, and how the sheet was started.
+struct Loss {
+    const char* name;
+    std::function<void(TForm1&)> act;
+};
+
+struct Start {
+    const char* name;
+    std::function<void(TForm1&)> start;
+};
+
+const Loss kLosses[] = {
+    {"Close", [](TForm1& w) { w.close(); }},
+    {"New", [](TForm1& w) { QTest::mouseClick(w.NewButton, Qt::LeftButton); }},
+    {"Open", [](TForm1& w) { QTest::mouseClick(w.OpenButton, Qt::LeftButton); }},
+    {"Preset", [](TForm1& w) { QTest::mouseClick(w.Button33, Qt::LeftButton); }},
+};
+
+const Start kStarts[] = {
+    {"AtStartUp", [](TForm1&) {}},
+    {"ByNew", [](TForm1& w) { QTest::mouseClick(w.NewButton, Qt::LeftButton); }},
+    {"ByAPreset", [](TForm1& w) { QTest::mouseClick(w.Button3, Qt::LeftButton); }},
+};
+
+struct UnnamedCase {
+    const Loss* loss;
+    const Start* start;
+    QMessageBox::StandardButton answer;
+};
+
+void PrintTo(const UnnamedCase& c, std::ostream* os) {
+    *os << c.loss->name << " " << c.start->name << " " << c.answer;
+}
+
+class UnnamedSheet : public FilesWindow, public ::testing::WithParamInterface<UnnamedCase> {};
+
+// A sheet typed into since it was started is asked about, named „bez
+// nazwy”, before anything sets it aside: "Zapisz" saves it to a file chosen
+// then, "Nie zapisuj" lets it go, "Anuluj" keeps it as typed.
+TEST_P(UnnamedSheet, EditedSinceItWasStartedIsAskedAboutBeforeItIsSetAside) {
+    const UnnamedCase& c = GetParam();
     form->show();
+    c.start->start(*form);
+    ASSERT_TRUE(questions.empty());
+    replaceByTyping(form->Edit1, qs("95"));
+    // A file to open, for the case that opens one.
+    openPath = dir.filePath(qs("inny.json"));
+    {
+        SheetValues other(',');
+        applyPreset(*findPreset("412Za-P"), other, ',');
+        saveVehicleFile(openPath, other, TestPageValues{}, ',');
+    }
+    answer = c.answer;
+    c.loss->act(*form);
+
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], (Strings{"Zapisać zmiany w pojeździe „bez nazwy”?", "Zapisz",
+                                     "Nie zapisuj", "Anuluj"}));
+    const bool setAside = c.answer != QMessageBox::Cancel;
+    const bool closing = c.loss->name == std::string("Close");
+    // The sheet is replaced, or the window closed, only when set aside.
+    EXPECT_EQ(text(form->Edit1->text()) == "95", !setAside || closing) << text(form->Edit1->text());
+    EXPECT_EQ(form->isVisible(), !(setAside && closing));
+    // "Zapisz" asks where, and the typed mass is in that file.
+    EXPECT_EQ(QFile::exists(path), c.answer == QMessageBox::Save);
+    if (c.answer == QMessageBox::Save) {
+        EXPECT_TRUE(fileBytes(path).contains("\"mass\": \"95\"")) << fileBytes(path).toStdString();
+        EXPECT_EQ(suggestedPaths.size(), 1u);
+    }
+}
+
+std::vector<UnnamedCase> unnamedCases() {
+    std::vector<UnnamedCase> cases;
+    for (const Loss& loss : kLosses) {
+        for (const Start& start : kStarts) {
+            for (const auto answer :
+                 {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel}) {
+                cases.push_back({&loss, &start, answer});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayEachStartEachAnswer, UnnamedSheet,
+                         ::testing::ValuesIn(unnamedCases()),
+                         [](const ::testing::TestParamInfo<UnnamedCase>& info) {
+                             const auto answer = info.param.answer;
+                             return std::string(info.param.loss->name) + info.param.start->name +
+                                    (answer == QMessageBox::Save      ? "Zapisz"
+                                     : answer == QMessageBox::Discard ? "NieZapisuj"
+                                                                      : "Anuluj");
+                         });
+
+TEST_F(FilesWindow, AnUnnamedSheetWhoseSaveDialogIsCancelledIsKept) {
+    form->show();
+    replaceByTyping(form->Edit1, qs("95"));
+    answer = QMessageBox::Save;
+    savePath.clear();  // the file dialog cancelled
+    EXPECT_FALSE(form->close());
+    QTest::mouseClick(form->NewButton, Qt::LeftButton);
+    EXPECT_EQ(text(form->Edit1->text()), "95");
+    EXPECT_EQ(questions.size(), 2u);
+}
+
+TEST_F(FilesWindow, AnUnnamedSheetIsNotAskedAboutForTheTestPageOrWhenTypedBackAsItWas) {
+    form->show();
+    QTest::mouseClick(form->Button33, Qt::LeftButton);
+    form->Edit2->setText(qs("55"));
+    form->CheckBox1->setChecked(true);
+    replaceByTyping(form->Edit1, qs("95"));
+    replaceByTyping(form->Edit1, qs("39"));  // 111A's own mass again
+    EXPECT_FALSE(form->files().modified());
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QTest::mouseClick(form->NewButton, Qt::LeftButton);
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(questions.empty());
+}
+
+// A field holds any length of text: a file with a mass of 40 000 zeros and
+// "80" opens as that mass (80 t, not the 0 of a text cut short) and saves
+// back byte for byte.
+TEST_F(FilesWindow, AFieldOf40000CharactersOpensAndSavesUnchanged) {
+    const std::string mass = std::string(40000, '0') + "80";
+    SheetValues sheet(',');
+    sheet.setText(SheetField::Mass, mass);
+    saveVehicleFile(path, sheet, TestPageValues{}, ',');
+    const QByteArray saved = fileBytes(path);
+    const QString force = form->Edit8->text();
+
+    QTest::mouseClick(form->OpenButton, Qt::LeftButton);
+    EXPECT_EQ(form->Edit1->text().size(), 40002);
+    EXPECT_EQ(text(form->Edit1->text()), mass);
+    EXPECT_EQ(form->Edit8->text(), force) << "the default sheet's 80 t";
+    EXPECT_FALSE(form->files().modified());
+    ASSERT_TRUE(QFile::remove(path));
+    QTest::mouseClick(form->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(fileBytes(path), saved);
 }
 
 TEST_F(FilesWindow, ABadFileShowsTheErrorBoxAndLeavesTheSheetAsItWas) {
@@ -267,15 +405,33 @@ TEST_F(FilesWindow, ABadFileShowsTheErrorBoxAndLeavesTheSheetAsItWas) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(R"({"format": "welkor-vehicle", "version": 1, "sheet": {"mass": 80}})");
     bad.close();
+    answer = QMessageBox::Discard;  // the typed mass may go
 
     QTest::mouseClick(form->OpenButton, Qt::LeftButton);
     const std::vector<ShownBox> boxes = takeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(text(boxes[0].text), "„zły.json”: pole „mass” musi być tekstem.");
+    EXPECT_EQ(text(boxes[0].text), "„" + text(openPath) + "”: pole „mass” musi być tekstem.");
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(sheetTexts(*form), before);
     EXPECT_EQ(text(form->FileNameLabel->text()), "bez nazwy");
     EXPECT_EQ(text(form->vehicleName()), "412Za — Ł");
+    EXPECT_EQ(questions.size(), 1u);
+}
+
+// A FIFO that nobody writes into is refused at once: the window is never
+// held waiting for a writer.
+TEST_F(FilesWindow, OpeningAFifoIsRefusedAtOnce) {
+    openPath = dir.filePath(qs("potok.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(openPath).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form->OpenButton, Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 1000);
+    const std::vector<ShownBox> boxes = takeShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(text(boxes[0].text), "Nie można odczytać pliku „" + text(openPath) +
+                                       "”: to jest potok (FIFO), nie zwykły plik.");
+    EXPECT_EQ(text(form->FileNameLabel->text()), "bez nazwy");
 }
 
 TEST_F(FilesWindow, AFailedSaveShowsTheErrorBoxAndKeepsNoFile) {
@@ -286,7 +442,8 @@ TEST_F(FilesWindow, AFailedSaveShowsTheErrorBoxAndKeepsNoFile) {
     QTest::mouseClick(form->SaveAsButton, Qt::LeftButton);
     const std::vector<ShownBox> boxes = takeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(text(boxes[0].text), "„pojazd.json”: nie można zapisać pliku.");
+    EXPECT_EQ(text(boxes[0].text), "Nie można zapisać pliku „" + text(savePath) + "”: „" +
+                                       text(dir.filePath(qs("flota"))) + "” nie jest folderem.");
     EXPECT_EQ(text(form->FileNameLabel->text()), "bez nazwy");
     EXPECT_TRUE(form->files().path().isEmpty());
 }

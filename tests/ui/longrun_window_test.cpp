@@ -5,12 +5,17 @@
 // lets the event loop in.
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "chartwindow.h"
+#include "pdftext.h"
 #include "windowtesting.h"
 
 namespace welkor::testing_ui {
@@ -138,6 +145,61 @@ TEST_F(LongRun, TheCloseBoxStopsTheRunAndThenClosesTheWindow) {
     expectOneSweep(logLines());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A sweep stopped with Esc reads as stopped wherever it is shown afterwards:
+// the report says where it was stopped instead of the planned speed, and
+// names the final state as the state at that moment; the chart's title and
+// legend say so too.
+TEST_F(LongRun, StoppedWithEscReadsAsStoppedInTheReportAndTheChart) {
+    QTimer::singleShot(700, form.get(), [&] { QTest::keyClick(form.get(), Qt::Key_Escape); });
+    pressTest();
+    const Strings lines = logLines();
+    expectOneSweep(lines);
+    // The sweep was in the stop after its last line's.
+    const std::string stoppedAt = std::to_string(5 * lines.size()) + ",00";
+    const std::string speedThen =
+        form->windowTitle().toStdString().substr(form->windowTitle().indexOf(qs("v: ")) + 3);
+
+    QTemporaryDir folder;
+    const QString report = folder.filePath(QStringLiteral("raport.pdf"));
+    form->askReportPath = [&] { return report; };
+    QTest::mouseClick(form->ButtonReport, Qt::LeftButton);
+    const std::string text =
+        QString::fromStdString(testing_support::pdfText(report)).simplified().toStdString();
+    EXPECT_NE(text.find("Test przerwany przy " + stoppedAt +
+                        " km/h (zaplanowano: 3000 km/h; seria hamowań od 0 km/h co 5 km/h "
+                        "(Wykres))."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Prędkość: 3000 km/h"), std::string::npos) << text;
+    EXPECT_NE(text.find("Stan w chwili przerwania (wiersz stanu): czas "), std::string::npos);
+    EXPECT_NE(text.find("prędkość " + speedThen.substr(0, speedThen.find(';')) + " km/h"),
+              std::string::npos)
+        << "the state of the moment it stopped: " << speedThen << "\n"
+        << text;
+    EXPECT_EQ(text.find("Stan końcowy"), std::string::npos);
+    EXPECT_NE(text.find("bez nazwy — seria przerwana przy " + stoppedAt + " km/h"),
+              std::string::npos)
+        << "the chart's title";
+
+    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    const QChart* chart = form->chartWindow()->ChartView->chart();
+    EXPECT_EQ(chart->title().toStdString(),
+              "bez nazwy — seria przerwana przy " + stoppedAt + " km/h");
+    QStringList legend;
+    for (const QLegendMarker* marker : chart->legend()->markers()) {
+        legend << marker->label();
+    }
+    EXPECT_EQ(legend, (QStringList{qs("Droga hamowania (test przerwany)"),
+                                   qs("Czas hamowania (test przerwany)")}));
+
+    // The next run that goes to its end is no longer marked.
+    form->CheckBox1->setChecked(false);
+    form->Edit2->setText(qs("100"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->chartWindow()->ChartView->chart()->title(),
+              qs("bez nazwy — hamowanie z 100,00 km/h"));
 }
 
 // Enter in "Prędkość" starts the test as the button does.

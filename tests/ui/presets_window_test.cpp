@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "filespage.h"
 #include "sheet.h"
 #include "windowtesting.h"
 
@@ -90,8 +91,15 @@ TEST_P(PresetButton, OnTheDefaultSheetEndsWithItsOwnResults) {
     EXPECT_EQ(texts, p.texts);
 }
 
+// The sheet changed by hand first: the preset asks whether to save it, and
+// is answered "Nie zapisuj".
+void discardTypedWork(TForm1& form) {
+    form.files().askSaveChanges = [](QMessageBox&) { return QMessageBox::Discard; };
+}
+
 TEST_P(PresetButton, FromTheOtherStateOfTheListsAndRModeSetsItsOwn) {
     const PresetOutcome& p = GetParam();
+    discardTypedWork(*form);
     form->ComboBox1->setCurrentIndex(1);
     form->ComboBox2->setCurrentIndex(p.material == std::string("P10 Bg") ? 1 : 0);
     form->CheckBox3->setChecked(!p.rMode);
@@ -178,6 +186,7 @@ TEST_F(Presets, LoadedWagonOnTheDefaultSheetChangesOnlyPressureRatioAndAdjuster)
 }
 
 TEST_F(Presets, AnAxleCountThatDoesNotConvertShowsZeroUntilThePresetWritesIt) {
+    discardTypedWork(*form);
     form->Edit6->setText(qs("x"));
     SheetChanges changes(*form);
     QTest::mouseClick(form->Button2, Qt::LeftButton);

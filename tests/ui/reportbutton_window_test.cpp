@@ -133,9 +133,9 @@ TEST_F(ReportButton, AnUnwritablePathShowsTheErrorBoxAndLeavesNoFile) {
     const auto boxes = takeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(boxes[0].text.startsWith(qs("Nie można zapisać raportu w pliku „")))
-        << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(qs("nie istnieje"))) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "Nie można zapisać pliku „" + path.toStdString() + "”: folder „" +
+                  folder.filePath(QStringLiteral("brak")).toStdString() + "” nie istnieje.");
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
