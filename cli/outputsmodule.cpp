@@ -18,7 +18,7 @@ namespace {
 VehicleReport reportOf(const VehicleOutcome& vehicle) {
     const char separator = vehicle.sheet->decimalSeparator();
     return recordedVehicleReport(vehicle.displayName, *vehicle.sheet, vehicle.staticResult,
-                                 vehicle.page, *vehicle.run, vehicle.runError, separator);
+                                 vehicle.page, *vehicle.run, separator);
 }
 
 // The offscreen platform's notes on what it cannot do (window size hints,

@@ -27,9 +27,7 @@ std::optional<Extended> meanDecelerationMs2(const StopRecord& stop) {
 
 VehicleReport recordedVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
                                     const StaticResult& result, const TestPage& page,
-                                    const RunRecord& run,
-                                    const std::optional<std::string>& runError,
-                                    char decimalSeparator) {
+                                    const RunRecord& run, char decimalSeparator) {
     VehicleReport report;
     report.vehicleName = vehicleName;
     report.decimalSeparator = decimalSeparator;
@@ -40,9 +38,14 @@ VehicleReport recordedVehicleReport(const std::string& vehicleName, const Vehicl
     report.ratioHighlighted = result.highlight.value_or(false);
     report.speedText = page.speedText();
     report.sweep = page.sweepChecked();
-    report.stops = run.stops;
     report.finalState = statusValues(run.shownState(), decimalSeparator);
-    report.error = runError;
+    if (run.end) {
+        report.stops = run.end->stops;
+        if (run.end->error) {
+            report.error = run.end->error->what();
+        }
+        report.interruptedAtMs = run.end->stoppedAtStartMs;
+    }
     return report;
 }
 
@@ -50,13 +53,8 @@ VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleShee
                                const TestPage& page, char decimalSeparator) {
     const StaticResult result = computeStaticBrakeForce(sheet, decimalSeparator);
     RunRecord record;
-    std::optional<std::string> runError;
-    const RunEnd end = runBrakeTest(readRunInputs(sheet, page, decimalSeparator), record);
-    if (end.error) {
-        runError = end.error->what();
-    }
-    return recordedVehicleReport(vehicleName, sheet, result, page, record, runError,
-                                 decimalSeparator);
+    runBrakeTest(readRunInputs(sheet, page, decimalSeparator), record);
+    return recordedVehicleReport(vehicleName, sheet, result, page, record, decimalSeparator);
 }
 
 }  // namespace welkor

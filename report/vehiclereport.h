@@ -63,14 +63,14 @@ std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet);
 // stop that covered no distance.
 std::optional<Extended> meanDecelerationMs2(const StopRecord& stop);
 
-// The report of a run already made: the sheet, its static result, the test
-// page the run read, what the run left in the record (stops, last status
-// line) and the error that ended it, if any.
+// The one assembly of a report, for the window and the tool alike: the
+// sheet as it stands, its static result as shown, the test page the last
+// run read, and what that run left in its record (its stops, the state shown
+// last, the error that ended it, where it was stopped); a record of no run
+// reports no stops.
 VehicleReport recordedVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
                                     const StaticResult& result, const TestPage& page,
-                                    const RunRecord& run,
-                                    const std::optional<std::string>& runError,
-                                    char decimalSeparator);
+                                    const RunRecord& run, char decimalSeparator);
 
 // The report of a vehicle as a press of Test would leave it: the static
 // calculation of the sheet, then a brake test run with the page's speed and

@@ -46,7 +46,8 @@ void TForm1::showRunInChart(bool sweep) {
         loggedRuns_.clear();
     }
     loggedRuns_.push_back(
-        {sheetValuesOf(sheet_), sweep, displays_.stops(), vehicleName(), lastRun_.interruptedAtMs});
+        {sheetValuesOf(sheet_), sweep, displays_.stops(), vehicleName(),
+         displays_.record().end ? displays_.record().end->stoppedAtStartMs : std::nullopt});
     if (!chartWindow_) {
         return;
     }

@@ -73,6 +73,11 @@ TForm1::TForm1(QWidget* parent)
       sheet_(*this),
       testPage_(*this),
       displays_(*this, longRun_) {
+    // The result fields start with the results of the default sheet, as
+    // stored; nothing is calculated before the first edit.
+    lastStatic_.forceText = initialForceText(decimalSeparator_);
+    lastStatic_.ratioText = initialRatioText(decimalSeparator_);
+    lastStatic_.highlight = false;
     Form1 = this;
 
     // The design: the window, then the pages in their stacking order (the
@@ -171,7 +176,8 @@ void TForm1::TabControl1Change() {
 }
 
 void TForm1::Edit5Change() {
-    const StaticResult result = computeStaticBrakeForce(sheet_, decimalSeparator_);
+    lastStatic_ = computeStaticBrakeForce(sheet_, decimalSeparator_);
+    const StaticResult& result = lastStatic_;
     Edit8->setText(QString::fromStdString(result.forceText));
     Edit16->setText(QString::fromStdString(result.ratioText));
     // A fallback "0%" is no ratio above 85 %: it shows in the normal colours.
@@ -212,7 +218,9 @@ void TForm1::Button1Click() {
     const bool sweep = CheckBox1->isChecked();
     // What a report states of the run besides its stops, which the displays
     // keep.
-    lastRun_ = LastRun{testPage_.speedText(), sweep, {}, {}};
+    lastRunPage_.speed = testPage_.speedText();
+    lastRunPage_.sweep = sweep;
+    lastRunPage_.clear = testPage_.clearChecked();
     sheetChangedSinceRun_ = false;
     longRun_.begin();
     std::optional<RunEnd> end;
@@ -223,12 +231,6 @@ void TForm1::Button1Click() {
         failure = std::current_exception();
     }
     longRun_.end();
-    if (end && end->error) {
-        lastRun_.error = windowErrorMessage(*end->error);
-    }
-    if (end) {
-        lastRun_.interruptedAtMs = end->stoppedAtStartMs;
-    }
     // The stops that finished before an error stay in the log and the chart;
     // the error is the one reported.
     try {

@@ -172,18 +172,11 @@ class TForm1 : public QWidget {
     };
     std::vector<LoggedRun> loggedRuns_;
 
-    // The last run as a report states it besides its stops (which the
-    // displays keep): what was entered, the error that ended it, or the
-    // start speed of the stop in which the user stopped it; and whether the
-    // sheet changed since (or no run has been made yet).
-    struct LastRun {
-        std::string speedText;
-        bool sweep = false;
-        std::optional<std::string> error;
-        std::optional<float> interruptedAtMs;
-    };
-    // The start speed of the stop that the user's Esc or close box cut
-    LastRun lastRun_;
+    // The test page as the last run read it, and the sheet's last static
+    // result, for the report; whether the sheet changed since the last run
+    // (or no run has been made yet).
+    TestPageValues lastRunPage_;
+    StaticResult lastStatic_;
     bool sheetChangedSinceRun_ = true;
 };
 

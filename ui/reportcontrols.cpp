@@ -38,24 +38,8 @@ void TForm1::buildReportControls() {
 }
 
 VehicleReport TForm1::currentReport() const {
-    VehicleReport report;
-    report.vehicleName = vehicleName().toStdString();
-    report.decimalSeparator = decimalSeparator_;
-    report.sheet = reportSheetRows(sheet_);
-    report.runSheet = sheetValuesOf(sheet_);
-    report.forceText = Edit8->text().toStdString();
-    report.ratioText = Edit16->text().toStdString();
-    // As the field shows it: highlighted above 85 %, in the normal colours
-    // after a calculation that fell back.
-    report.ratioHighlighted =
-        Edit16->palette().color(QPalette::Base) == palette().color(QPalette::Highlight);
-    report.speedText = lastRun_.speedText;
-    report.sweep = lastRun_.sweep;
-    report.stops = displays_.stops();
-    report.finalState = readStatusLine(windowTitle().toStdString());
-    report.error = lastRun_.error;
-    report.interruptedAtMs = lastRun_.interruptedAtMs;
-    return report;
+    return recordedVehicleReport(vehicleName().toStdString(), sheet_, lastStatic_, lastRunPage_,
+                                 displays_.record(), decimalSeparator_);
 }
 
 void TForm1::ButtonReportClick() {

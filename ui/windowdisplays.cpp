@@ -56,12 +56,14 @@ void WindowRunDisplays::setButton(const char* caption, bool enabled) {
 }
 
 void WindowRunDisplays::runStarted() {
+    record_.runStarted();
     stops_.clear();
     clearedLog_ = false;
     setButton(kBusyCaption, false);
 }
 
 void WindowRunDisplays::progressScaled(int wholeKmh) {
+    record_.progressScaled(wholeKmh);
     QProgressBar* bar = form_.ProgressBar1;
     progressMax_ = wholeKmh;
     const int range = std::max(wholeKmh, bar->minimum() + 1);
@@ -73,20 +75,24 @@ void WindowRunDisplays::progressScaled(int wholeKmh) {
 }
 
 void WindowRunDisplays::progressRestarted() {
+    record_.progressRestarted();
     progressPosition_ = 0;
     showPosition(form_.ProgressBar1, 0, progressMax_);
 }
 
 void WindowRunDisplays::progressMoved(int lostKmh, long long) {
+    record_.progressMoved(lostKmh, 0);
     progressPosition_ = lostKmh;
     showPosition(form_.ProgressBar1, lostKmh, progressMax_);
 }
 
 void WindowRunDisplays::runProgressed(int percent) {
+    record_.runProgressed(percent);
     showPosition(form_.ProgressBar2, percent, form_.ProgressBar2->maximum());
 }
 
 void WindowRunDisplays::stateShown(const StateFrame& frame) {
+    record_.stateShown(frame);
     const char separator = form_.decimalSeparator();
     form_.setWindowTitle(QString::fromStdString(statusLine(frame.state, separator)));
     if (frame.pipeGauge) {
@@ -103,11 +109,13 @@ void WindowRunDisplays::stateShown(const StateFrame& frame) {
 }
 
 void WindowRunDisplays::logCleared() {
+    record_.logCleared();
     clearedLog_ = true;
     form_.Memo1->clear();
 }
 
 void WindowRunDisplays::stopFinished(const StopRecord& stop) {
+    record_.stopFinished(stop);
     form_.Memo1->appendPlainText(
         QString::fromStdString(stopLogLine(stop, form_.decimalSeparator())));
     stops_.push_back(stop);
@@ -117,7 +125,8 @@ bool WindowRunDisplays::stopRequested(long long) {
     return longRun_.stopRequested();
 }
 
-void WindowRunDisplays::runEnded(const RunEnd&) {
+void WindowRunDisplays::runEnded(const RunEnd& end) {
+    record_.runEnded(end);
     setButton(kTestCaption, true);
 }
 

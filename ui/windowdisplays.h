@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "runrecord.h"
 #include "testrun.h"
 
 namespace welkor {
@@ -49,6 +50,9 @@ class WindowRunDisplays : public RunListener {
     bool stopRequested(long long step) override;
     void runEnded(const RunEnd& end) override;
 
+    // What the current (or last) run told, as values: its stops, the state
+    // shown last, how it ended.
+    const RunRecord& record() const { return record_; }
     // The stops that the current (or last) run finished, and whether it
     // cleared the log.
     const std::vector<StopRecord>& stops() const { return stops_; }
@@ -61,6 +65,7 @@ class WindowRunDisplays : public RunListener {
     LongRunGuard& longRun_;
     int progressPosition_ = 0;  // as set, before it is held within the range
     int progressMax_ = 100;     // as set; the bar's own range is at least 0..1
+    RunRecord record_;
     std::vector<StopRecord> stops_;
     bool clearedLog_ = false;
 };
