@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
-#include <QCursor>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -17,7 +16,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-#include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -178,27 +176,6 @@ CutLabels cutLabels(QChart* chart) {
     return cut;
 }
 
-// The nearest index in increasing x values.
-template <class Get>
-std::size_t nearest(std::size_t count, double x, Get xAt) {
-    std::size_t low = 0, high = count;
-    while (low < high) {
-        const std::size_t mid = (low + high) / 2;
-        if (xAt(mid) < x) {
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    if (low == count) {
-        return count - 1;
-    }
-    if (low > 0 && x - xAt(low - 1) < xAt(low) - x) {
-        return low - 1;
-    }
-    return low;
-}
-
 void buildSweepChart(QChart* chart, const std::vector<ChartedRun>& runs, char separator) {
     QValueAxis* x = addAxis(chart, kSpeedAxis, Qt::AlignBottom);
     QValueAxis* distance = addAxis(chart, kDistanceAxis, Qt::AlignLeft);
@@ -279,15 +256,25 @@ void buildStopChart(QChart* chart, const std::vector<ChartedRun>& runs, char sep
     }
 }
 
-// The runs of the first run's kind.
-std::vector<ChartedRun> ofOneKind(const std::vector<ChartedRun>& runs) {
-    std::vector<ChartedRun> kept;
-    for (const ChartedRun& run : runs) {
-        if (run.sweep == runs.front().sweep) {
-            kept.push_back(run);
+// The nearest index in increasing x values.
+template <class Get>
+std::size_t nearest(std::size_t count, double x, Get xAt) {
+    std::size_t low = 0, high = count;
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (xAt(mid) < x) {
+            low = mid + 1;
+        } else {
+            high = mid;
         }
     }
-    return kept;
+    if (low == count) {
+        return count - 1;
+    }
+    if (low > 0 && x - xAt(low - 1) < xAt(low) - x) {
+        return low - 1;
+    }
+    return low;
 }
 
 QString sweepTooltip(const ChartedRun& run, std::size_t i, char separator) {
@@ -409,6 +396,34 @@ void renderToFile(QChartView& view, const QString& path) {
 
 }  // namespace
 
+std::vector<ChartedRun> runsOfOneKind(const std::vector<ChartedRun>& runs) {
+    std::vector<ChartedRun> kept;
+    for (const ChartedRun& run : runs) {
+        if (run.sweep == runs.front().sweep) {
+            kept.push_back(run);
+        }
+    }
+    return kept;
+}
+
+QString tooltipAt(const ChartedRun& run, double x, char decimalSeparator) {
+    if (run.sweep) {
+        if (run.stops.empty()) {
+            return {};
+        }
+        const std::size_t n = nearest(
+            run.stops.size(), x, [&](std::size_t k) { return kmh(run.stops[k].startSpeedMs); });
+        return sweepTooltip(run, n, decimalSeparator);
+    }
+    if (run.trace.samples.empty()) {
+        return {};
+    }
+    const std::size_t n = nearest(run.trace.samples.size(), x, [&](std::size_t k) {
+        return static_cast<double>(run.trace.samples[k].timeS);
+    });
+    return stopTooltip(run, n, decimalSeparator);
+}
+
 QString ChartedRun::label(char decimalSeparator) const {
     if (interruptedAtMs) {
         return vehicle +
@@ -450,7 +465,7 @@ QChart* makeRunChart(const std::vector<ChartedRun>& allRuns, char decimalSeparat
         chart->setTitle(QStringLiteral("Brak wyników: uruchom test"));
         return chart;
     }
-    const std::vector<ChartedRun> runs = ofOneKind(allRuns);
+    const std::vector<ChartedRun> runs = runsOfOneKind(allRuns);
     chart->setTitle(runs.size() == 1     ? runs.front().label(decimalSeparator)
                     : runs.front().sweep ? QStringLiteral("Droga i czas hamowania")
                                          : QStringLiteral("Przebieg hamowania"));
@@ -487,50 +502,6 @@ void setSeriesShown(QChart* chart, const QString& seriesName, bool shown) {
             }
             axis->setVisible(used);
         }
-    }
-}
-
-void makeInteractive(QChart* chart, const std::vector<ChartedRun>& allRuns, char decimalSeparator,
-                     QWidget* tooltipParent) {
-    for (QLegendMarker* marker : chart->legend()->markers()) {
-        QObject::connect(marker, &QLegendMarker::clicked, chart, [chart, marker] {
-            QAbstractSeries* series = marker->series();
-            setSeriesShown(chart, series->name(), !series->isVisible());
-        });
-    }
-    if (allRuns.empty()) {
-        return;
-    }
-    // The series come in the runs' order, a fixed number per run.
-    auto runs = std::make_shared<const std::vector<ChartedRun>>(ofOneKind(allRuns));
-    const QList<QAbstractSeries*> series = chart->series();
-    const qsizetype perRun = runs->empty() ? 1 : series.size() / qsizetype(runs->size());
-    for (qsizetype i = 0; i < series.size(); ++i) {
-        auto* line = qobject_cast<QLineSeries*>(series[i]);
-        const std::size_t runIndex = static_cast<std::size_t>(i / perRun);
-        QObject::connect(
-            line, &QXYSeries::hovered, chart,
-            [runs, runIndex, decimalSeparator, tooltipParent](const QPointF& point, bool entered) {
-                if (!entered) {
-                    QToolTip::hideText();
-                    return;
-                }
-                const ChartedRun& run = (*runs)[runIndex];
-                QString text;
-                if (run.sweep) {
-                    const std::size_t n = nearest(run.stops.size(), point.x(), [&](std::size_t k) {
-                        return kmh(run.stops[k].startSpeedMs);
-                    });
-                    text = sweepTooltip(run, n, decimalSeparator);
-                } else {
-                    const std::size_t n =
-                        nearest(run.trace.samples.size(), point.x(), [&](std::size_t k) {
-                            return static_cast<double>(run.trace.samples[k].timeS);
-                        });
-                    text = stopTooltip(run, n, decimalSeparator);
-                }
-                QToolTip::showText(QCursor::pos(), text, tooltipParent);
-            });
     }
 }
 

@@ -26,7 +26,6 @@
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
-class QWidget;
 QT_END_NAMESPACE
 
 namespace welkor {
@@ -60,11 +59,13 @@ inline constexpr QSize kDefaultPlotSize{1200, 800};
 // the other kind are left out). A run without stops draws nothing.
 QChart* makeRunChart(const std::vector<ChartedRun>& runs, char decimalSeparator);
 
-// Makes the chart interactive in a view: a click on a legend marker shows or
-// hides its series (and an axis only that series uses); hovering a line
-// shows the values of the nearest point as a tooltip over `tooltipParent`.
-void makeInteractive(QChart* chart, const std::vector<ChartedRun>& runs, char decimalSeparator,
-                     QWidget* tooltipParent);
+// The runs a chart of `runs` draws: those of the first run's kind, in order;
+// the chart's series come in their order, the same number for each.
+std::vector<ChartedRun> runsOfOneKind(const std::vector<ChartedRun>& runs);
+
+// The figures of the run's point nearest to `x` (a start speed in km/h for
+// a sweep, a time in s for a stop), as a tooltip shows them.
+QString tooltipAt(const ChartedRun& run, double x, char decimalSeparator);
 
 // Shows or hides a series of the chart by its name, keeping its legend
 // marker (dimmed while hidden) so that it can be switched on again.

@@ -79,9 +79,8 @@ int finishStandardOutput(int status) {
     if (standardOutputError == 0 && !std::ferror(stdout)) {
         return status;
     }
-    const FileError error = writeError(
-        QStringLiteral("-"), systemReason(standardOutputError != 0 ? standardOutputError : EIO));
-    writeErr("welkor-cli: " + std::string(error.what()) + '\n');
+    writeErr(errorLine(writeError(
+        QStringLiteral("-"), systemReason(standardOutputError != 0 ? standardOutputError : EIO))));
     return std::max(status, kExitFailed);
 }
 
@@ -100,7 +99,7 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
         call, sheetFile, call.jobs, stream ? echo : std::function<void(const StopRecord&)>());
     if (vehicle.fileError) {
         // The one vehicle the call names cannot be read: the call is wrong.
-        writeErr("welkor-cli: " + *vehicle.fileError + '\n');
+        writeErr(errorLine(*vehicle.fileError));
         return kExitUsage;
     }
     if (print) {
@@ -123,9 +122,8 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
     }
     if (!call.plot.isEmpty()) {
         // The chart of what the run finished, even when an error ended it.
-        const std::string error = outputs.plot(vehicle, call.plot);
-        if (!error.empty()) {
-            writeErr("welkor-cli: " + error + '\n');
+        if (const std::optional<WelkorError> error = outputs.plot(vehicle, call.plot)) {
+            writeErr(errorLine(*error));
             status = kExitFailed;
         }
     }
@@ -133,7 +131,7 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
         try {
             saveVehicleFile(call.writeSheet, *vehicle.sheet, vehicle.page, call.decimalSeparator);
         } catch (const FileError& e) {
-            writeErr("welkor-cli: " + std::string(e.what()) + '\n');
+            writeErr(errorLine(e));
             status = kExitFailed;
         }
     }
@@ -190,16 +188,24 @@ int runFleet(const Invocation& call) {
 int runTrace(const Invocation& call) {
     const VehicleOutcome vehicle = computeVehicle(call, call.sheetFiles.value(0));
     if (vehicle.fileError) {
-        writeErr("welkor-cli: " + *vehicle.fileError + '\n');
+        writeErr(errorLine(*vehicle.fileError));
         return kExitUsage;
     }
     const char separator = call.decimalSeparator;
+    // What an error comes from, as the run would say it: the speed, a field
+    // of the sheet, or the model's own arithmetic.
+    RunErrorSource source{{}, true};
     try {
-        const StopVehicle stopVehicle =
-            readStopVehicle(readSheetNumbers(*vehicle.sheet, separator));
         const float startSpeedMs = startSpeedFromText(vehicle.page.speed, separator);
-        if (startSpeedMs > 0) {
-            (void)stopVehicle.inputs.value();  // a field that fails at the first step
+        source = {};
+        const SheetNumbers numbers = readSheetNumbers(*vehicle.sheet, separator);
+        StopVehicle stopVehicle;
+        stopVehicle.fixed = readFixedQuantities(numbers, &source.field);
+        std::optional<SheetField> inputsField;
+        stopVehicle.inputs = readStepInputs(numbers, &inputsField);
+        if (startSpeedMs > 0 && !stopVehicle.inputs.ok()) {
+            source.field = inputsField;  // a field that fails at the first step
+            (void)stopVehicle.inputs.value();
         }
         // The rows go out as the stop is computed, so that memory stays the
         // same however long it is.
@@ -211,11 +217,8 @@ int runTrace(const Invocation& call) {
                       [&writer](const TraceSample& sample) { writer.sample(sample); });
             writer.finish();
         });
-    } catch (const FileError& e) {
-        writeErr("welkor-cli: " + std::string(e.what()) + '\n');
-        return kExitFailed;
     } catch (const WelkorError& e) {
-        writeErr("welkor-cli: " + errorBoxMessage(e.what()) + '\n');
+        writeErr(errorLine(e, source));
         return kExitFailed;
     }
     return kExitOk;
@@ -234,7 +237,7 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
     } else {
         vehicles.push_back(computeVehicle(call, call.sheetFiles.value(0), call.jobs));
         if (vehicles.front().fileError) {
-            writeErr("welkor-cli: " + *vehicles.front().fileError + '\n');
+            writeErr(errorLine(*vehicles.front().fileError));
             return kExitUsage;
         }
     }
@@ -250,14 +253,11 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
         }
     }
     const auto write = [&](const std::vector<const VehicleOutcome*>& which, const QString& path) {
-        const std::string error = outputs.report(which, path);
-        if (error.empty()) {
-            if (!isStandardStream(path)) {
-                writeOut(path.toStdString() + '\n');
-            }
-        } else {
-            writeErr("welkor-cli: " + error + '\n');
+        if (const std::optional<WelkorError> error = outputs.report(which, path)) {
+            writeErr(errorLine(*error));
             status = kExitFailed;
+        } else if (!isStandardStream(path)) {
+            writeOut(path.toStdString() + '\n');
         }
     };
     if (!fleet || call.combined) {
@@ -271,7 +271,7 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
     try {
         createFolder(call.output);
     } catch (const FileError& e) {
-        writeErr("welkor-cli: " + std::string(e.what()) + '\n');
+        writeErr(errorLine(e));
         return kExitFailed;
     }
     for (std::size_t i = 0; i < vehicles.size(); ++i) {
@@ -311,7 +311,7 @@ int main(int argc, char* argv[]) {
     try {
         call = parseCommandLine(QCoreApplication::arguments());
     } catch (const UsageError& e) {
-        writeErr("welkor-cli: " + e.message.toStdString() + "\n" + usageText() +
+        writeErr("welkor-cli: " + std::string(e.what()) + "\n" + usageText() +
                  "Try 'welkor-cli --help' for more information.\n");
         return kExitUsage;
     }
@@ -323,8 +323,8 @@ int main(int argc, char* argv[]) {
     if (call.draws()) {
         try {
             outputs = loadOutputsModule();
-        } catch (const std::exception& e) {
-            writeErr(std::string("welkor-cli: ") + e.what() + '\n');
+        } catch (const WelkorError& e) {
+            writeErr(errorLine(e));
             return kExitFailed;
         }
         // Drawing needs a QApplication in place of the plain one.
@@ -334,8 +334,6 @@ int main(int argc, char* argv[]) {
     // The core does its own number reading and writing; the C library must
     // not put a locale's separator into anything it formats.
     std::setlocale(LC_NUMERIC, "C");
-    if (call.decimalSeparator == '\0') {
-        call.decimalSeparator = systemDecimalSeparator();
-    }
+    call.decimalSeparator = call.separatorOption.value_or(systemDecimalSeparator());
     return finishStandardOutput(run(call, outputs));
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "errors.h"
 #include "sheet.h"
 #include "testrun.h"
 
@@ -25,8 +26,10 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 // A usage error: reported with the short usage text, exit status 2.
-struct UsageError {
-    QString message;
+class UsageError : public WelkorError {
+  public:
+    explicit UsageError(const QString& message)
+        : WelkorError(message.toStdString(), ErrorKind::Usage) {}
 };
 
 enum class Command {
@@ -52,6 +55,10 @@ struct Invocation {
     QString shownText;
     Command command = Command::Static;
     Format format = Format::Text;
+    bool formatGiven = false;  // --format was given
+    // --decimal-separator as given; without it, the regional settings'.
+    std::optional<char> separatorOption;
+    // The separator in force, once the caller has resolved the one above.
     char decimalSeparator = '.';
     QStringList sheetFiles;  // --sheet, in the order given
     SheetEdits edits;

@@ -1,9 +1,9 @@
 #include "outputs.h"
 
+#include "errors.h"
+
 #include <QFileInfo>
 #include <QLibrary>
-
-#include <stdexcept>
 
 namespace welkor::cli {
 
@@ -13,7 +13,7 @@ template <typename Function>
 Function resolve(QLibrary& library, const char* name) {
     auto function = reinterpret_cast<Function>(library.resolve(name));
     if (function == nullptr) {
-        throw std::runtime_error(library.errorString().toStdString());
+        throw WelkorError(library.errorString().toStdString());
     }
     return function;
 }
@@ -50,7 +50,7 @@ OutputsModule loadOutputsModule() {
         }
         errors += library.errorString() + QLatin1Char(' ');
     }
-    throw std::runtime_error(
+    throw WelkorError(
         ("the drawing module " WELKOR_OUTPUTS_MODULE " cannot be loaded " +
          (errors.isEmpty() ? QStringLiteral("(not found beside the program)") : errors))
             .toStdString());

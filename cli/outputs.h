@@ -13,16 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "errors.h"
 #include "vehicles.h"
 
 namespace welkor::cli {
 
 // The module's entry points (cli/outputsmodule.cpp).
 using MakeApplicationFunction = QCoreApplication* (*)(int& argc, char** argv);
-// An empty string, or the message of the failure.
-using PlotFunction = std::string (*)(const VehicleOutcome& vehicle, const QString& path);
-using ReportFunction = std::string (*)(const std::vector<const VehicleOutcome*>& vehicles,
-                                       const QString& path);
+// Nothing, or the error of what could not be drawn or written.
+using PlotFunction = std::optional<WelkorError> (*)(const VehicleOutcome& vehicle,
+                                                    const QString& path);
+using ReportFunction = std::optional<WelkorError> (*)(
+    const std::vector<const VehicleOutcome*>& vehicles, const QString& path);
 
 struct OutputsModule {
     MakeApplicationFunction makeApplication = nullptr;
@@ -31,7 +33,7 @@ struct OutputsModule {
 };
 
 // Loads the module from beside the program, or from the library folder it
-// is installed in. Throws std::runtime_error with the loader's message.
+// is installed in. Throws WelkorError with the loader's message.
 OutputsModule loadOutputsModule();
 
 }  // namespace welkor::cli

@@ -42,30 +42,31 @@ Q_DECL_EXPORT QCoreApplication* welkorOutputsApplication(int& argc, char** argv)
     return new QApplication(argc, argv);
 }
 
-Q_DECL_EXPORT std::string welkorOutputsPlot(const VehicleOutcome& vehicle, const QString& path) {
+Q_DECL_EXPORT std::optional<WelkorError> welkorOutputsPlot(const VehicleOutcome& vehicle,
+                                                           const QString& path) {
     const char separator = vehicle.sheet->decimalSeparator();
     try {
         const ChartedRun run = chartedRun(*vehicle.sheet, vehicle.page.sweep, vehicle.run->stops,
                                           QString::fromStdString(vehicle.displayName), separator);
         saveRunChart({run}, path, separator);
-    } catch (const std::exception& e) {
-        return e.what();
+    } catch (const WelkorError& e) {
+        return e;
     }
-    return {};
+    return std::nullopt;
 }
 
-Q_DECL_EXPORT std::string welkorOutputsReport(const std::vector<const VehicleOutcome*>& vehicles,
-                                              const QString& path) {
+Q_DECL_EXPORT std::optional<WelkorError> welkorOutputsReport(
+    const std::vector<const VehicleOutcome*>& vehicles, const QString& path) {
     std::vector<VehicleReport> reports;
     for (const VehicleOutcome* vehicle : vehicles) {
         reports.push_back(reportOf(*vehicle));
     }
     try {
         writeVehicleReport(reports, path);
-    } catch (const std::exception& e) {
-        return e.what();
+    } catch (const WelkorError& e) {
+        return e;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // extern "C"

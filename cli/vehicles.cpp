@@ -28,7 +28,7 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
         try {
             loadVehicleFile(sheetFile, sheet, out.page, separator);
         } catch (const VehicleFileError& e) {
-            out.fileError = e.what();
+            out.fileError = e;
             return out;
         }
     }

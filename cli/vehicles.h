@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "errors.h"
 #include "options.h"
 #include "recalculatingsheet.h"
 #include "runrecord.h"
@@ -23,7 +24,7 @@ struct VehicleOutcome {
     std::string displayName;
     // The vehicle could not be set up (its file does not read); nothing else
     // is filled in.
-    std::optional<std::string> fileError;
+    std::optional<WelkorError> fileError;
     std::unique_ptr<RecalculatingSheet> sheet;
     TestPageValues page;
     StaticResult staticResult;            // static: the final sheet's own calculation

@@ -40,7 +40,7 @@ constexpr const char* kSpeedLabel = "Prędkość";
 
 std::string reason(const VehicleOutcome& vehicle) {
     if (vehicle.fileError) {
-        return *vehicle.fileError;
+        return errorText(*vehicle.fileError);
     }
     if (vehicle.staticResult.failure) {
         const StaticFailure& failure = *vehicle.staticResult.failure;
@@ -51,16 +51,8 @@ std::string reason(const VehicleOutcome& vehicle) {
         return message;
     }
     if (vehicle.runError) {
-        // A message of the number reader or the arithmetic does not say
-        // what it was reading or computing with; the tool says it first.
         const RunEnd& end = *vehicle.run->end;
-        const bool namesNothing =
-            end.error && (end.error->kind() == ErrorKind::Conversion || end.error->isFloatFault());
-        const char* label = end.source.field   ? sheetFieldInfo(*end.source.field).label
-                            : end.source.speed ? kSpeedLabel
-                                               : nullptr;
-        return namesNothing && label ? std::string(label) + ": " + *vehicle.runError
-                                     : *vehicle.runError;
+        return errorText(*end.error, end.source);
     }
     return {};
 }
@@ -111,7 +103,7 @@ QJsonObject vehicleJson(const VehicleOutcome& vehicle, Command command, bool fle
         object["vehicle"] = qs(vehicle.name);
     }
     if (vehicle.fileError) {
-        object["error"] = qs(*vehicle.fileError);
+        object["error"] = qs(vehicle.fileError->what());
         return object;
     }
     if (command == Command::Static) {
@@ -183,6 +175,19 @@ std::string vehicleCsv(const VehicleOutcome& vehicle, bool fleet) {
                 singleNumber(stop.timeS).toStdString() + ',' + std::to_string(stop.steps) + '\n';
     }
     return rows;
+}
+
+std::string errorText(const WelkorError& error, const RunErrorSource& source) {
+    const bool namesNothing = error.kind() == ErrorKind::Conversion || error.isFloatFault();
+    const char* label = source.field   ? sheetFieldInfo(*source.field).label
+                        : source.speed ? kSpeedLabel
+                                       : nullptr;
+    const std::string message = errorBoxMessage(error.what());
+    return namesNothing && label ? std::string(label) + ": " + message : message;
+}
+
+std::string errorLine(const WelkorError& error, const RunErrorSource& source) {
+    return "welkor-cli: " + errorText(error, source) + '\n';
 }
 
 std::string failureMessage(const VehicleOutcome& vehicle, bool fleet) {

@@ -23,6 +23,14 @@ std::string jsonText(const QJsonDocument& document);
 std::string csvHeader(bool fleet);
 std::string vehicleCsv(const VehicleOutcome& vehicle, bool fleet);
 
+// An error as the tool reports it, the way the window's error box shows it
+// (a full stop added); a message of the number reader or the arithmetic,
+// which does not say what it was reading or computing with, comes after the
+// caption of the field it came from, where one is known.
+std::string errorText(const WelkorError& error, const RunErrorSource& source = {});
+// The line for standard error: "welkor-cli: " and the error's text.
+std::string errorLine(const WelkorError& error, const RunErrorSource& source = {});
+
 // The message for standard error when a vehicle failed: its name (in a
 // fleet), then the reason ("Masa: '' is not a valid floating point value.").
 std::string failureMessage(const VehicleOutcome& vehicle, bool fleet);

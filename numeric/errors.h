@@ -25,6 +25,7 @@ enum class ErrorKind : std::uint8_t {
     StopDoesNotEnd,   // a stop whose state came back to one it had
     Gradient,         // a gradient that holds the vehicle against its brake
     File,             // a file that cannot be read or written; subject(): its name
+    Usage,            // a call of the command-line tool that is wrong in itself
     Other,
 };
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "chartinteraction.h"
 #include "errorbox.h"
 
 namespace welkor {

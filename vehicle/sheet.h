@@ -37,6 +37,7 @@ struct SheetFieldInfo {
     const char* key;          // in vehicle files and command-line options, e.g. "own-mass"
     const char* unit;         // Polish unit, e.g. "t", "kN"; "" for a count or a ratio
     const char* meaning;      // what it is, in Polish, e.g. "Masa pojazdu z ładunkiem"
+    const char* meaningEn;    // the same in English, for the command-line tool's help
 };
 
 // In the order of the enumeration.
@@ -53,6 +54,21 @@ enum class Bearings { Rolling = 0, Plain = 1 };      // "Toczne", "Ślizgowe"
 enum class BlockMaterial { P10Bg = 0, P10Bgu = 1 };  // "P10 Bg", "P10 Bgu"
 inline constexpr std::array<const char*, 2> kBearingItems = {"Toczne", "Ślizgowe"};
 inline constexpr std::array<const char*, 2> kMaterialItems = {"P10 Bg", "P10 Bgu"};
+
+// An item of a list as files and command-line options name it, by index.
+struct ChoiceInfo {
+    const char* key;        // in vehicle files and options, e.g. "plain"
+    const char* caption;    // the list's item, e.g. "Ślizgowe"
+    const char* meaningEn;  // for the command-line tool's help
+};
+inline constexpr std::array<ChoiceInfo, 2> kBearingChoices = {{
+    {"rolling", kBearingItems[0], "roller bearings"},
+    {"plain", kBearingItems[1], "plain bearings"},
+}};
+inline constexpr std::array<ChoiceInfo, 2> kMaterialChoices = {{
+    {"P10Bg", kMaterialItems[0], "P10 Bg blocks"},
+    {"P10Bgu", kMaterialItems[1], "P10 Bgu blocks"},
+}};
 
 // What the calculations read of the sheet.
 class VehicleSheet {

@@ -22,9 +22,17 @@ namespace welkor {
 
 namespace {
 
-// By the list index.
-constexpr std::array<const char*, 2> kBearingWords = {"rolling", "plain"};
-constexpr std::array<const char*, 2> kMaterialWords = {"P10Bg", "P10Bgu"};
+// By the list index: the keys of the core's list items.
+template <std::size_t N>
+constexpr std::array<const char*, N> choiceKeys(const std::array<ChoiceInfo, N>& choices) {
+    std::array<const char*, N> keys{};
+    for (std::size_t i = 0; i < N; ++i) {
+        keys[i] = choices[i].key;
+    }
+    return keys;
+}
+constexpr std::array<const char*, 2> kBearingWords = choiceKeys(kBearingChoices);
+constexpr std::array<const char*, 2> kMaterialWords = choiceKeys(kMaterialChoices);
 constexpr const char* kAsTyped = "as-typed";
 constexpr const char* kSeparatorKey = "decimal-separator";
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "chartdata.h"
+#include "chartinteraction.h"
 #include "numberformat.h"
 #include "units.h"
 

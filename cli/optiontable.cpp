@@ -1,0 +1,366 @@
+#include "optiontable.h"
+
+#include <QThread>
+
+#include "numberreader.h"
+#include "presets.h"
+
+namespace welkor::cli {
+
+namespace {
+
+constexpr Commands kTest = commandBit(Command::Test);
+constexpr Commands kTrace = commandBit(Command::Trace);
+constexpr Commands kReport = commandBit(Command::Report);
+constexpr Commands kStatic = commandBit(Command::Static);
+
+// The unit as --help shows it: Polish units are international ones, but
+// "cal" is the inch.
+QString unitSuffix(const SheetFieldInfo& info) {
+    const QString unit = QString::fromUtf8(info.unit);
+    if (unit.isEmpty() || unit == QLatin1String("cal")) {
+        return {};
+    }
+    return QStringLiteral(" [%1]").arg(unit);
+}
+
+// The one value of an option given once (the last, if given more often, as
+// a command line's later option overrides the earlier).
+const QString& lastValue(const QStringList& values) {
+    return values.last();
+}
+
+// A file name; an empty one would be silently ignored.
+QString fileName(const QString& option, const QString& value) {
+    if (value.isEmpty()) {
+        throw UsageError(QStringLiteral("--%1 needs a file name, not an empty text").arg(option));
+    }
+    return value;
+}
+
+// The index of one of the option's words; anything else is a usage error.
+int wordIndex(const QString& option, const QStringList& words, const QString& value) {
+    const auto index = words.indexOf(value);
+    if (index < 0) {
+        throw UsageError(QStringLiteral("--%1 must be %2, not '%3'")
+                             .arg(option, words.join(QLatin1Char('|')), value));
+    }
+    return static_cast<int>(index);
+}
+
+template <std::size_t N>
+QStringList choiceWords(const std::array<ChoiceInfo, N>& choices) {
+    QStringList words;
+    for (const ChoiceInfo& choice : choices) {
+        words << QString::fromLatin1(choice.key);
+    }
+    return words;
+}
+
+// "Axle bearings ("Łożyska"): rolling (roller bearings, default) or plain
+// (plain bearings)."
+template <std::size_t N>
+QString choiceMeaning(const char* what, const char* caption,
+                      const std::array<ChoiceInfo, N>& choices) {
+    QStringList items;
+    for (std::size_t i = 0; i < N; ++i) {
+        items << QStringLiteral("%1 (%2%3)")
+                     .arg(QString::fromLatin1(choices[i].key),
+                          QString::fromUtf8(choices[i].meaningEn),
+                          i == 0 ? QStringLiteral(", default") : QString());
+    }
+    return QStringLiteral("%1 (\"%2\"): %3.")
+        .arg(QString::fromUtf8(what), QString::fromUtf8(caption),
+             items.join(QStringLiteral(" or ")));
+}
+
+// The formats each command writes, its default first.
+QStringList formatsOf(Command command) {
+    switch (command) {
+        case Command::Static:
+            return {"text", "json"};
+        case Command::Test:
+            return {"text", "json", "csv"};
+        case Command::Trace:
+            return {"csv", "json"};
+        case Command::Report:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+const std::vector<CommandRow>& commandTable() {
+    static const std::vector<CommandRow> commands = {
+        {Command::Static, "static", "total block force (kN) and braking ratio (%) of the sheet"},
+        {Command::Test, "test",
+         "brake test run: one stop from --speed, or a sweep of stops at 0, 5, 10 ... km/h up "
+         "to it; --plot draws its chart"},
+        {Command::Trace, "trace",
+         "the course of one stop from --speed, one row per model step (time, speed, brake "
+         "pipe, cylinder, distance, block force)"},
+        {Command::Report, "report",
+         "a PDF report of the vehicle: its sheet, static results, the test's stops and chart "
+         "(--output FILE.pdf)"},
+    };
+    return commands;
+}
+
+std::vector<OptionRow> optionTable(char helpSeparator) {
+    std::vector<OptionRow> rows;
+    rows.push_back({"sheet",
+                    "file",
+                    ValueKind::File,
+                    {},
+                    kEveryCommand,
+                    true,
+                    "Vehicle file to start from (instead of the default vehicle); give it "
+                    "several times for a fleet; - for standard input.",
+                    [](const QStringList& values, Invocation& call) {
+                        for (const QString& value : values) {
+                            call.sheetFiles << fileName("sheet", value);
+                        }
+                        if (call.sheetFiles.count(QStringLiteral("-")) > 1) {
+                            throw UsageError(
+                                "--sheet - reads standard input, which can be read "
+                                "once");
+                        }
+                    }});
+    QStringList presetKeys;
+    for (const Preset& preset : presets()) {
+        presetKeys << QString::fromLatin1(preset.key);
+    }
+    rows.push_back({"preset", "name", ValueKind::Word, presetKeys, kEveryCommand, false,
+                    QStringLiteral("Known vehicle written first: %1.")
+                        .arg(presetKeys.join(QStringLiteral(", "))),
+                    [presetKeys](const QStringList& values, Invocation& call) {
+                        const QString& key = lastValue(values);
+                        const Preset* preset = findPreset(key.toStdString());
+                        if (preset == nullptr) {
+                            throw UsageError(QStringLiteral("unknown preset '%1' (%2)")
+                                                 .arg(key, presetKeys.join(QStringLiteral(", "))));
+                        }
+                        call.edits.presetKey = preset->key;
+                    }});
+    // The fields of the sheet, each set to its text as typed.
+    for (const SheetFieldInfo& info : sheetFields()) {
+        const SheetField field = info.field;
+        rows.push_back({QString::fromLatin1(info.key),
+                        "text",
+                        ValueKind::Text,
+                        {},
+                        kEveryCommand,
+                        false,
+                        QStringLiteral("%1%2 (\"%3\"), default \"%4\".")
+                            .arg(QString::fromUtf8(info.meaningEn), unitSuffix(info),
+                                 QString::fromUtf8(info.label),
+                                 QString::fromStdString(defaultFieldText(field, helpSeparator))),
+                        [field](const QStringList& values, Invocation& call) {
+                            call.edits.texts.emplace_back(field, lastValue(values).toStdString());
+                        }});
+    }
+    const QStringList bearings = choiceWords(kBearingChoices);
+    rows.push_back({"bearings", "kind", ValueKind::Word, bearings, kEveryCommand, false,
+                    choiceMeaning("Axle bearings", "Łożyska", kBearingChoices),
+                    [bearings](const QStringList& values, Invocation& call) {
+                        call.edits.bearingIndex =
+                            wordIndex("bearings", bearings, lastValue(values));
+                    }});
+    const QStringList materials = choiceWords(kMaterialChoices);
+    rows.push_back({"material", "name", ValueKind::Word, materials, kEveryCommand, false,
+                    choiceMeaning("Brake block material", "Materiał", kMaterialChoices),
+                    [materials](const QStringList& values, Invocation& call) {
+                        call.edits.materialIndex =
+                            wordIndex("material", materials, lastValue(values));
+                    }});
+    rows.push_back(
+        {"r-mode",
+         "state",
+         ValueKind::Word,
+         {"off", "on"},
+         kEveryCommand,
+         false,
+         "R mode (\"R\"): on or off (default).",
+         [](const QStringList& values, Invocation& call) {
+             call.edits.rMode = wordIndex("r-mode", {"off", "on"}, lastValue(values)) == 1;
+         }});
+    rows.push_back({"speed",
+                    "text",
+                    ValueKind::Text,
+                    {},
+                    kTest | kTrace | kReport,
+                    false,
+                    "Start speed in km/h (\"Prędkość\"), default \"100\".",
+                    [](const QStringList& values, Invocation& call) {
+                        call.speedText = lastValue(values).toStdString();
+                    }});
+    rows.push_back({"sweep",
+                    "",
+                    ValueKind::None,
+                    {},
+                    kTest | kReport,
+                    false,
+                    "Stops at 0, 5, 10 ... km/h up to the speed (\"Wykres\").",
+                    [](const QStringList&, Invocation& call) { call.sweep = true; }});
+    rows.push_back({"write-sheet",
+                    "file",
+                    ValueKind::File,
+                    {},
+                    kStatic | kTest,
+                    false,
+                    "Write the sheet the options built to this vehicle file, after the "
+                    "calculation; - for standard output.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.writeSheet = fileName("write-sheet", lastValue(values));
+                    }});
+    rows.push_back({"jobs",
+                    "n",
+                    ValueKind::Text,
+                    {},
+                    kEveryCommand,
+                    false,
+                    "Vehicles of a fleet computed at once, or the stops of one vehicle's sweep; "
+                    "default: the number of cores.",
+                    [](const QStringList& values, Invocation& call) {
+                        bool ok = false;
+                        call.jobs = lastValue(values).toInt(&ok);
+                        if (!ok || call.jobs < 1 || call.jobs > 1024) {
+                            throw UsageError(
+                                QStringLiteral("--jobs takes a whole number from 1 to 1024, not "
+                                               "'%1'")
+                                    .arg(lastValue(values)));
+                        }
+                    }});
+    rows.push_back({"decimal-separator",
+                    "char",
+                    ValueKind::Text,
+                    {},
+                    kEveryCommand,
+                    false,
+                    "One character that replaces the separator of the regional settings.",
+                    [](const QStringList& values, Invocation& call) {
+                        // One character that cannot be part of a number otherwise.
+                        const QString& value = lastValue(values);
+                        if (value.size() != 1 || value.at(0).unicode() >= 0x80 ||
+                            !usableDecimalSeparator(value.at(0).toLatin1())) {
+                            throw UsageError(
+                                "--decimal-separator takes one ASCII character other than a "
+                                "digit, a sign, E or a space");
+                        }
+                        call.separatorOption = value.at(0).toLatin1();
+                    }});
+    rows.push_back({"plot",
+                    "file",
+                    ValueKind::File,
+                    {},
+                    kTest,
+                    false,
+                    "Draw the chart of the run into this file after it: PNG, SVG or PDF by the "
+                    "extension, 1200 x 800; - for a PNG on standard output.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.plot = fileName("plot", lastValue(values));
+                    }});
+    rows.push_back({"output",
+                    "file",
+                    ValueKind::File,
+                    {},
+                    kReport,
+                    false,
+                    "The PDF file (the folder, for several vehicles without --combined); - for "
+                    "standard output.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.output = fileName("output", lastValue(values));
+                    }});
+    rows.push_back({"combined",
+                    "",
+                    ValueKind::None,
+                    {},
+                    kReport,
+                    false,
+                    "One document for all the vehicles.",
+                    [](const QStringList&, Invocation& call) { call.combined = true; }});
+    rows.push_back({"format",
+                    "format",
+                    ValueKind::Word,
+                    {"text", "json", "csv"},
+                    kStatic | kTest | kTrace,
+                    false,
+                    "static: text or json; test: text, json or csv; trace: csv or json. Default "
+                    "text (trace: csv).",
+                    [](const QStringList& values, Invocation& call) {
+                        const QStringList allowed = formatsOf(call.command);
+                        const QString word =
+                            allowed.at(wordIndex("format", allowed, lastValue(values)));
+                        call.format = word == QLatin1String("json")  ? Format::Json
+                                      : word == QLatin1String("csv") ? Format::Csv
+                                                                     : Format::Text;
+                        call.formatGiven = true;
+                    }});
+    return rows;
+}
+
+QString bashCompletion() {
+    const std::vector<OptionRow> rows = optionTable('.');
+    QStringList commandNames;
+    for (const CommandRow& command : commandTable()) {
+        commandNames << QString::fromLatin1(command.name);
+    }
+    QString script = QStringLiteral(
+                         "# bash completion of welkor-cli, made from its own table of options\n"
+                         "_welkor_cli() {\n"
+                         "    local cur prev command word i\n"
+                         "    cur=${COMP_WORDS[COMP_CWORD]}\n"
+                         "    prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+                         "    command=\n"
+                         "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+                         "        case ${COMP_WORDS[i]} in\n"
+                         "            %1) command=${COMP_WORDS[i]}; break ;;\n"
+                         "        esac\n"
+                         "    done\n")
+                         .arg(commandNames.join(u'|'));
+    // The value of the option just typed.
+    script += QStringLiteral("    case $prev in\n");
+    for (const OptionRow& row : rows) {
+        if (row.kind == ValueKind::File) {
+            script += QStringLiteral(
+                          "        --%1) COMPREPLY=($(compgen -f -- \"$cur\")); "
+                          "compopt -o filenames 2>/dev/null; return ;;\n")
+                          .arg(row.name);
+        } else if (row.kind == ValueKind::Word) {
+            script += QStringLiteral(
+                          "        --%1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); "
+                          "return ;;\n")
+                          .arg(row.name, row.words.join(u' '));
+        } else if (row.kind == ValueKind::Text) {
+            script += QStringLiteral("        --%1) return ;;\n").arg(row.name);
+        }
+    }
+    script += QStringLiteral("    esac\n");
+    // A command first, then the options that command takes.
+    script += QStringLiteral(
+                  "    if [[ -z $command ]]; then\n"
+                  "        COMPREPLY=($(compgen -W '%1 --help --version' -- \"$cur\"))\n"
+                  "        return\n"
+                  "    fi\n"
+                  "    case $command in\n")
+                  .arg(commandNames.join(u' '));
+    for (const CommandRow& command : commandTable()) {
+        QStringList options;
+        for (const OptionRow& row : rows) {
+            if (row.commands & commandBit(command.command)) {
+                options << QStringLiteral("--") + row.name;
+            }
+        }
+        script += QStringLiteral("        %1) word='%2' ;;\n")
+                      .arg(QString::fromLatin1(command.name), options.join(u' '));
+    }
+    script += QStringLiteral(
+        "    esac\n"
+        "    COMPREPLY=($(compgen -W \"$word --help\" -- \"$cur\"))\n"
+        "}\n"
+        "complete -F _welkor_cli welkor-cli\n");
+    return script;
+}
+
+}  // namespace welkor::cli

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The bash completion made from welkor-cli's option table completes what
+# the parser takes: the commands, each command's own options (not another
+# command's), the words of a list option and file names.
+#   completion_check.sh SCRIPT
+set -uo pipefail
+source "$1"
+
+failed=0
+# Completes the words as typed (the last one being completed) and compares
+# the candidates, sorted, with the expected ones.
+expect() {
+    local expected=$1
+    shift
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _welkor_cli
+    local got
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//')
+    if [[ "$got" != "$expected" ]]; then
+        echo "completing '$*': expected '$expected', got '$got'"
+        failed=1
+    fi
+}
+
+expect "--help --version report static test trace" welkor-cli ""
+expect "test trace" welkor-cli t
+expect "--sheet --speed --spring --sweep" welkor-cli test --s
+expect "--sweep" welkor-cli report --sw
+# static takes neither the speed nor the sweep.
+expect "--sheet --spring" welkor-cli static --s
+expect "--pawl --plot --preset --pressure" welkor-cli test --p
+expect "--pawl --preset --pressure" welkor-cli static --p
+expect "P10Bg P10Bgu" welkor-cli test --material P
+expect "plain rolling" welkor-cli static --bearings ""
+expect "csv json text" welkor-cli test --format ""
+# A file option completes the files of the folder.
+cd "$(mktemp -d)"
+touch wagon.json wykres.png
+expect "wagon.json" welkor-cli test --sheet wa
+expect "wykres.png" welkor-cli test --plot wy
+# Free text completes nothing.
+expect "" welkor-cli test --speed 1
+exit $failed
