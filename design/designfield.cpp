@@ -90,20 +90,6 @@ std::string fieldText(SheetField field, Extended value, char decimalSeparator) {
     return text;
 }
 
-std::string shortestText(Extended value, char decimalSeparator) {
-    constexpr int kGeneralDigits = 15;
-    constexpr int kMostDigits = 18;
-    for (int digits = 2; digits <= kMostDigits; ++digits) {
-        const std::string text = formatGeneral(value, decimalSeparator, digits);
-        if (readNumber(text, decimalSeparator) == value) {
-            // Written again with 15 digits it is the same number without
-            // the scientific form a short precision gives whole numbers.
-            return digits <= kGeneralDigits ? formatGeneral(value, decimalSeparator) : text;
-        }
-    }
-    return formatGeneral(value, decimalSeparator, kMostDigits);
-}
-
 FieldValue fieldValueOf(SheetField field, Extended value, char decimalSeparator) {
     FieldValue v;
     v.text = fieldText(field, value, decimalSeparator);

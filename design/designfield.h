@@ -61,11 +61,6 @@ const std::vector<TableSize>& tableSizesByArea();
 // with up to 15 significant digits, as a preset writes numbers.
 std::string fieldText(SheetField field, Extended value, char decimalSeparator);
 
-// The shortest text of the general form (2 to 18 significant digits) that
-// reads back to `value` exactly, written with up to 15 digits where that
-// is enough; the 18-digit text when none reads back exactly.
-std::string shortestText(Extended value, char decimalSeparator);
-
 // A value of a field as the sheet holds it after its text was typed in.
 struct FieldValue {
     std::string text;

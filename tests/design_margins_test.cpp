@@ -430,6 +430,25 @@ TEST(MonteCarlo, StopsWhenAsked) {
     EXPECT_GT(lastFinished, 0u);
 }
 
+// A mass of 0: the sheet's own N/Q divides by zero.
+TEST(Margins, ASheetWhoseOwnFigureFailsIsNamedBeforeTheRest) {
+    const SheetNumbers sheet =
+        readSheetNumbers(testing_support::sheetWith({{SheetField::Mass, "0"}}), ',');
+    const std::vector<FieldTolerance> tolerances = {{SheetField::Pressure, 0.1L}};
+    const TornadoResult t = tornado(sheet, brakingRatioFigure(), tolerances, ',', 2);
+    ASSERT_TRUE(t.failure.has_value());
+    EXPECT_FALSE(t.failure->field.has_value());
+    EXPECT_EQ(t.evaluations, 1);
+    MonteCarloSetup setup;
+    setup.tolerances = tolerances;
+    setup.jobs = 2;
+    const MonteCarloResult m = monteCarlo(sheet, brakingRatioFigure(), setup);
+    ASSERT_TRUE(m.failure.has_value());
+    EXPECT_FALSE(m.failure->index.has_value());
+    EXPECT_STREQ(m.failure->error.what(), "Floating point division by zero");
+    EXPECT_TRUE(m.figures.empty());
+}
+
 struct QuantileCase {
     Extended p;
     Extended expected;
