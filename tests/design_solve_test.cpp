@@ -36,6 +36,7 @@ struct Target {
 };
 constexpr Target kRatio{FigureKind::BrakingRatio};
 constexpr Target kDistance100{FigureKind::StoppingDistance, 100};
+constexpr Target kDistance120{FigureKind::StoppingDistance, 120};
 
 Figure figureOf(Target target) {
     return target.kind == FigureKind::BrakingRatio ? brakingRatioFigure()
@@ -148,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   SolveStatus::Reached, "3,1", "700.207642", "", ""},
         SolveCase{"distance_by_rigging_ratio", nullptr, SheetField::RiggingRatio, kDistance100, 600,
                   SolveStatus::Reached, "16,2", "599.693970", "", ""},
+        SolveCase{"distance_from_120_kmh_by_pressure", nullptr, SheetField::Pressure, kDistance120,
+                  900, SolveStatus::Reached, "5,3", "900.046021", "", ""},
         SolveCase{"distance_by_mass", nullptr, SheetField::Mass, kDistance100, 700,
                   SolveStatus::Reached, "87", "700.443909", "", ""},
         SolveCase{"distance_of_412Za_empty_by_pressure", "412Za-P", SheetField::Pressure,
