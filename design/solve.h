@@ -4,14 +4,16 @@
 // exact calculations.
 //
 // The target is bracketed between two bounds (given, or the field's range,
-// designfield.h); the figure must move one way across them. The search then
-// halves the bracket on candidate texts: first the numbers of one
-// significant digit inside it, then of two, up to six, each written as the
-// field's text with the separator, read back and computed. So the answer is
-// the text with the fewest significant digits whose own figure meets the
-// target within the figure's tolerance; every figure reported is that of a
-// text, typed into the sheet. A field of whole numbers or table sizes gives
-// the two values next to the target instead, one on each side.
+// designfield.h); the figure must run one way from one bound through a
+// value between them to the other, and every value tried later must keep
+// to that order. The search then halves the bracket on candidate texts:
+// first the numbers of one significant digit inside it, then of two, up to
+// six, each written as the field's text with the separator, read back and
+// computed. So the answer is the text with the fewest significant digits
+// whose own figure meets the target within the figure's tolerance; every
+// figure reported is that of a text, typed into the sheet. A field of whole
+// numbers or table sizes gives the two values next to the target instead,
+// one on each side.
 
 #include <cstdint>
 #include <optional>
