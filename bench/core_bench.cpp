@@ -29,10 +29,24 @@
 //                          the wall time from the spawn to the exit
 //   BM_TraceReferenceStop  the reference stop traced: the model run again
 //                          from its start with every step's state kept
+//   BM_MonteCarloStops/N   a Monte Carlo study of 10 000 stops from 100 km/h
+//                          of the default wagon (five fields scattering, the
+//                          friction factor normal with σ 10 %) on N threads;
+//                          wall time
+//   BM_MonteCarloStopsCpu  the same study on one thread, in CPU time
+//   BM_PlainStops          10 000 stops of the default wagon from 100 km/h
+//                          as a figure computes them (computeStop), on one
+//                          thread
+//   BM_SolveRatio, BM_SolveDistance100
+//                          a solve for N/Q 70 % and for 700 m from 100 km/h
+//                          by the pressure; the counter `evaluations` is the
+//                          static calculations or stops it took
 // The closing lines give the ratios the README reports: the run's cost over
 // the model's, the model's, the run's and the tool's over the yardstick's
 // (the yardstick runs on one thread, so its CPU time is its wall time), two
-// threads over one in wall time, and the traced stop over the plain one.
+// threads over one in wall time, the traced stop over the plain one, and a
+// Monte Carlo study on two threads over one (wall time) and on one over
+// plain stops (CPU time).
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +67,9 @@
 #include <string>
 
 #include "benchsupport.h"
+#include "montecarlo.h"
 #include "runrecord.h"
+#include "solve.h"
 #include "stoptrace.h"
 #include "yardstick.h"
 
@@ -61,6 +77,8 @@ using namespace welkor;
 using namespace welkor::bench;
 
 namespace {
+
+constexpr std::size_t kStudySamples = 10000;
 
 void BM_ModelReferenceStop(benchmark::State& state) {
     const SheetValues sheet;
@@ -370,6 +388,88 @@ void BM_TraceReferenceStop(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceReferenceStop)->Unit(benchmark::kMicrosecond);
 
+// The study of the README: the default wagon's pressure, mass, rigging
+// ratio, efficiency and spring scattering uniformly, the friction factor
+// normal with σ 10 %.
+MonteCarloSetup stopStudy(int jobs) {
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Pressure, 0.1L},
+                        {SheetField::Mass, 5, true},
+                        {SheetField::RiggingRatio, 2, true},
+                        {SheetField::Efficiency, 0.05L},
+                        {SheetField::Spring, 10, true}};
+    setup.samples = kStudySamples;
+    setup.limit = Limit{700, LimitSide::Above};
+    setup.jobs = jobs;
+    return setup;
+}
+
+void monteCarloStops(benchmark::State& state, int jobs) {
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, kSeparator);
+    const Figure figure = stoppingDistanceFigure(100);
+    MonteCarloResult result;
+    for (auto _ : state) {
+        result = monteCarlo(sheet, figure, stopStudy(jobs));
+        benchmark::DoNotOptimize(result.mean);
+    }
+    if (result.figures.size() != kStudySamples) {
+        state.SkipWithError("the study did not compute every sample");
+    }
+    state.counters["stops/s"] = benchmark::Counter(
+        static_cast<double>(kStudySamples) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_MonteCarloStops(benchmark::State& state) {
+    monteCarloStops(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_MonteCarloStops)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kSecond);
+
+void BM_MonteCarloStopsCpu(benchmark::State& state) {
+    monteCarloStops(state, 1);
+}
+BENCHMARK(BM_MonteCarloStopsCpu)->Unit(benchmark::kSecond);
+
+void BM_PlainStops(benchmark::State& state) {
+    const StopVehicle vehicle = stopVehicle(SheetValues{});
+    const float startMs = startSpeedOf(100);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kStudySamples; ++i) {
+            const StopOutcome stop = computeStop(vehicle, startMs);
+            benchmark::DoNotOptimize(stop.end);
+        }
+    }
+    state.counters["stops/s"] = benchmark::Counter(
+        static_cast<double>(kStudySamples) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainStops)->Unit(benchmark::kSecond);
+
+void solveByPressure(benchmark::State& state, const Figure& figure, Extended target) {
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, kSeparator);
+    SolveRequest request;
+    request.field = SheetField::Pressure;
+    request.figure = figure;
+    request.target = target;
+    SolveResult result;
+    for (auto _ : state) {
+        result = solve(sheet, request);
+        benchmark::DoNotOptimize(result.answer);
+    }
+    if (!result.reached()) {
+        state.SkipWithError("the solve did not reach its target");
+    }
+    state.counters["evaluations"] = result.evaluations;
+}
+
+void BM_SolveRatio(benchmark::State& state) {
+    solveByPressure(state, brakingRatioFigure(), 70);
+}
+BENCHMARK(BM_SolveRatio)->Unit(benchmark::kMicrosecond);
+
+void BM_SolveDistance100(benchmark::State& state) {
+    solveByPressure(state, stoppingDistanceFigure(100), 700);
+}
+BENCHMARK(BM_SolveDistance100)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -391,5 +491,7 @@ int main(int argc, char** argv) {
                              {"BM_CliStartUp", "BM_YardstickSweep/200"},
                              {"BM_FleetSweep120/2/", "BM_FleetSweep120/1/"},
                              {"BM_TraceReferenceStop", "BM_ModelReferenceStop"},
+                             {"BM_MonteCarloStops/2/", "BM_MonteCarloStops/1/"},
+                             {"BM_MonteCarloStopsCpu", "BM_PlainStops"},
                          });
 }

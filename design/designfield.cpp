@@ -1,0 +1,111 @@
+#include "designfield.h"
+
+#include <algorithm>
+
+#include "cylindertable.h"
+#include "numberformat.h"
+#include "numberreader.h"
+
+namespace welkor {
+
+namespace {
+
+// Every cylinder key is whole inches followed by the inch mark.
+int inchesOf(std::string_view key) {
+    int inches = 0;
+    for (const char c : key.substr(0, key.size() - 1)) {
+        inches = inches * 10 + (c - '0');
+    }
+    return inches;
+}
+
+}  // namespace
+
+FieldValues fieldValues(SheetField field) {
+    switch (field) {
+        case SheetField::Cylinders:
+        case SheetField::Axles:
+        case SheetField::BlocksPerAxle:
+            return FieldValues::WholeNumbers;
+        case SheetField::Diameter:
+            return FieldValues::TableSizes;
+        default:
+            return FieldValues::Continuous;
+    }
+}
+
+const std::array<DesignField, 11>& designFields() {
+    // The ranges span the vehicles the tool knows (the default wagon, the
+    // 412Za empty and loaded, the 111A coach) and beyond. Their upper ends
+    // keep the force on one block of those vehicles below the 157.59 kN at
+    // which the friction of "P10 Bg" blocks turns negative and a stop no
+    // longer ends: four cylinders at most (the default wagon's block force
+    // at full pressure is 30.5 kN with one), a rigging ratio of 20, 6 bar.
+    // Masses from a light two-axle wagon to a heavy six-axle vehicle.
+    using F = SheetField;
+    using V = FieldValues;
+    static const std::array<DesignField, 11> fields = {{
+        {F::RiggingRatio, V::Continuous, 1, 20},
+        {F::Pressure, V::Continuous, 0.5L, 6},  // bar; the brake pipe runs at 5 bar
+        {F::Lever, V::Continuous, 0.1L, 10},    // read by no calculation
+        {F::Efficiency, V::Continuous, 0.5L, 1},
+        {F::BlocksPerAxle, V::WholeNumbers, 1, 8},
+        {F::Cylinders, V::WholeNumbers, 1, 4},
+        {F::Mass, V::Continuous, 5, 200},     // t
+        {F::OwnMass, V::Continuous, 5, 100},  // t
+        {F::Spring, V::Continuous, 0, 10},    // kN
+        {F::Adjuster, V::Continuous, 0, 10},  // kN
+        {F::Diameter, V::TableSizes, 8, 16},  // inches: the whole table
+    }};
+    return fields;
+}
+
+const DesignField* findDesignField(SheetField field) {
+    for (const DesignField& f : designFields()) {
+        if (f.field == field) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+const std::vector<TableSize>& tableSizesByArea() {
+    static const std::vector<TableSize> sizes = [] {
+        std::vector<TableSize> list;
+        for (const CylinderSize& size : kCylinderSizes) {
+            list.push_back({inchesOf(size.key), size.key, size.areaDm2});
+        }
+        std::sort(list.begin(), list.end(),
+                  [](const TableSize& a, const TableSize& b) { return a.areaDm2 < b.areaDm2; });
+        return list;
+    }();
+    return sizes;
+}
+
+std::string fieldText(SheetField field, Extended value, char decimalSeparator) {
+    std::string text = formatGeneral(value, decimalSeparator);
+    if (field == SheetField::Diameter) {
+        text += '"';
+    }
+    return text;
+}
+
+FieldValue fieldValueOf(SheetField field, Extended value, char decimalSeparator) {
+    FieldValue v;
+    v.text = fieldText(field, value, decimalSeparator);
+    const std::string number =
+        field == SheetField::Diameter ? v.text.substr(0, v.text.size() - 1) : v.text;
+    v.value = readNumber(number, decimalSeparator);
+    return v;
+}
+
+void setFieldValue(SheetNumbers& sheet, SheetField field, const FieldValue& value) {
+    if (field == SheetField::Diameter) {
+        sheet.diameterText = value.text;
+        sheet.cylinderAreaDm2 = CylinderArea(value.text);
+    } else {
+        sheet.setNumber(field, value.value);
+    }
+}
+
+}  // namespace welkor

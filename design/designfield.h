@@ -1,0 +1,77 @@
+#pragma once
+// The fields a design search varies, what values each takes and where it
+// looks when it is given no bounds; and the one way to set a field's value
+// in the sheet's numbers and to write a value as a field text.
+//
+// A value always goes into a calculation as a field text would: the text is
+// written, read back with the number reader, and the read-back number is
+// what the sheet holds. So a figure shown next to a text is the figure of
+// that text, typed into the sheet.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extended.h"
+#include "sheet.h"
+#include "sheetnumbers.h"
+
+namespace welkor {
+
+enum class FieldValues : std::uint8_t {
+    Continuous,    // any number
+    WholeNumbers,  // counts: cylinders, axles, blocks per axle
+    TableSizes,    // the cylinder diameter: a key of the cylinder table, in whole inches
+};
+
+// What values a field of the sheet takes.
+FieldValues fieldValues(SheetField field);
+
+// A field a solve can vary, with the range it searches when no bounds are
+// given: wide enough for every vehicle the tool knows of, narrow enough
+// that each figure stays computable across it on those vehicles (the
+// friction of a block stays positive, see designfield.cpp). In the field's
+// unit; the diameter in inches.
+struct DesignField {
+    SheetField field;
+    FieldValues values;
+    Extended low;
+    Extended high;
+};
+
+// Przekładnia, Ciśnienie, Dźwignia, Sprawność, Klocki/oś, Siłowniki, Masa,
+// Własna, Sprężyna, Nastawiacz, Średnica.
+const std::array<DesignField, 11>& designFields();
+// The design field of `field`, or nullptr for a field a solve does not vary.
+const DesignField* findDesignField(SheetField field);
+
+// A size of the cylinder table, with its diameter in inches.
+struct TableSize {
+    int inches;
+    std::string_view key;  // e.g. 16"
+    float areaDm2;
+};
+// The cylinder table's sizes from the smallest area to the largest.
+const std::vector<TableSize>& tableSizesByArea();
+
+// A value of a field as its text with the separator: the diameter's key
+// (whole inches and the inch mark), any other field in the general form
+// with up to 15 significant digits, as a preset writes numbers.
+std::string fieldText(SheetField field, Extended value, char decimalSeparator);
+
+// A value of a field as the sheet holds it after its text was typed in.
+struct FieldValue {
+    std::string text;
+    Extended value = 0;  // the text read back; inches for the diameter
+};
+// The value's text (fieldText) and that text read back.
+FieldValue fieldValueOf(SheetField field, Extended value, char decimalSeparator);
+
+// Sets the field in the sheet's numbers as typing the value's text would: a
+// number field to the number read back, the diameter to the text and the
+// area of that key (0 when the table has no such size).
+void setFieldValue(SheetNumbers& sheet, SheetField field, const FieldValue& value);
+
+}  // namespace welkor

@@ -1,0 +1,39 @@
+#include "tolerance.h"
+
+#include <cmath>
+
+#include "designfield.h"
+
+namespace welkor {
+
+bool takesTolerance(SheetField field) {
+    return fieldValues(field) == FieldValues::Continuous;
+}
+
+Extended halfWidth(const FieldTolerance& tolerance, Extended nominal) {
+    return tolerance.percent ? std::fabs(nominal) * tolerance.amount / 100 : tolerance.amount;
+}
+
+std::optional<MarginsInputProblem> checkTolerances(const SheetNumbers& sheet,
+                                                   const std::vector<FieldTolerance>& tolerances) {
+    for (std::size_t i = 0; i < tolerances.size(); ++i) {
+        const FieldTolerance& t = tolerances[i];
+        if (!takesTolerance(t.field)) {
+            return MarginsInputProblem{MarginsProblem::FieldTakesNoTolerance, t.field};
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (tolerances[j].field == t.field) {
+                return MarginsInputProblem{MarginsProblem::FieldTwice, t.field};
+            }
+        }
+        if (!std::isfinite(t.amount) || t.amount < 0) {
+            return MarginsInputProblem{MarginsProblem::ToleranceNotValid, t.field};
+        }
+        if (!sheet.reading(t.field).ok()) {
+            return MarginsInputProblem{MarginsProblem::FieldNotANumber, t.field};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace welkor

@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "montecarlo.h"
+#include "sheetfixture.h"
+#include "staticbrakeforce.h"
+#include "statistics.h"
+#include "stop.h"
+#include "testrun.h"
+#include "tornado.h"
+
+namespace welkor {
+namespace {
+
+using testing_support::printed;
+
+std::string bits(Extended value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%La", value);
+    return text;
+}
+
+std::string bitsOf(const std::vector<Extended>& values) {
+    std::string text;
+    for (const Extended v : values) {
+        text += bits(v) + " ";
+    }
+    return text;
+}
+
+// The sheet with the text typed into the field, computed forwards as the
+// window computes it.
+Extended forwardRatio(SheetValues sheet, SheetField field, const std::string& text) {
+    sheet.setText(field, text);
+    return computeStaticBrakeForce(sheet, ',').ratioPercent;
+}
+
+Extended forwardDistance(SheetValues sheet, SheetField field, const std::string& text) {
+    sheet.setText(field, text);
+    return computeStop(readStopVehicle(readSheetNumbers(sheet, ',')),
+                       startSpeedFromText("100", ','))
+        .end.distanceM;
+}
+
+const std::vector<FieldTolerance> kTolerances = {
+    {SheetField::Pressure, 0.1L},        {SheetField::Mass, 5, true},
+    {SheetField::RiggingRatio, 2, true}, {SheetField::Efficiency, 0.05L},
+    {SheetField::Spring, 10, true},
+};
+
+struct TornadoCase {
+    const char* name;
+    bool distance;
+    int jobs;
+    const char* rows;  // field key, low text and figure, high text and figure
+};
+
+class Tornado : public testing::TestWithParam<TornadoCase> {};
+
+TEST_P(Tornado, EndsAreForwardRunsOfTheirTexts) {
+    const TornadoCase& c = GetParam();
+    const SheetValues sheet;
+    const Figure figure = c.distance ? stoppingDistanceFigure(100) : brakingRatioFigure();
+    const TornadoResult r = tornado(readSheetNumbers(sheet, ','), figure, kTolerances, ',', c.jobs);
+    ASSERT_FALSE(r.problem || r.failure);
+    EXPECT_EQ(r.evaluations, 11);
+    const int digits = c.distance ? 9 : 10;
+    std::string rows;
+    Extended swing = HUGE_VALL;
+    for (const TornadoRow& row : r.rows) {
+        rows += std::string(sheetFieldInfo(row.tolerance.field).key) + " " + row.low.value.text +
+                " " + printed(row.low.figure, digits) + " " + row.high.value.text + " " +
+                printed(row.high.figure, digits) + "; ";
+        const auto forward = c.distance ? forwardDistance : forwardRatio;
+        EXPECT_EQ(bits(row.low.figure),
+                  bits(forward(sheet, row.tolerance.field, row.low.value.text)));
+        EXPECT_EQ(bits(row.high.figure),
+                  bits(forward(sheet, row.tolerance.field, row.high.value.text)));
+        EXPECT_LE(row.swing(), swing);
+        swing = row.swing();
+    }
+    EXPECT_EQ(rows, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, Tornado,
+    testing::Values(TornadoCase{"ratio", false, 1,
+                                "efficiency 0,85 58.82450613 0,95 65.74503581; "
+                                "mass 76 65.56291681 84 59.31882949; "
+                                "pressure 3,7 60.49963264 3,9 64.06990930; "
+                                "rigging-ratio 11,76 61.00237941 12,24 63.56716253; "
+                                "spring 2,43 62.65633259 2,97 61.91321323; "},
+                    // The mass moves the distance most; the efficiency, first for N/Q,
+                    // comes second.
+                    TornadoCase{"distance_on_two_threads", true, 2,
+                                "mass 76 619.435913 84 678.361938; "
+                                "efficiency 0,85 662.250061 0,95 637.487427; "
+                                "pressure 3,7 654.645935 3,9 643.865967; "
+                                "rigging-ratio 11,76 653.484802 12,24 644.602722; "
+                                "spring 2,43 647.374878 2,97 650.486145; "}),
+    [](const testing::TestParamInfo<TornadoCase>& info) { return std::string(info.param.name); });
+
+TEST(Tornado, AnEndWhoseFigureFailsIsNamed) {
+    // The mass less 100 % is 0: N/Q divides by zero.
+    const TornadoResult r =
+        tornado(readSheetNumbers(SheetValues{}, ','), brakingRatioFigure(),
+                {{SheetField::Pressure, 0.1L}, {SheetField::Mass, 100, true}}, ',', 2);
+    ASSERT_TRUE(r.failure.has_value());
+    EXPECT_EQ(r.failure->field, SheetField::Mass);
+    ASSERT_TRUE(r.failure->value.has_value());
+    EXPECT_EQ(r.failure->value->text, "0");
+    EXPECT_STREQ(r.failure->error.what(), "Floating point division by zero");
+    EXPECT_TRUE(r.rows.empty());
+}
+
+struct ProblemCase {
+    const char* name;
+    testing_support::SheetChanges changes;
+    std::vector<FieldTolerance> tolerances;
+    MarginsProblem kind;
+    SheetField field;
+};
+
+class MarginsInput : public testing::TestWithParam<ProblemCase> {};
+
+TEST_P(MarginsInput, ProblemsAreNamedBeforeAnythingIsComputed) {
+    const ProblemCase& c = GetParam();
+    const SheetNumbers sheet = readSheetNumbers(testing_support::sheetWith(c.changes), ',');
+    const TornadoResult t = tornado(sheet, brakingRatioFigure(), c.tolerances, ',');
+    ASSERT_TRUE(t.problem.has_value());
+    EXPECT_EQ(t.problem->kind, c.kind);
+    EXPECT_EQ(t.problem->field, c.field);
+    EXPECT_EQ(t.evaluations, 0);
+    MonteCarloSetup setup;
+    setup.tolerances = c.tolerances;
+    const MonteCarloResult m = monteCarlo(sheet, brakingRatioFigure(), setup);
+    ASSERT_TRUE(m.problem.has_value());
+    EXPECT_EQ(m.problem->kind, c.kind);
+    EXPECT_TRUE(m.figures.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tolerances, MarginsInput,
+                         testing::Values(ProblemCase{"a_count",
+                                                     {},
+                                                     {{SheetField::Cylinders, 1}},
+                                                     MarginsProblem::FieldTakesNoTolerance,
+                                                     SheetField::Cylinders},
+                                         ProblemCase{"the_diameter",
+                                                     {},
+                                                     {{SheetField::Diameter, 1}},
+                                                     MarginsProblem::FieldTakesNoTolerance,
+                                                     SheetField::Diameter},
+                                         ProblemCase{"a_field_twice",
+                                                     {},
+                                                     {{SheetField::Pressure, 0.1L},
+                                                      {SheetField::Mass, 1},
+                                                      {SheetField::Pressure, 5, true}},
+                                                     MarginsProblem::FieldTwice,
+                                                     SheetField::Pressure},
+                                         ProblemCase{"negative",
+                                                     {},
+                                                     {{SheetField::Mass, -1}},
+                                                     MarginsProblem::ToleranceNotValid,
+                                                     SheetField::Mass},
+                                         ProblemCase{"not_finite",
+                                                     {},
+                                                     {{SheetField::Mass, HUGE_VALL, true}},
+                                                     MarginsProblem::ToleranceNotValid,
+                                                     SheetField::Mass},
+                                         ProblemCase{"text_not_a_number",
+                                                     {{SheetField::Spring, "x"}},
+                                                     {{SheetField::Spring, 10, true}},
+                                                     MarginsProblem::FieldNotANumber,
+                                                     SheetField::Spring}),
+                         [](const testing::TestParamInfo<ProblemCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(MonteCarloInput, NeedsSamplesAndAFrictionSpreadOfZeroOrMore) {
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    MonteCarloSetup setup;
+    setup.samples = 0;
+    EXPECT_EQ(monteCarlo(sheet, brakingRatioFigure(), setup).problem->kind,
+              MarginsProblem::NoSamples);
+    setup.samples = 10;
+    setup.frictionSigma = -0.1L;
+    EXPECT_EQ(monteCarlo(sheet, stoppingDistanceFigure(100), setup).problem->kind,
+              MarginsProblem::FrictionSpreadNotValid);
+}
+
+// Everything a study gives, in bits.
+std::string everything(const MonteCarloResult& r) {
+    std::string text = bitsOf(r.figures) + "| " + bits(r.nominalFigure) + " " + bits(r.mean) + " " +
+                       bits(r.standardDeviation) + " " + bits(r.quantiles.p5) + " " +
+                       bits(r.quantiles.p50) + " " + bits(r.quantiles.p95) + " " +
+                       bits(r.quantiles.p999) + " " + std::to_string(r.beyondLimit) + " " +
+                       bits(r.shareBeyondLimit) + " | " + bits(r.histogram.low) + " " +
+                       bits(r.histogram.binWidth);
+    for (const std::size_t count : r.histogram.counts) {
+        text += " " + std::to_string(count);
+    }
+    return text;
+}
+
+MonteCarloSetup distanceStudy(int jobs, std::uint64_t seed) {
+    MonteCarloSetup setup;
+    setup.tolerances = kTolerances;
+    setup.tolerances[1].spread = Spread::Normal;  // the mass
+    setup.samples = 40;
+    setup.seed = seed;
+    setup.limit = Limit{700, LimitSide::Above};
+    setup.jobs = jobs;
+    return setup;
+}
+
+TEST(MonteCarlo, IsTheSameForAnyNumberOfThreads) {
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    const Figure figure = stoppingDistanceFigure(100);
+    const MonteCarloResult one = monteCarlo(sheet, figure, distanceStudy(1, 7));
+    ASSERT_FALSE(one.problem || one.failure || one.stopped);
+    ASSERT_EQ(one.figures.size(), 40u);
+    for (const int jobs : {2, 5}) {
+        EXPECT_EQ(everything(monteCarlo(sheet, figure, distanceStudy(jobs, 7))), everything(one))
+            << jobs << " jobs";
+    }
+    // The seed decides the draws.
+    const MonteCarloResult other = monteCarlo(sheet, figure, distanceStudy(2, 8));
+    EXPECT_NE(bitsOf(other.figures), bitsOf(one.figures));
+    EXPECT_EQ(printed(one.nominalFigure, 9), "648.919617");
+    EXPECT_EQ(printed(one.mean, 9) + " " + printed(one.standardDeviation, 9) + " " +
+                  printed(one.quantiles.p5, 9) + " " + printed(one.quantiles.p50, 9) + " " +
+                  printed(one.quantiles.p95, 9) + " " + printed(one.quantiles.p999, 9) + " " +
+                  std::to_string(one.beyondLimit),
+              "650.781577 60.8249879 565.207419 651.327789 744.187219 769.015287 11");
+}
+
+struct ZeroCase {
+    const char* name;
+    bool distance;
+};
+
+class MonteCarloWithoutScatter : public testing::TestWithParam<ZeroCase> {};
+
+TEST_P(MonteCarloWithoutScatter, GivesTheForwardFigureInEverySample) {
+    const SheetValues sheet;
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Pressure, 0},
+                        {SheetField::Mass, 0, true, Spread::Normal},
+                        {SheetField::Efficiency, 0}};
+    setup.frictionSigma = 0;
+    setup.samples = 12;
+    setup.jobs = 2;
+    const Figure figure = GetParam().distance ? stoppingDistanceFigure(100) : brakingRatioFigure();
+    const MonteCarloResult r = monteCarlo(readSheetNumbers(sheet, ','), figure, setup);
+    const Extended forward = GetParam().distance ? forwardDistance(sheet, SheetField::Mass, "80")
+                                                 : forwardRatio(sheet, SheetField::Mass, "80");
+    ASSERT_EQ(r.figures.size(), 12u);
+    for (const Extended f : r.figures) {
+        EXPECT_EQ(bits(f), bits(forward));
+    }
+    EXPECT_EQ(bits(r.nominalFigure), bits(forward));
+    EXPECT_EQ(r.standardDeviation, 0);
+    EXPECT_EQ(bits(r.quantiles.p5), bits(forward));
+    EXPECT_EQ(bits(r.quantiles.p999), bits(forward));
+    EXPECT_EQ(r.histogram.counts, std::vector<std::size_t>{12});
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, MonteCarloWithoutScatter,
+                         testing::Values(ZeroCase{"ratio", false}, ZeroCase{"distance", true}),
+                         [](const testing::TestParamInfo<ZeroCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// N/Q of the default wagon is linear in the pressure p: F = η (nc i (p A -
+// Fs) - na nb Fa / 2), N/Q = 100 F / (9.81 m), so with p spread over an
+// interval or a normal curve its statistics are those of p, scaled. The
+// force is stored in single precision, which moves N/Q by under 1e-5.
+struct LinearRatio {
+    Extended slope;   // % per bar
+    Extended offset;  // %
+    LinearRatio() {
+        const Extended eta = 0.9L, i = 12, area = 12.972f, spring = 2.7L, blocks = 16, adjuster = 2,
+                       weight = 80 * 9.81L;
+        slope = eta * i * area * 100 / weight;
+        offset = -eta * (i * spring + blocks * adjuster / 2) * 100 / weight;
+    }
+    Extended at(Extended pressure) const { return slope * pressure + offset; }
+};
+
+constexpr Extended kStoredForce = 1e-5L;
+
+TEST(MonteCarlo, UniformPressureGivesTheQuantilesOfAnInterval) {
+    const LinearRatio ratio;
+    const Extended p0 = 3.8L, delta = 0.1L, limit = 63;
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Pressure, delta}};
+    setup.samples = 10000;
+    setup.limit = Limit{limit, LimitSide::Above};
+    setup.jobs = 2;
+    const MonteCarloResult r =
+        monteCarlo(readSheetNumbers(SheetValues{}, ','), brakingRatioFigure(), setup);
+    ASSERT_EQ(r.figures.size(), 10000u);
+    const Extended n = 10000;
+    // A sample quantile q of n uniform values scatters with a standard
+    // deviation of sqrt(q (1 - q) / n) of the interval; allowed: four of
+    // them and one spacing of the values.
+    const auto quantile = [&](Extended q) { return ratio.at(p0 - delta + 2 * delta * q); };
+    const auto allowed = [&](Extended q) {
+        return ratio.slope * 2 * delta * (4 * std::sqrt(q * (1 - q) / n) + 1 / n) + kStoredForce;
+    };
+    EXPECT_NEAR(r.quantiles.p5, quantile(0.05L), allowed(0.05L));
+    EXPECT_NEAR(r.quantiles.p50, quantile(0.5L), allowed(0.5L));
+    EXPECT_NEAR(r.quantiles.p95, quantile(0.95L), allowed(0.95L));
+    EXPECT_NEAR(r.quantiles.p999, quantile(0.999L), allowed(0.999L));
+    // Mean and standard deviation of the interval: p0 and delta / sqrt(3).
+    const Extended sd = ratio.slope * delta / std::sqrt(3.0L);
+    EXPECT_NEAR(r.mean, ratio.at(p0), 4 * sd / std::sqrt(n) + kStoredForce);
+    EXPECT_NEAR(r.standardDeviation, sd, 4 * sd * std::sqrt(0.2L / n));
+    // The share above the limit: the part of the interval above its pressure.
+    const Extended share = (p0 + delta - (limit - ratio.offset) / ratio.slope) / (2 * delta);
+    EXPECT_NEAR(r.shareBeyondLimit, share, 4 * std::sqrt(share * (1 - share) / n));
+    EXPECT_EQ(r.histogram.counts.size(), 50u);
+}
+
+TEST(MonteCarlo, NormalPressureGivesTheQuantilesOfANormalCurve) {
+    // σ half the tolerance: 0.1 bar.
+    const LinearRatio ratio;
+    const Extended p0 = 3.8L, sigma = 0.1L, n = 10000;
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Pressure, 2 * sigma, false, Spread::Normal}};
+    setup.samples = 10000;
+    const MonteCarloResult r =
+        monteCarlo(readSheetNumbers(SheetValues{}, ','), brakingRatioFigure(), setup);
+    ASSERT_EQ(r.figures.size(), 10000u);
+    const Extended sd = ratio.slope * sigma;
+    // Standard normal quantiles and the density there.
+    struct Point {
+        Extended q, z, density;
+        Extended Quantiles::*field;
+    };
+    for (const Point& p :
+         {Point{0.05L, -1.6448536269514722L, 0.10313564037537128L, &Quantiles::p5},
+          Point{0.5L, 0, 0.3989422804014327L, &Quantiles::p50},
+          Point{0.95L, 1.6448536269514722L, 0.10313564037537128L, &Quantiles::p95},
+          Point{0.999L, 3.090232306167813L, 0.0033670900964042L, &Quantiles::p999}}) {
+        const Extended scatter = std::sqrt(p.q * (1 - p.q) / n) / p.density * sd;
+        EXPECT_NEAR(r.quantiles.*p.field, ratio.at(p0) + p.z * sd, 4 * scatter + kStoredForce)
+            << p.q;
+    }
+    EXPECT_NEAR(r.mean, ratio.at(p0), 4 * sd / std::sqrt(n) + kStoredForce);
+    EXPECT_NEAR(r.standardDeviation, sd, 4 * sd / std::sqrt(2 * n));
+}
+
+TEST(MonteCarlo, EverySampleIsAStopOfTheValuesItDrew) {
+    // The friction factor scales the blocks' friction in the stop: the
+    // longest stop of the study, run again from its draw.
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Pressure, 0.1L}};
+    setup.samples = 16;
+    setup.jobs = 2;
+    const Figure figure = stoppingDistanceFigure(100);
+    const MonteCarloResult r = monteCarlo(sheet, figure, setup);
+    ASSERT_EQ(r.figures.size(), 16u);
+    const auto longest = static_cast<std::size_t>(
+        std::max_element(r.figures.begin(), r.figures.end()) - r.figures.begin());
+    const SampleDraw draw = drawSample(sheet, figure, setup, longest);
+    ASSERT_EQ(draw.values.size(), 1u);
+    EXPECT_NE(draw.frictionFactor, 1);
+    EXPECT_LE(std::fabs(draw.values[0] - 3.8L), 0.1L);
+    SheetNumbers drawn = sheet;
+    drawn.setNumber(SheetField::Pressure, draw.values[0]);
+    StopVehicle vehicle = readStopVehicle(drawn);
+    StepInputs inputs = vehicle.inputs.value();
+    inputs.frictionFactor = draw.frictionFactor;
+    vehicle.inputs = inputs;
+    const StopOutcome stop = computeStop(vehicle, startSpeedOf(100));
+    EXPECT_EQ(bits(r.figures[longest]), bits(stop.end.distanceM));
+}
+
+TEST(MonteCarlo, EndsAtTheFirstSampleWhoseFigureFailsWhateverTheThreads) {
+    // A figure handed in that fails above 3.85 bar.
+    const Figure figure = lambdaFigure(100, [](const SheetNumbers& sheet, Extended) {
+        const Extended p = sheet.number(SheetField::Pressure);
+        if (p > 3.85L) {
+            throw WelkorError("za wysokie ciśnienie");
+        }
+        return p;
+    });
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Pressure, 0.1L}};
+    setup.samples = 200;
+    std::size_t first = 0;
+    while (drawSample(sheet, figure, setup, first).values[0] <= 3.85L) {
+        ++first;
+    }
+    for (const int jobs : {1, 5}) {
+        setup.jobs = jobs;
+        const MonteCarloResult r = monteCarlo(sheet, figure, setup);
+        ASSERT_TRUE(r.failure.has_value());
+        EXPECT_EQ(r.failure->index, first);
+        EXPECT_STREQ(r.failure->error.what(), "za wysokie ciśnienie");
+        EXPECT_EQ(r.figures.size(), first);
+    }
+}
+
+TEST(MonteCarlo, StopsWhenAsked) {
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Pressure, 0.1L}};
+    setup.samples = 1000;
+    setup.jobs = 2;
+    std::size_t asked = 0, lastFinished = 0;
+    StudyWatch watch;
+    watch.stopRequested = [&] { return ++asked == 5; };
+    watch.progress = [&](std::size_t finished, std::size_t samples) {
+        EXPECT_EQ(samples, 1000u);
+        EXPECT_GE(finished, lastFinished);
+        lastFinished = finished;
+    };
+    const MonteCarloResult r =
+        monteCarlo(readSheetNumbers(SheetValues{}, ','), brakingRatioFigure(), setup, watch);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.figures.size(), 5u);
+    EXPECT_GT(lastFinished, 0u);
+}
+
+// A mass of 0: the sheet's own N/Q divides by zero.
+TEST(Margins, ASheetWhoseOwnFigureFailsIsNamedBeforeTheRest) {
+    const SheetNumbers sheet =
+        readSheetNumbers(testing_support::sheetWith({{SheetField::Mass, "0"}}), ',');
+    const std::vector<FieldTolerance> tolerances = {{SheetField::Pressure, 0.1L}};
+    const TornadoResult t = tornado(sheet, brakingRatioFigure(), tolerances, ',', 2);
+    ASSERT_TRUE(t.failure.has_value());
+    EXPECT_FALSE(t.failure->field.has_value());
+    EXPECT_EQ(t.evaluations, 1);
+    MonteCarloSetup setup;
+    setup.tolerances = tolerances;
+    setup.jobs = 2;
+    const MonteCarloResult m = monteCarlo(sheet, brakingRatioFigure(), setup);
+    ASSERT_TRUE(m.failure.has_value());
+    EXPECT_FALSE(m.failure->index.has_value());
+    EXPECT_STREQ(m.failure->error.what(), "Floating point division by zero");
+    EXPECT_TRUE(m.figures.empty());
+}
+
+struct QuantileCase {
+    Extended p;
+    Extended expected;
+};
+
+TEST(Statistics, QuantilesInterpolateBetweenOrderStatistics) {
+    const std::vector<Extended> sorted = {1, 2, 3, 4};
+    for (const QuantileCase& c :
+         {QuantileCase{0, 1}, QuantileCase{0.05L, 1.15L}, QuantileCase{0.5L, 2.5L},
+          QuantileCase{0.95L, 3.85L}, QuantileCase{0.999L, 3.997L}, QuantileCase{1, 4}}) {
+        EXPECT_NEAR(quantileOf(sorted, c.p), c.expected, 1e-18L) << c.p;
+    }
+    EXPECT_EQ(quantileOf({7}, 0.999L), 7);
+}
+
+TEST(Statistics, HistogramBinsSpanTheValues) {
+    const Histogram h = histogramOf({0, 0.5L, 1, 2.5L, 3.99L, 4}, 4);
+    EXPECT_EQ(h.low, 0);
+    EXPECT_EQ(h.binWidth, 1);
+    EXPECT_EQ(h.counts, (std::vector<std::size_t>{2, 1, 1, 2}));
+    EXPECT_EQ(h.binHigh(3), 4);
+    EXPECT_EQ(defaultBinCount(10000), 50);
+    EXPECT_EQ(defaultBinCount(40), 7);
+    EXPECT_EQ(countBeyond({1, 2, 3}, Limit{2, LimitSide::Above}), 1u);
+    EXPECT_EQ(countBeyond({1, 2, 3}, Limit{2, LimitSide::Below}), 1u);
+}
+
+}  // namespace
+}  // namespace welkor

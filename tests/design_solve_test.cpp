@@ -1,0 +1,446 @@
+#include "solve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "numberformat.h"
+#include "numberreader.h"
+#include "presets.h"
+#include "sheetfixture.h"
+#include "staticbrakeforce.h"
+#include "stop.h"
+#include "testrun.h"
+
+namespace welkor {
+namespace {
+
+using testing_support::printed;
+
+// A figure's bits: equal texts, equal figures to the last bit.
+std::string bits(Extended value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%La", value);
+    return text;
+}
+
+// The figures a solve meets, each also computed forwards below by the path
+// the window and the tool take: the sheet's texts read as they stand.
+struct Target {
+    FigureKind kind;
+    int speedKmh = 0;  // for a stopping distance
+};
+constexpr Target kRatio{FigureKind::BrakingRatio};
+constexpr Target kDistance100{FigureKind::StoppingDistance, 100};
+constexpr Target kDistance120{FigureKind::StoppingDistance, 120};
+
+Figure figureOf(Target target) {
+    return target.kind == FigureKind::BrakingRatio ? brakingRatioFigure()
+                                                   : stoppingDistanceFigure(target.speedKmh);
+}
+
+SheetValues sheetOf(const char* preset, char separator = ',') {
+    SheetValues sheet(separator);
+    if (preset != nullptr) {
+        applyPreset(*findPreset(preset), sheet, separator);
+    }
+    return sheet;
+}
+
+// The figure of the sheet with the field's text typed in, computed as the
+// window computes it: the static calculation, or a single stop from the
+// speed's text.
+Extended forwardFigure(SheetValues sheet, SheetField field, const std::string& text, Target target,
+                       char separator = ',') {
+    sheet.setText(field, text);
+    if (target.kind == FigureKind::BrakingRatio) {
+        const StaticResult r = computeStaticBrakeForce(sheet, separator);
+        EXPECT_FALSE(r.failure.has_value()) << text;
+        return r.ratioPercent;
+    }
+    const StopOutcome stop =
+        computeStop(readStopVehicle(readSheetNumbers(sheet, separator)),
+                    startSpeedFromText(std::to_string(target.speedKmh), separator));
+    EXPECT_FALSE(stop.error.has_value()) << text;
+    return stop.end.distanceM;
+}
+
+// The figure printed with the digits of its precision.
+std::string shown(Extended figure, Target target) {
+    return printed(figure, target.kind == FigureKind::BrakingRatio ? 10 : 9);
+}
+
+struct SolveCase {
+    const char* name;
+    const char* preset;  // nullptr: the default wagon
+    SheetField field;
+    Target target;
+    Extended value;
+    SolveStatus status;
+    const char* answer;  // "" for none
+    const char* figure;  // the answer's, with the digits of its precision
+    const char* below;   // "" for none
+    const char* above;
+};
+
+class Solve : public testing::TestWithParam<SolveCase> {};
+
+TEST_P(Solve, GivesAValueWhoseTextMeetsTheTargetForwards) {
+    const SolveCase& c = GetParam();
+    const SheetValues sheet = sheetOf(c.preset);
+    SolveRequest request;
+    request.field = c.field;
+    request.figure = figureOf(c.target);
+    request.target = c.value;
+    const SolveResult r = solve(readSheetNumbers(sheet, ','), request);
+    RecordProperty("evaluations", r.evaluations);
+
+    EXPECT_EQ(r.status, c.status);
+    // Speed: a solve for N/Q in under 50 static calculations, for a
+    // distance from 100 km/h in under 40 stops.
+    EXPECT_LT(r.evaluations, c.target.kind == FigureKind::BrakingRatio ? 50 : 40);
+    ASSERT_TRUE(r.answer.has_value());
+    EXPECT_EQ(r.answer->value.text, c.answer);
+    EXPECT_EQ(shown(r.answer->figure, c.target), c.figure);
+    if (c.status == SolveStatus::Reached) {
+        EXPECT_LE(std::fabs(r.answer->figure - c.value), figureTolerance(c.target.kind));
+    } else {
+        EXPECT_GT(std::fabs(r.answer->figure - c.value), figureTolerance(c.target.kind));
+    }
+    // Every value given, typed into the sheet, gives its figure bit for bit.
+    for (const std::optional<SolvePoint>* p : {&r.answer, &r.below, &r.above, &r.low, &r.high}) {
+        if (p->has_value()) {
+            EXPECT_EQ(bits((*p)->figure),
+                      bits(forwardFigure(sheet, c.field, (*p)->value.text, c.target)))
+                << (*p)->value.text;
+        }
+    }
+    EXPECT_EQ(r.below ? r.below->value.text : "", c.below);
+    EXPECT_EQ(r.above ? r.above->value.text : "", c.above);
+    if (r.below && r.above) {
+        EXPECT_LE(r.below->figure, c.value);
+        EXPECT_GE(r.above->figure, c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, Solve,
+    testing::Values(
+        // N/Q of the default wagon (62.28 %) raised to 70 %.
+        SolveCase{"ratio_by_pressure", nullptr, SheetField::Pressure, kRatio, 70,
+                  SolveStatus::Reached, "4,23", "69.96086346", "", ""},
+        SolveCase{"ratio_by_rigging_ratio", nullptr, SheetField::RiggingRatio, kRatio, 70,
+                  SolveStatus::Reached, "13,45", "70.03256110", "", ""},
+        // A heavier wagon brakes weaker: the mass moves N/Q the other way.
+        SolveCase{"ratio_by_mass", nullptr, SheetField::Mass, kRatio, 70, SolveStatus::Reached,
+                  "71,2", "69.98288873", "", ""},
+        SolveCase{"ratio_by_spring", nullptr, SheetField::Spring, kRatio, 60, SolveStatus::Reached,
+                  "4,35", "60.01412783", "", ""},
+        SolveCase{"ratio_of_412Za_empty_by_pressure", "412Za-P", SheetField::Pressure, kRatio, 70,
+                  SolveStatus::Reached, "4,17", "70.02132459", "", ""},
+        SolveCase{"ratio_of_111A_by_pressure", "111A", SheetField::Pressure, kRatio, 70,
+                  SolveStatus::Reached, "2,245", "69.98859043", "", ""},
+        // The stopping distance from 100 km/h (648.92 m).
+        SolveCase{"distance_by_pressure", nullptr, SheetField::Pressure, kDistance100, 700,
+                  SolveStatus::Reached, "3,1", "700.207642", "", ""},
+        SolveCase{"distance_by_rigging_ratio", nullptr, SheetField::RiggingRatio, kDistance100, 600,
+                  SolveStatus::Reached, "16,2", "599.693970", "", ""},
+        SolveCase{"distance_from_120_kmh_by_pressure", nullptr, SheetField::Pressure, kDistance120,
+                  900, SolveStatus::Reached, "5,3", "900.046021", "", ""},
+        SolveCase{"distance_by_mass", nullptr, SheetField::Mass, kDistance100, 700,
+                  SolveStatus::Reached, "87", "700.443909", "", ""},
+        SolveCase{"distance_of_412Za_empty_by_pressure", "412Za-P", SheetField::Pressure,
+                  kDistance100, 600, SolveStatus::Reached, "2,315", "600.249573", "", ""},
+        SolveCase{"distance_of_412Za_empty_by_rigging_ratio", "412Za-P", SheetField::RiggingRatio,
+                  kDistance100, 600, SolveStatus::Reached, "2,02", "600.011597", "", ""},
+        SolveCase{"distance_of_412Za_loaded_by_rigging_ratio", "412Za-L", SheetField::RiggingRatio,
+                  kDistance100, 600, SolveStatus::Reached, "16,5", "600.107849", "", ""},
+        SolveCase{"distance_of_111A_by_pressure", "111A", SheetField::Pressure, kDistance100, 600,
+                  SolveStatus::Reached, "1,715", "600.207520", "", ""},
+        SolveCase{"distance_of_111A_by_rigging_ratio", "111A", SheetField::RiggingRatio,
+                  kDistance100, 600, SolveStatus::Reached, "3,99", "600.091064", "", ""},
+        // Out of reach: the closest value within the field's range.
+        SolveCase{"ratio_beyond_full_pressure", nullptr, SheetField::Pressure, kRatio, 300,
+                  SolveStatus::TargetAboveReach, "6", "101.5578026", "", ""},
+        SolveCase{"ratio_beyond_full_efficiency", nullptr, SheetField::Efficiency, kRatio, 70,
+                  SolveStatus::TargetAboveReach, "1", "69.20530453", "", ""},
+        SolveCase{"distance_below_what_full_pressure_gives", nullptr, SheetField::Pressure,
+                  kDistance100, 600, SolveStatus::TargetBelowReach, "6", "600.789124", "", ""},
+        // Whole numbers: the values next to the target, one on each side.
+        SolveCase{"ratio_between_one_cylinder_and_two", nullptr, SheetField::Cylinders, kRatio, 70,
+                  SolveStatus::BetweenValues, "1", "62.28477097", "1", "2"},
+        SolveCase{"ratio_of_two_cylinders", nullptr, SheetField::Cylinders, kRatio, 126.4L,
+                  SolveStatus::Reached, "2", "126.4044074", "1", "2"},
+        // More blocks share the adjuster's force: N/Q falls with them, and
+        // the distance falls too, as a lighter block has more friction.
+        SolveCase{"ratio_between_blocks_per_axle", nullptr, SheetField::BlocksPerAxle, kRatio, 61,
+                  SolveStatus::BetweenValues, "7", "60.90862574", "7", "6"},
+        SolveCase{"distance_between_blocks_per_axle", nullptr, SheetField::BlocksPerAxle,
+                  kDistance100, 600, SolveStatus::BetweenValues, "5", "583.436951", "5", "4"},
+        // The diameter over the cylinder table.
+        SolveCase{"ratio_between_diameters", nullptr, SheetField::Diameter, kRatio, 40,
+                  SolveStatus::BetweenValues, "14\"", "46.38229355", "12\"", "14\""},
+        SolveCase{"distance_between_diameters", nullptr, SheetField::Diameter, kDistance100, 1000,
+                  SolveStatus::BetweenValues, "12\"", "872.572571", "12\"", "10\""},
+        SolveCase{"ratio_beyond_the_largest_diameter", nullptr, SheetField::Diameter, kRatio, 70,
+                  SolveStatus::TargetAboveReach, "16\"", "62.28477097", "", ""}),
+    [](const testing::TestParamInfo<SolveCase>& info) { return std::string(info.param.name); });
+
+// Significant digits of a number text: the digits from the first that is
+// not 0.
+int significantDigits(const std::string& text) {
+    int digits = 0;
+    bool started = false;
+    for (const char c : text) {
+        if (c >= '1' && c <= '9') {
+            started = true;
+        }
+        if (started && c >= '0' && c <= '9') {
+            ++digits;
+        }
+    }
+    return digits;
+}
+
+// Every text of at most `digits` significant digits from `low` to `high`
+// (low > 0).
+std::vector<std::string> textsWithDigits(Extended low, Extended high, int digits) {
+    std::vector<std::string> texts;
+    const int first = static_cast<int>(std::floor(std::log10(low)));
+    const int last = static_cast<int>(std::floor(std::log10(high)));
+    const long long from = static_cast<long long>(std::pow(10.0L, digits - 1));
+    for (int decade = first; decade <= last; ++decade) {
+        for (long long m = from; m < 10 * from; ++m) {
+            const std::string text = formatGeneral(m * std::pow(10.0L, decade - digits + 1), ',');
+            const Extended v = readNumber(text, ',');
+            if (v >= low && v <= high) {
+                texts.push_back(text);
+            }
+        }
+    }
+    return texts;
+}
+
+struct FewestDigitsCase {
+    const char* name;
+    SheetField field;
+    Extended target;
+};
+
+class SolveForRatio : public testing::TestWithParam<FewestDigitsCase> {};
+
+// Tried one by one, no number of fewer digits within the field's range
+// meets the target: the answer has the fewest digits there are.
+TEST_P(SolveForRatio, NoShorterTextMeetsTheTarget) {
+    const FewestDigitsCase& c = GetParam();
+    const SheetValues sheet;
+    SolveRequest request;
+    request.field = c.field;
+    request.figure = brakingRatioFigure();
+    request.target = c.target;
+    const SolveResult r = solve(readSheetNumbers(sheet, ','), request);
+    ASSERT_TRUE(r.reached());
+    const int digits = significantDigits(r.answer->value.text);
+    ASSERT_GT(digits, 1);
+    const DesignField& range = *findDesignField(c.field);
+    const std::vector<std::string> shorter = textsWithDigits(range.low, range.high, digits - 1);
+    EXPECT_GT(shorter.size(), 100u);
+    for (const std::string& text : shorter) {
+        EXPECT_GT(std::fabs(forwardFigure(sheet, c.field, text, kRatio) - c.target), 0.05L) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, SolveForRatio,
+                         testing::Values(FewestDigitsCase{"pressure", SheetField::Pressure, 70},
+                                         FewestDigitsCase{"rigging_ratio", SheetField::RiggingRatio,
+                                                          70},
+                                         FewestDigitsCase{"mass", SheetField::Mass, 70}),
+                         [](const testing::TestParamInfo<FewestDigitsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Solve, WritesTheAnswerWithTheSeparatorInForce) {
+    SolveRequest request;
+    request.field = SheetField::Pressure;
+    request.figure = brakingRatioFigure();
+    request.target = 70;
+    request.decimalSeparator = '.';
+    const SolveResult r = solve(readSheetNumbers(sheetOf(nullptr, '.'), '.'), request);
+    ASSERT_TRUE(r.reached());
+    EXPECT_EQ(r.answer->value.text, "4.23");
+    EXPECT_EQ(
+        bits(r.answer->figure),
+        bits(forwardFigure(sheetOf(nullptr, '.'), SheetField::Pressure, "4.23", kRatio, '.')));
+}
+
+TEST(Solve, SearchesWithinTheBoundsGiven) {
+    SolveRequest request;
+    request.field = SheetField::Diameter;
+    request.figure = stoppingDistanceFigure(100);
+    request.target = 900;
+    request.low = 10;
+    request.high = 14;
+    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
+    EXPECT_EQ(r.status, SolveStatus::BetweenValues);
+    EXPECT_EQ(r.low->value.text, "10\"");
+    EXPECT_EQ(r.high->value.text, "14\"");
+    EXPECT_EQ(r.below->value.text, "12\"");
+    EXPECT_EQ(r.above->value.text, "10\"");
+    EXPECT_EQ(printed(r.above->figure, 9), "1143.27600");
+}
+
+// A field that no figure reads, or that this figure does not read: the
+// figures at both bounds and between them are the same.
+struct StillCase {
+    const char* name;
+    SheetField field;
+    Target target;
+    const char* figure;
+};
+
+class SolveOnAFieldTheFigureDoesNotRead : public testing::TestWithParam<StillCase> {};
+
+TEST_P(SolveOnAFieldTheFigureDoesNotRead, SaysItDoesNotMove) {
+    const StillCase& c = GetParam();
+    SolveRequest request;
+    request.field = c.field;
+    request.figure = figureOf(c.target);
+    request.target = 700;
+    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
+    EXPECT_EQ(r.status, SolveStatus::DoesNotMove);
+    EXPECT_FALSE(r.answer.has_value());
+    ASSERT_TRUE(r.low && r.high);
+    EXPECT_EQ(shown(r.low->figure, c.target), c.figure);
+    EXPECT_EQ(bits(r.low->figure), bits(r.high->figure));
+    EXPECT_EQ(r.evaluations, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SolveOnAFieldTheFigureDoesNotRead,
+    testing::Values(StillCase{"lever_ratio", SheetField::Lever, kRatio, "62.28477097"},
+                    StillCase{"lever_distance", SheetField::Lever, kDistance100, "648.919617"},
+                    StillCase{"own_mass_ratio", SheetField::OwnMass, kRatio, "62.28477097"}),
+    [](const testing::TestParamInfo<StillCase>& info) { return std::string(info.param.name); });
+
+TEST(Solve, SaysWhereTheFigureTurns) {
+    // The friction of a block falls steeply with its force: from 100 km/h
+    // two cylinders stop the default wagon sooner than one, four later.
+    SolveRequest request;
+    request.field = SheetField::Cylinders;
+    request.figure = stoppingDistanceFigure(100);
+    request.target = 600;
+    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
+    EXPECT_EQ(r.status, SolveStatus::NotMonotonic);
+    ASSERT_EQ(r.turn.size(), 3u);
+    std::string turn;
+    for (const SolvePoint& p : r.turn) {
+        turn += p.value.text + " " + printed(p.figure, 9) + "; ";
+    }
+    EXPECT_EQ(turn, "1 648.919617; 2 593.383911; 4 1174.20752; ");
+}
+
+TEST(Solve, AFigureHandedInThatTurnsIsFoundOut) {
+    // A figure with its least value inside the bracket, as the assessment
+    // hands λ and τ in.
+    SolveRequest request;
+    request.field = SheetField::Pressure;
+    request.figure = lambdaFigure(100, [](const SheetNumbers& sheet, Extended) {
+        const Extended p = sheet.number(SheetField::Pressure);
+        return (p - 3) * (p - 3);
+    });
+    request.target = 2;
+    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
+    EXPECT_EQ(r.status, SolveStatus::NotMonotonic);
+    ASSERT_EQ(r.turn.size(), 3u);
+    EXPECT_EQ(r.turn[0].value.text, "0,5");
+    EXPECT_EQ(r.turn[1].value.text, "3");
+    EXPECT_EQ(r.turn[2].value.text, "6");
+}
+
+TEST(Solve, AFigureThatJumpsOverTheTargetGivesTheValuesOnEitherSide) {
+    // A figure of whole steps: no text of six digits meets 2.5 within 0.05.
+    SolveRequest request;
+    request.field = SheetField::Pressure;
+    request.figure = lambdaFigure(100, [](const SheetNumbers& sheet, Extended) {
+        return std::floor(sheet.number(SheetField::Pressure));
+    });
+    request.target = 2.5L;
+    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
+    EXPECT_EQ(r.status, SolveStatus::BetweenValues);
+    ASSERT_TRUE(r.below && r.above);
+    EXPECT_EQ(r.below->value.text, "2,99999");
+    EXPECT_EQ(r.above->value.text, "3");
+    EXPECT_EQ(r.below->figure, 2);
+    EXPECT_EQ(r.above->figure, 3);
+}
+
+TEST(Solve, AFigureThatFailsEndsTheSearchAtItsValue) {
+    // A mass of 0 divides by zero.
+    SolveRequest request;
+    request.field = SheetField::Mass;
+    request.figure = brakingRatioFigure();
+    request.target = 70;
+    request.low = -10;
+    request.high = 10;
+    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
+    EXPECT_EQ(r.status, SolveStatus::FigureFailed);
+    ASSERT_TRUE(r.failure.has_value());
+    EXPECT_EQ(r.failure->value.text, "0");
+    EXPECT_STREQ(r.failure->error.what(), "Floating point division by zero");
+}
+
+struct BoundsCase {
+    const char* name;
+    SheetField field;
+    std::optional<Extended> low;
+    std::optional<Extended> high;
+};
+
+class SolveBetweenBounds : public testing::TestWithParam<BoundsCase> {};
+
+TEST_P(SolveBetweenBounds, RefusesBoundsWithNothingBetween) {
+    const BoundsCase& c = GetParam();
+    SolveRequest request;
+    request.field = c.field;
+    request.figure = brakingRatioFigure();
+    request.target = 70;
+    request.low = c.low;
+    request.high = c.high;
+    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
+    EXPECT_EQ(r.status, SolveStatus::InvalidBounds);
+    EXPECT_EQ(r.evaluations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, SolveBetweenBounds,
+    testing::Values(BoundsCase{"low_above_high", SheetField::Pressure, 4, 3},
+                    BoundsCase{"equal", SheetField::Pressure, 3, 3},
+                    BoundsCase{"not_finite", SheetField::Pressure, 1, HUGE_VALL},
+                    BoundsCase{"one_whole_number_between", SheetField::Cylinders, 1.5L, 2.5L},
+                    BoundsCase{"one_table_size_between", SheetField::Diameter, 13, 15},
+                    // Wirująca has no range of its own: a solve needs both bounds.
+                    BoundsCase{"no_range_of_its_own", SheetField::RotatingMass, std::nullopt,
+                               std::nullopt}),
+    [](const testing::TestParamInfo<BoundsCase>& info) { return std::string(info.param.name); });
+
+TEST(Solve, VariesAFieldWithoutARangeOfItsOwnBetweenBoundsGiven) {
+    SolveRequest request;
+    request.field = SheetField::RotatingMass;
+    request.figure = stoppingDistanceFigure(100);
+    request.target = 655;
+    request.low = 100;
+    request.high = 200;
+    const SheetValues sheet;
+    const SolveResult r = solve(readSheetNumbers(sheet, ','), request);
+    ASSERT_TRUE(r.reached());
+    EXPECT_EQ(r.answer->value.text, "109");
+    EXPECT_EQ(bits(r.answer->figure),
+              bits(forwardFigure(sheet, SheetField::RotatingMass, "109", kDistance100)));
+}
+
+}  // namespace
+}  // namespace welkor
