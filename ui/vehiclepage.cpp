@@ -258,10 +258,13 @@ bool VehiclePage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void VehiclePage::fieldChanged(const SheetFieldInfo& info, const QString& text) {
-    session_.setSheetText(info.field, text.toStdString());
-    if (info.recalculates) {
-        runHandler([this] { recalculate(); });
-    }
+    runHandler([&] {
+        // The session runs the static calculation of a field that feeds it.
+        session_.setSheetText(info.field, text.toStdString());
+        if (info.recalculates) {
+            showResult(session_.staticResult());
+        }
+    });
 }
 
 void VehiclePage::recalculate() {

@@ -2,11 +2,7 @@
 
 namespace welkor {
 
-WindowSession::WindowSession(char decimalSeparator)
-    : decimalSeparator_(decimalSeparator), sheet_(decimalSeparator) {
-    staticResult_.forceText = initialForceText(decimalSeparator);
-    staticResult_.ratioText = initialRatioText(decimalSeparator);
-    staticResult_.highlight = false;
+WindowSession::WindowSession(char decimalSeparator) : sheet_(decimalSeparator) {
     sheetStarted();
 }
 
@@ -30,11 +26,6 @@ void WindowSession::setRMode(bool on) {
     sheetChanged();
 }
 
-const StaticResult& WindowSession::recalculate() {
-    staticResult_ = computeStaticBrakeForce(sheet_, decimalSeparator_);
-    return staticResult_;
-}
-
 QString WindowSession::vehicleName() const {
     if (!filePath_.isEmpty()) {
         return vehicleNameOfPath(filePath_);
@@ -53,7 +44,7 @@ bool WindowSession::vehicleModified() const {
 }
 
 VehicleDocument WindowSession::document() const {
-    return documentOf(sheet_, testPage_, decimalSeparator_);
+    return documentOf(sheet_, testPage_, decimalSeparator());
 }
 
 void WindowSession::presetApplied(const QString& caption) {
@@ -90,13 +81,14 @@ void WindowSession::logRun(bool clearedLog) {
         loggedRuns_.clear();
     }
     const std::optional<RunEnd>& end = runRecord_.end;
-    loggedRuns_.push_back({sheet_, lastRunPage_.sweep, end ? end->stops : std::vector<StopRecord>{},
-                           vehicleName(), end ? end->stoppedAtStartMs : std::nullopt});
+    loggedRuns_.push_back({sheetValuesOf(sheet_), lastRunPage_.sweep,
+                           end ? end->stops : std::vector<StopRecord>{}, vehicleName(),
+                           end ? end->stoppedAtStartMs : std::nullopt});
 }
 
 VehicleReport WindowSession::report() const {
-    return recordedVehicleReport(vehicleName().toStdString(), sheet_, staticResult_, lastRunPage_,
-                                 runRecord_, decimalSeparator_);
+    return recordedVehicleReport(vehicleName().toStdString(), sheet_, sheet_.result(), lastRunPage_,
+                                 runRecord_, decimalSeparator());
 }
 
 SheetContents WindowSession::sheetContents() const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "presets.h"
+#include "recalculatingsheet.h"
 #include "runrecord.h"
 #include "sheet.h"
 #include "staticbrakeforce.h"
@@ -40,13 +41,16 @@ class WindowSession {
 
     // The separator of the regional settings, as taken at the start and at
     // the last change of the settings.
-    char decimalSeparator() const { return decimalSeparator_; }
-    void setDecimalSeparator(char decimalSeparator) { decimalSeparator_ = decimalSeparator; }
+    char decimalSeparator() const { return sheet_.decimalSeparator(); }
+    void setDecimalSeparator(char decimalSeparator) {
+        sheet_.setDecimalSeparator(decimalSeparator);
+    }
 
-    // --- The vehicle sheet and the test page as they stand. Any change of
-    // the sheet (a text, a list, R) makes the last run out of date for a
-    // report; the test page does not.
-    const SheetValues& sheet() const { return sheet_; }
+    // --- The vehicle sheet and the test page as they stand. A changed text
+    // of a field that feeds the static calculation runs it at once, inside
+    // the change. Any change of the sheet (a text, a list, R) makes the last
+    // run out of date for a report; the test page does not.
+    const RecalculatingSheet& sheet() const { return sheet_; }
     const TestPageValues& testPage() const { return testPage_; }
     void setSheetText(SheetField field, const std::string& text);
     void setBearingIndex(int index);
@@ -58,9 +62,9 @@ class WindowSession {
 
     // --- "Nacisk" and "N/Q": the static result of the sheet as last
     // calculated (before the first edit, the stored one of the default
-    // sheet).
-    const StaticResult& staticResult() const { return staticResult_; }
-    const StaticResult& recalculate();
+    // sheet), and one more calculation, as a click into a result asks.
+    const StaticResult& staticResult() const { return sheet_.result(); }
+    const StaticResult& recalculate() { return sheet_.recalculate(); }
 
     // --- The vehicle's file. A vehicle with a file counts as changed when
     // its content differs from what it was right after the last load or
@@ -109,10 +113,8 @@ class WindowSession {
     // The sheet as it stands is the one the user starts from.
     void sheetStarted();
 
-    char decimalSeparator_;
-    SheetValues sheet_;
+    RecalculatingSheet sheet_;
     TestPageValues testPage_;
-    StaticResult staticResult_;
 
     QString filePath_;
     QString presetCaption_;
