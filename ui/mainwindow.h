@@ -40,7 +40,7 @@ class MainWindow : public QWidget {
     // What the window knows, as values.
     const WindowSession& session() const { return session_; }
     // Vehicle files, whose dialogs and question a test may answer.
-    VehicleFiles& vehicleFiles() const { return *files_; }
+    VehicleFiles& vehicleFiles() { return *files_; }
     // The chart window, once opened; it is kept when closed.
     ChartWindow* chartWindow() const { return chartWindow_; }
     // Asks for the path of a report; a file dialog unless replaced (tests

@@ -127,21 +127,7 @@ const char* sheetFieldObjectName(SheetField field) {
 
 VehiclePage::VehiclePage(WindowSession& session, QWidget* window)
     : WindowPage(window, "Panel1"), session_(session) {
-    const char separator = session.decimalSeparator();
-    for (const SheetFieldInfo& info : sheetFields()) {
-        const FieldPlace& place = kFieldPlaces[static_cast<std::size_t>(info.field)];
-        // The defaults are written with the separator in force, so that the
-        // default sheet converts in any regional settings.
-        QLineEdit* edit = lineEdit(this, place.editName, defaultFieldText(info.field, separator),
-                                   place.x, place.y);
-        edit->setToolTip(fieldTip(info.field));
-        // A line edit cuts a longer text than its maximum (32767 by default)
-        // without a word: a vehicle opened would not be the one saved.
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        fieldEdits_[static_cast<std::size_t>(info.field)] = edit;
-        captionOver(edit, place.captionName, info.label);
-    }
-
+    addSheetFields();
     // The results start with the stored results of the default sheet.
     const StaticResult& result = session.staticResult();
     forceEdit_ = resultEdit(this, "Edit8", result.forceText, 272, kForceTip);
@@ -159,6 +145,27 @@ VehiclePage::VehiclePage(WindowSession& session, QWidget* window)
     rModeBox_->setGeometry(256, 160, 33, 17);
     rModeBox_->setToolTip(QString::fromUtf8(kRModeTip));
 
+    addPresetButtons();
+    followChanges();
+}
+
+void VehiclePage::addSheetFields() {
+    for (const SheetFieldInfo& info : sheetFields()) {
+        const FieldPlace& place = kFieldPlaces[static_cast<std::size_t>(info.field)];
+        // The session's defaults are written with the separator in force, so
+        // that the default sheet converts in any regional settings.
+        QLineEdit* edit =
+            lineEdit(this, place.editName, session_.sheet().text(info.field), place.x, place.y);
+        edit->setToolTip(fieldTip(info.field));
+        // A line edit cuts a longer text than its maximum (32767 by default)
+        // without a word: a vehicle opened would not be the one saved.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        fieldEdits_[static_cast<std::size_t>(info.field)] = edit;
+        captionOver(edit, place.captionName, info.label);
+    }
+}
+
+void VehiclePage::addPresetButtons() {
     for (std::size_t i = 0; i < kPresetPlaces.size(); ++i) {
         const PresetPlace& place = kPresetPlaces[i];
         const Preset& preset = *findPreset(place.presetKey);
@@ -169,7 +176,9 @@ VehiclePage::VehiclePage(WindowSession& session, QWidget* window)
                 [this, &preset] { emit presetChosen(preset); });
         presetButtons_[i] = button;
     }
+}
 
+void VehiclePage::followChanges() {
     for (const SheetFieldInfo& info : sheetFields()) {
         connect(fieldEdit(info.field), &QLineEdit::textChanged, this,
                 [this, &info](const QString& text) { fieldChanged(info, text); });

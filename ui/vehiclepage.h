@@ -58,6 +58,10 @@ class VehiclePage : public WindowPage, public EditableSheet {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void addSheetFields();
+    void addPresetButtons();
+    // Every change of a control goes to the session.
+    void followChanges();
     void fieldChanged(const SheetFieldInfo& info, const QString& text);
     void recalculate();
     void showResult(const StaticResult& result);
