@@ -1,14 +1,12 @@
 #include "splash.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QPixmap>
 
-#include "mainwindow.h"
 #include "windowplacement.h"
 
 namespace welkor {
-
-TForm2* Form2 = nullptr;
 
 NoTimerError::NoTimerError() : WelkorError("Not enough timers available") {}
 
@@ -17,42 +15,32 @@ void requireTimer(const QTimer& timer) {
         throw NoTimerError();
 }
 
-TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint) {
-    Form2 = this;
-    try {
-        setWindowTitle(QStringLiteral("WELKOR — uruchamianie…"));
-        QFont font(QStringLiteral("MS Sans Serif"));
-        font.setPixelSize(11);
-        setFont(font);
-        // Closing the splash only hides it; the program ends with the main
-        // window alone.
-        setAttribute(Qt::WA_QuitOnClose, false);
+SplashWindow::SplashWindow(QWidget& mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint),
+      mainWindow_(mainWindow) {
+    setWindowTitle(QStringLiteral("WELKOR — uruchamianie…"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    // Closing the splash only hides it; the program ends with the main
+    // window alone.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
-        Image1 = new QLabel(this);
-        Image1->setObjectName(QStringLiteral("Image1"));
-        Image1->setPixmap(QPixmap(QStringLiteral(":/welkor/splash.bmp")));
-        Image1->move(0, 0);
-        Image1->resize(Image1->pixmap().isNull() ? QSize(675, 200) : Image1->pixmap().size());
-        // The window fits itself around the picture and keeps that size.
-        setFixedSize(Image1->size());
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/welkor/splash.bmp")));
+    picture->move(0, 0);
+    picture->resize(picture->pixmap().isNull() ? QSize(675, 200) : picture->pixmap().size());
+    // The window fits itself around the picture and keeps that size.
+    setFixedSize(picture->size());
 
-        Timer1 = makeTimer("Timer1", 200, &TForm2::Timer1Timer);
-        Timer2 = makeTimer("Timer2", 1, &TForm2::Timer2Timer);
-    } catch (...) {
-        Form2 = nullptr;
-        throw;
-    }
+    endTimer_ = makeTimer("Timer1", 200, &SplashWindow::finish);
+    frontTimer_ = makeTimer("Timer2", 1, &SplashWindow::showInFront);
 }
 
-TForm2::~TForm2() {
-    if (Form2 == this)
-        Form2 = nullptr;
-}
-
-QTimer* TForm2::makeTimer(const char* name, int intervalMs, void (TForm2::*handler)()) {
+QTimer* SplashWindow::makeTimer(const char* name, int intervalMs, void (SplashWindow::*handler)()) {
     auto* timer = new QTimer(this);
     timer->setObjectName(QString::fromLatin1(name));
     timer->setTimerType(Qt::PreciseTimer);
@@ -63,7 +51,7 @@ QTimer* TForm2::makeTimer(const char* name, int intervalMs, void (TForm2::*handl
     return timer;
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void SplashWindow::showEvent(QShowEvent* event) {
     if (!placed_) {
         // Centred on the desktop at its first showing.
         placed_ = true;
@@ -72,21 +60,21 @@ void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TForm2::Timer2Timer() {
-    Form1->hide();
-    Form2->raise();
-    Form2->show();
-    Form2->raise();
+void SplashWindow::showInFront() {
+    mainWindow_.hide();
+    raise();
+    show();
+    raise();
 }
 
-void TForm2::Timer1Timer() {
-    Form1->show();
-    Form1->raise();
+void SplashWindow::finish() {
+    mainWindow_.show();
+    mainWindow_.raise();
     // The splash goes for good: its timers stop now, so that no tick comes
     // between this handler and the destruction, and the window is deleted
     // when the handler has returned.
-    Timer1->stop();
-    Timer2->stop();
+    endTimer_->stop();
+    frontTimer_->stop();
     hide();
     deleteLater();
 }

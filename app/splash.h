@@ -4,7 +4,6 @@
 // hidden behind it; its 200 ms timer brings the main window back and
 // destroys the splash window.
 
-#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,25 +21,21 @@ class NoTimerError : public WelkorError {
 // platform refused still reports itself active, with the id 0.
 void requireTimer(const QTimer& timer);
 
-class TForm2 : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
   public:
-    // Sets Form2 before anything else, builds the window hidden and starts
-    // both timers. Throws NoTimerError (and leaves Form2 null) when a timer
-    // cannot be had.
-    explicit TForm2(QWidget* parent = nullptr);
-    ~TForm2() override;
+    // Builds the window hidden, its picture (objectName "Image1") at the
+    // top left, and starts both timers: "Timer1" (200 ms, the end of the
+    // splash) and "Timer2" (1 ms, keeps the splash in front of
+    // `mainWindow`). Throws NoTimerError when a timer cannot be had.
+    explicit SplashWindow(QWidget& mainWindow);
 
-    QLabel* Image1 = nullptr;
-    QTimer* Timer1 = nullptr;  // 200 ms: the end of the splash
-    QTimer* Timer2 = nullptr;  // 1 ms: keeps the splash in front
-
-  public slots:
-    // Shows the main window in front and destroys the splash window with its
-    // picture and timers, once the handler has returned.
-    void Timer1Timer();
-    // Hides the main window and shows the splash window in front.
-    void Timer2Timer();
+    // The short tick: hides the main window and shows the splash window in
+    // front.
+    void showInFront();
+    // The long tick: shows the main window in front and destroys the splash
+    // window with its picture and timers, once the handler has returned.
+    void finish();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -48,12 +43,12 @@ class TForm2 : public QWidget {
   private:
     // A started timer of the window calling `handler`; throws NoTimerError
     // when the platform has none left.
-    QTimer* makeTimer(const char* name, int intervalMs, void (TForm2::*handler)());
+    QTimer* makeTimer(const char* name, int intervalMs, void (SplashWindow::*handler)());
 
+    QWidget& mainWindow_;
+    QTimer* endTimer_ = nullptr;
+    QTimer* frontTimer_ = nullptr;
     bool placed_ = false;
 };
-
-// The splash window while it exists.
-extern TForm2* Form2;
 
 }  // namespace welkor

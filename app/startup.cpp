@@ -2,6 +2,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 #include <exception>
@@ -38,19 +39,20 @@ void guardStartup(const std::function<void()>& part) {
 int runStartup(QApplication& application) {
     QApplication::setWindowIcon(applicationIcon());
     // Owned here, so that a main window whose construction failed half-way is
-    // never deleted twice.
-    std::unique_ptr<TForm1> mainWindow;
-    guardStartup([&application, &mainWindow] {
-        mainWindow.reset(new TForm1);  // sets Form1; the first window, so the main one
-        new TForm2;                    // sets Form2; its timers count from here
+    // never deleted twice. The splash deletes itself when it ends; one that
+    // is still there when the event loop ends is deleted here.
+    std::unique_ptr<MainWindow> mainWindow;
+    QPointer<SplashWindow> splash;
+    guardStartup([&application, &mainWindow, &splash] {
+        mainWindow = std::make_unique<MainWindow>();  // the first window, so the main one
+        splash = new SplashWindow(*mainWindow);       // its timers count from here
         // The event loop begins by showing the main window; no timer tick is
         // handled before it is shown.
         mainWindow->show();
         application.exec();
     });
-    delete Form2;
+    delete splash.data();
     mainWindow.reset();
-    Form1 = nullptr;
     return 0;
 }
 

@@ -49,16 +49,21 @@ std::string headlessSweepTitle() {
     return record.title(kSeparator);
 }
 
-void showAndWait(QApplication& app, TForm1& form) {
+void showAndWait(QApplication& app, MainWindow& form) {
     form.show();
     while (form.windowHandle() == nullptr || !form.windowHandle()->isExposed()) {
         app.processEvents(QEventLoop::AllEvents, 1);
     }
 }
 
-void prepareSweep(TForm1& form) {
-    form.Edit2->setText("200");
-    form.CheckBox1->setChecked(true);
+// The controls by their design names, as automation finds them.
+QPushButton* testButton(const MainWindow& form) {
+    return form.findChild<QPushButton*>(QStringLiteral("Button1"));
+}
+
+void prepareSweep(MainWindow& form) {
+    form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText("200");
+    form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
 }
 
 void BM_RunSweep200(benchmark::State& state) {
@@ -69,11 +74,11 @@ BENCHMARK(BM_RunSweep200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond
 
 void BM_WindowSweep200(benchmark::State& state) {
     auto* app = static_cast<QApplication*>(QApplication::instance());
-    TForm1 form;
+    MainWindow form;
     showAndWait(*app, form);
     prepareSweep(form);
     for (auto _ : state) {
-        form.Button1->click();
+        testButton(form)->click();
     }
     // The window must have done the headless run's work: it ends on the
     // same state in its title.
@@ -154,11 +159,11 @@ BENCHMARK(BM_PeakMemoryAfterSweep)->Unit(benchmark::kMillisecond)->Iterations(3)
 int child(int argc, char** argv, bool sweep) {
     const int fd = std::atoi(argv[2]);
     QApplication app(argc, argv);
-    TForm1 form;
+    MainWindow form;
     showAndWait(app, form);
     if (sweep) {
         prepareSweep(form);
-        form.Button1->click();
+        testButton(form)->click();
     }
     const char byte = 1;
     const bool written = write(fd, &byte, 1) == 1;

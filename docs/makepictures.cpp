@@ -7,17 +7,18 @@
 //   welkor_pictures FOLDER
 
 #include <QApplication>
-#include <QChartView>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTabBar>
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 #include "chartwindow.h"
 #include "mainwindow.h"
-#include "tabstrip.h"
 
 using namespace welkor;
 
@@ -31,6 +32,16 @@ bool save(QWidget* widget, const QString& path) {
     }
     std::printf("%s: %d x %d\n", qPrintable(path), picture.width(), picture.height());
     return true;
+}
+
+template <typename Control>
+Control* find(const QWidget& window, const char* name) {
+    Control* found = window.findChild<Control*>(QString::fromLatin1(name));
+    if (found == nullptr) {
+        std::fprintf(stderr, "the window has no control %s\n", name);
+        std::exit(1);
+    }
+    return found;
 }
 
 }  // namespace
@@ -47,19 +58,20 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     const QString folder = QString::fromLocal8Bit(argv[1]);
 
-    TForm1 form;
+    // The window driven through its controls, found by their design names.
+    MainWindow form;
     form.show();
-    form.TabControl1->setCurrentIndex(1);
-    form.Button1Click();
+    find<QTabBar>(form, "TabControl1")->setCurrentIndex(1);
+    find<QPushButton>(form, "Button1")->click();
     if (!save(&form, folder + QStringLiteral("/main-window.png"))) {
         return 1;
     }
 
-    form.ButtonChartClick();
+    find<QPushButton>(form, "ButtonChart")->click();
     ChartWindow* chart = form.chartWindow();
     chart->resize(960, 640);
-    form.Edit2->setText(QStringLiteral("120"));
-    form.CheckBox1->setChecked(true);
-    form.Button1Click();
+    find<QLineEdit>(form, "Edit2")->setText(QStringLiteral("120"));
+    find<QCheckBox>(form, "CheckBox1")->setChecked(true);
+    find<QPushButton>(form, "Button1")->click();
     return save(chart, folder + QStringLiteral("/sweep-chart.png")) ? 0 : 1;
 }

@@ -9,33 +9,50 @@
 
 #include "chartinteraction.h"
 #include "errorbox.h"
+#include "windowsession.h"
 
 namespace welkor {
 
-ChartWindow::ChartWindow(char decimalSeparator, QWidget* parent)
-    : QWidget(parent, Qt::Window), decimalSeparator_(decimalSeparator) {
+ChartWindow::ChartWindow(const WindowSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      session_(session),
+      decimalSeparator_(session.decimalSeparator()) {
     setObjectName(QStringLiteral("ChartWindow"));
     setWindowTitle(QStringLiteral("Welkor — wykres"));
     setWindowModality(Qt::NonModal);
-    ChartView = new QChartView(this);
-    ChartView->setObjectName(QStringLiteral("ChartView"));
-    ChartView->setRenderHint(QPainter::Antialiasing);
-    SaveButton = new QPushButton(QStringLiteral("Zapisz obraz…"), this);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    view_ = new QChartView(this);
+    view_->setObjectName(QStringLiteral("ChartView"));
+    view_->setRenderHint(QPainter::Antialiasing);
+    auto* saveButton = new QPushButton(QStringLiteral("Zapisz obraz…"), this);
+    saveButton->setObjectName(QStringLiteral("SaveButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(SaveButton);
+    buttons->addWidget(saveButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(ChartView, 1);
+    layout->addWidget(view_, 1);
     layout->addLayout(buttons);
     resize(900, 600);
-    connect(SaveButton, &QPushButton::clicked, this,
-            [this] { runHandler([this] { SaveButtonClick(); }); });
+    connect(saveButton, &QPushButton::clicked, this,
+            [this] { runHandler([this] { askAndSaveImage(); }); });
     rebuild();
+    bool first = true;
+    for (const LoggedRun& run : session.loggedRuns()) {
+        showRun(run, first);
+        first = false;
+    }
 }
 
-void ChartWindow::showRun(ChartedRun run, bool replace) {
+void ChartWindow::followLog() {
+    if (!session_.loggedRuns().empty()) {
+        showRun(session_.loggedRuns().back(), session_.lastRunClearedLog());
+    }
+}
+
+void ChartWindow::showRun(const LoggedRun& logged, bool replace) {
+    // A single stop is traced only here, when the window shows it.
+    ChartedRun run = chartedRun(logged.sheet, logged.sweep, logged.stops, logged.vehicle,
+                                session_.decimalSeparator(), logged.interruptedAtMs);
     if (replace || (!runs_.empty() && runs_.front().sweep != run.sweep)) {
         runs_.clear();
     }
@@ -45,26 +62,26 @@ void ChartWindow::showRun(ChartedRun run, bool replace) {
     rebuild();
 }
 
-void ChartWindow::setDecimalSeparator(char decimalSeparator) {
-    if (decimalSeparator != decimalSeparator_) {
-        decimalSeparator_ = decimalSeparator;
+void ChartWindow::separatorChanged() {
+    if (session_.decimalSeparator() != decimalSeparator_) {
+        decimalSeparator_ = session_.decimalSeparator();
         rebuild();
     }
 }
 
 void ChartWindow::rebuild() {
-    QChart* old = ChartView->chart();
+    QChart* old = view_->chart();
     QChart* chart = makeRunChart(runs_, decimalSeparator_);
-    ChartView->setChart(chart);  // the view lets go of the chart it had
+    view_->setChart(chart);  // the view lets go of the chart it had
     delete old;
-    makeInteractive(chart, runs_, decimalSeparator_, ChartView);
+    makeInteractive(chart, runs_, decimalSeparator_, view_);
 }
 
 void ChartWindow::saveImage(const QString& path) {
-    saveChartView(ChartView, path);
+    saveChartView(view_, path);
 }
 
-void ChartWindow::SaveButtonClick() {
+void ChartWindow::askAndSaveImage() {
     const QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz obraz"), QString(),
                                      QStringLiteral("Obraz PNG (*.png);;Grafika SVG (*.svg)"));

@@ -3,6 +3,7 @@
 // start-up) reaches the user. After it the program goes on with the next
 // event; nothing the handler did before the error is undone.
 
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -29,6 +30,14 @@ void runHandler(Handler&& handler) {
     } catch (const std::exception& error) {
         showErrorBox(QString::fromUtf8(error.what()));
     }
+}
+
+// Connects a signal to a handler that runs through runHandler; the signal's
+// arguments are not passed on.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection connectHandler(const Sender* sender, Signal signal, const QObject* context,
+                                       Handler handler) {
+    return QObject::connect(sender, signal, context, [handler] { runHandler(handler); });
 }
 
 }  // namespace welkor

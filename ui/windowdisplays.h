@@ -1,44 +1,31 @@
 #pragma once
-// The brake test run's view of the window: what it reads on the test page and
-// the displays it writes. A run holds the UI thread from start to end and
-// never returns to the event loop, so every write that changes what a
-// control shows repaints that control at once (repaint(), not update(), and
-// never processEvents(), which would let queued input in).
+// The window's one listener of a brake test run: every event goes to the
+// session's record of the run, and is shown where the window shows it: the
+// Test button, the gauges, the intensity and the progress bars on the test
+// page, one log line per stop on the results page, the status line in the
+// window's title. A run holds the UI thread from start to end, so each
+// display is repainted at once (see BrakeTestPage).
 
-#include <vector>
+#include <string>
 
-#include "runrecord.h"
 #include "testrun.h"
+
+class QWidget;
 
 namespace welkor {
 
+class BrakeTestPage;
 class LongRunGuard;
+class ResultsPage;
+class WindowSession;
 
-// The Test button's captions: idle, and while a run lasts.
-inline constexpr const char* kTestCaption = "Test";
-inline constexpr const char* kBusyCaption = "W toku…";
-class TForm1;
-
-class WindowTestPage : public TestPage {
-  public:
-    explicit WindowTestPage(const TForm1& form) : form_(form) {}
-    std::string speedText() const override;
-    bool sweepChecked() const override;
-    bool clearChecked() const override;
-
-  private:
-    const TForm1& form_;
-};
-
-// Shows a run's events on the test page, the results log and the title.
 class WindowRunDisplays : public RunListener {
   public:
-    WindowRunDisplays(TForm1& form, LongRunGuard& longRun) : form_(form), longRun_(longRun) {}
+    WindowRunDisplays(WindowSession& session, QWidget& window, BrakeTestPage& testPage,
+                      ResultsPage& resultsPage, LongRunGuard& longRun);
 
     void runStarted() override;
     void progressRestarted() override;
-    // A progress bar shows a position outside its range at the nearer end
-    // (a sweep may end at 106 % of a small entered speed).
     void progressScaled(int wholeKmh) override;
     void logCleared() override;
     void progressMoved(int lostKmh, long long step) override;
@@ -48,26 +35,16 @@ class WindowRunDisplays : public RunListener {
     // Nothing for the first half second of a run; then the window stays
     // alive and Esc or the close box stop the run (see LongRunGuard).
     bool stopRequested(long long step) override;
+    // The run joins the runs of the log in the session.
     void runEnded(const RunEnd& end) override;
 
-    // What the current (or last) run told, as values: its stops, the state
-    // shown last, how it ended.
-    const RunRecord& record() const { return record_; }
-    // The stops that the current (or last) run finished, and whether it
-    // cleared the log.
-    const std::vector<StopRecord>& stops() const { return stops_; }
-    bool clearedLog() const { return clearedLog_; }
-
   private:
-    void setButton(const char* caption, bool enabled);
-
-    TForm1& form_;
+    WindowSession& session_;
+    QWidget& window_;
+    BrakeTestPage& testPage_;
+    ResultsPage& resultsPage_;
     LongRunGuard& longRun_;
-    int progressPosition_ = 0;  // as set, before it is held within the range
-    int progressMax_ = 100;     // as set; the bar's own range is at least 0..1
-    RunRecord record_;
-    std::vector<StopRecord> stops_;
-    bool clearedLog_ = false;
+    bool clearedLog_ = false;  // by the current (or last) run
 };
 
 // The message of a run's error as the window's error box words it: a start

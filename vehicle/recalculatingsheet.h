@@ -33,6 +33,9 @@ class RecalculatingSheet : public EditableSheet {
     // How many calculations the changes have run.
     int calculations() const { return calculations_; }
     char decimalSeparator() const { return separator_; }
+    // The regional settings changed: the next calculation reads and writes
+    // with this separator.
+    void setDecimalSeparator(char decimalSeparator) { separator_ = decimalSeparator; }
 
   private:
     SheetValues values_;

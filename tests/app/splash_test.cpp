@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -31,9 +32,9 @@ class ShowRecorder : public QObject {
 class SplashTest : public testing::Test {
   protected:
     void SetUp() override {
-        mainWindow = new TForm1;
+        mainWindow = new MainWindow;
         created.start();
-        splash = new TForm2;
+        splash = new SplashWindow(*mainWindow);
         splash->installEventFilter(&recorder);
         title = mainWindow->windowTitle();
     }
@@ -42,21 +43,27 @@ class SplashTest : public testing::Test {
         delete mainWindow.data();
     }
 
-    QPointer<TForm1> mainWindow;
-    QPointer<TForm2> splash;
+    // The splash's picture and timers, by their names.
+    const QLabel* picture() const { return splash->findChild<QLabel*>(QStringLiteral("Image1")); }
+    const QTimer* timer(const char* name) const {
+        return splash->findChild<QTimer*>(QString::fromLatin1(name));
+    }
+
+    QPointer<MainWindow> mainWindow;
+    QPointer<SplashWindow> splash;
     QElapsedTimer created;
     ShowRecorder recorder;
     QString title;
 };
 
 TEST_F(SplashTest, IsBuiltHiddenWithItsPictureAndCountingTimers) {
-    EXPECT_EQ(Form2, splash.data());
     EXPECT_FALSE(splash->isVisible());
     EXPECT_EQ(splash->windowTitle(), QStringLiteral("WELKOR — uruchamianie…"));
     EXPECT_EQ(splash->minimumSize(), QSize(675, 200));
     EXPECT_EQ(splash->maximumSize(), QSize(675, 200));
-    EXPECT_EQ(splash->Image1->geometry(), QRect(0, 0, 675, 200));
-    EXPECT_EQ(splash->Image1->pixmap().size(), QSize(675, 200));
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_EQ(picture()->geometry(), QRect(0, 0, 675, 200));
+    EXPECT_EQ(picture()->pixmap().size(), QSize(675, 200));
 
     const Qt::WindowFlags flags = splash->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
@@ -64,10 +71,12 @@ TEST_F(SplashTest, IsBuiltHiddenWithItsPictureAndCountingTimers) {
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
-    EXPECT_EQ(splash->Timer1->interval(), 200);
-    EXPECT_EQ(splash->Timer2->interval(), 1);
-    EXPECT_GT(splash->Timer1->timerId(), 0);
-    EXPECT_GT(splash->Timer2->timerId(), 0);
+    ASSERT_NE(timer("Timer1"), nullptr);
+    ASSERT_NE(timer("Timer2"), nullptr);
+    EXPECT_EQ(timer("Timer1")->interval(), 200);
+    EXPECT_EQ(timer("Timer2")->interval(), 1);
+    EXPECT_GT(timer("Timer1")->timerId(), 0);
+    EXPECT_GT(timer("Timer2")->timerId(), 0);
 }
 
 TEST_F(SplashTest, HidesTheMainWindowAtTheFirstTickAndBringsItBackAfter200Ms) {
@@ -82,7 +91,6 @@ TEST_F(SplashTest, HidesTheMainWindowAtTheFirstTickAndBringsItBackAfter200Ms) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 2000));
     EXPECT_GE(created.elapsed(), 200);
-    EXPECT_EQ(Form2, nullptr);
     ASSERT_TRUE(mainWindow);
     EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_EQ(mainWindow->windowTitle(), title);
@@ -105,8 +113,8 @@ class TickOrderTest : public SplashTest, public testing::WithParamInterface<Tick
 TEST_P(TickOrderTest, EndsWithTheMainWindowShownAndTheSplashDestroyed) {
     mainWindow->show();
     if (GetParam().shortTickFirst)
-        splash->Timer2Timer();
-    splash->Timer1Timer();
+        splash->showInFront();
+    splash->finish();
     EXPECT_TRUE(mainWindow->isVisible());
     QTest::qWait(30);
     EXPECT_TRUE(splash.isNull());

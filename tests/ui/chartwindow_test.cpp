@@ -26,30 +26,31 @@ using ChartButton = WindowTest;
 
 QStringList seriesNames(const ChartWindow& window) {
     QStringList names;
-    for (QAbstractSeries* s : window.ChartView->chart()->series()) {
+    for (QAbstractSeries* s : chartView(window)->chart()->series()) {
         names.append(s->name());
     }
     return names;
 }
 
-void runTest(TForm1& form, const char* speed, bool sweep, bool clear) {
-    form.Edit2->setText(QString::fromUtf8(speed));
-    form.CheckBox1->setChecked(sweep);
-    form.CheckBox2->setChecked(clear);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+void runTest(QWidget& form, const char* speed, bool sweep, bool clear) {
+    lineEdit(form, "Edit2")->setText(QString::fromUtf8(speed));
+    checkBox(form, "CheckBox1")->setChecked(sweep);
+    checkBox(form, "CheckBox2")->setChecked(clear);
+    clickButton(form, "Button1");
 }
 
 TEST_F(ChartButton, LiesOnTheMiscPageRightOfTheFileButtons) {
-    EXPECT_EQ(form->ButtonChart->parentWidget(), form->Panel4);
-    EXPECT_EQ(form->ButtonChart->text(), qs("Wykres…"));
-    EXPECT_EQ(form->ButtonChart->geometry().topLeft(), QPoint(200, 8));
-    EXPECT_LE(form->ButtonChart->geometry().bottom(), 39);  // "Raport PDF…" goes at y 40
-    EXPECT_LE(form->ButtonChart->geometry().right(), 400);
+    const QPushButton* chart = button("ButtonChart");
+    EXPECT_EQ(chart->parentWidget(), page("Panel4"));
+    EXPECT_EQ(chart->text(), qs("Wykres…"));
+    EXPECT_EQ(chart->geometry().topLeft(), QPoint(200, 8));
+    EXPECT_LE(chart->geometry().bottom(), 39);  // "Raport PDF…" goes at y 40
+    EXPECT_LE(chart->geometry().right(), 400);
 }
 
 TEST_F(ChartButton, OpensOneResizableWindowThatIsNotModal) {
     EXPECT_EQ(form->chartWindow(), nullptr);
-    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    click("ButtonChart");
     ChartWindow* window = form->chartWindow();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
@@ -57,25 +58,25 @@ TEST_F(ChartButton, OpensOneResizableWindowThatIsNotModal) {
     EXPECT_EQ(window->windowTitle(), qs("Welkor — wykres"));
     EXPECT_EQ(window->windowModality(), Qt::NonModal);
     EXPECT_NE(window->minimumSize(), window->maximumSize());
-    EXPECT_EQ(window->SaveButton->text(), qs("Zapisz obraz…"));
+    EXPECT_EQ(testing_ui::button(*window, "SaveButton")->text(), qs("Zapisz obraz…"));
     // The main window stays usable: a run goes on while the chart is open.
     runTest(*form, "30", false, true);
-    EXPECT_EQ(form->Memo1->toPlainText(), qs("30,00\t51,76\t10,02"));
+    EXPECT_EQ(log()->toPlainText(), qs("30,00\t51,76\t10,02"));
     // A second click shows the same window.
     window->close();
-    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    click("ButtonChart");
     EXPECT_EQ(form->chartWindow(), window);
     EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(ChartButton, ADoubleClickOnTheLogOpensTheChartToo) {
-    QTest::mouseDClick(form->Memo1->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(log()->viewport(), Qt::LeftButton);
     ASSERT_TRUE(form->chartWindow());
     EXPECT_TRUE(form->chartWindow()->isVisible());
 }
 
 TEST_F(ChartButton, TheChartFollowsTheLogRunAfterRun) {
-    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    click("ButtonChart");
     ChartWindow* window = form->chartWindow();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->runs().empty());
@@ -83,7 +84,7 @@ TEST_F(ChartButton, TheChartFollowsTheLogRunAfterRun) {
     // A sweep with "Czyść": its two curves.
     runTest(*form, "60", true, true);
     EXPECT_EQ(seriesNames(*window), (QStringList{qs("Droga hamowania"), qs("Czas hamowania")}));
-    EXPECT_EQ(window->ChartView->chart()->title(), qs("bez nazwy — seria do 60,00 km/h"));
+    EXPECT_EQ(chartView(*window)->chart()->title(), qs("bez nazwy — seria do 60,00 km/h"));
     ASSERT_EQ(window->runs().size(), 1u);
     EXPECT_EQ(window->runs()[0].stops.size(), 13u);
 
@@ -115,8 +116,8 @@ TEST_F(ChartButton, OpensOnTheRunsTheLogHoldsAlready) {
     runTest(*form, "20", true, true);
     runTest(*form, "10", true, false);
     // The sheet changes after the runs; the chart keeps what they read.
-    replaceByTyping(form->Edit1, qs("40"));
-    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    replaceByTyping(edit("Edit1"), qs("40"));
+    click("ButtonChart");
     ChartWindow* window = form->chartWindow();
     ASSERT_TRUE(window);
     ASSERT_EQ(window->runs().size(), 2u);
@@ -127,46 +128,46 @@ TEST_F(ChartButton, OpensOnTheRunsTheLogHoldsAlready) {
 }
 
 TEST_F(ChartButton, ARunThatFailsLeavesTheChartAsItLeavesTheLog) {
-    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    click("ButtonChart");
     ChartWindow* window = form->chartWindow();
     runTest(*form, "30", true, true);
     ASSERT_EQ(window->runs().size(), 1u);
     // "Masa" is read before the log is cleared: log and chart stay.
-    form->sheetEdit(SheetField::Mass)->setText(qs("x"));
+    field(SheetField::Mass)->setText(qs("x"));
     runTest(*form, "30", true, true);
     EXPECT_EQ(takeShownBoxes().size(), 1u);
-    EXPECT_EQ(form->Memo1->toPlainText().count(u'\n'), 6);
+    EXPECT_EQ(log()->toPlainText().count(u'\n'), 6);
     ASSERT_EQ(window->runs().size(), 1u);
     EXPECT_EQ(window->runs()[0].stops.size(), 7u);
     // "Sprężyna" is read at the first step, after the log was cleared. The
     // sweep's stop from 0 km/h takes no step and is logged; the 5 km/h stop
     // fails. Log and chart hold that one stop.
-    form->sheetEdit(SheetField::Mass)->setText(qs("80"));
-    form->sheetEdit(SheetField::Spring)->setText(qs("x"));
+    field(SheetField::Mass)->setText(qs("80"));
+    field(SheetField::Spring)->setText(qs("x"));
     runTest(*form, "30", true, true);
     EXPECT_EQ(takeShownBoxes().size(), 1u);
-    EXPECT_EQ(form->Memo1->toPlainText(), qs("0,00\t0,00\t0,00"));
+    EXPECT_EQ(log()->toPlainText(), qs("0,00\t0,00\t0,00"));
     ASSERT_EQ(window->runs().size(), 1u);
     EXPECT_EQ(window->runs()[0].stops.size(), 1u);
     // A single stop that fails: an empty log, an empty chart.
     runTest(*form, "30", false, true);
     EXPECT_EQ(takeShownBoxes().size(), 1u);
-    EXPECT_EQ(form->Memo1->toPlainText(), QString());
+    EXPECT_EQ(log()->toPlainText(), QString());
     EXPECT_TRUE(window->runs().empty());
-    EXPECT_TRUE(window->ChartView->chart()->series().empty());
+    EXPECT_TRUE(chartView(*window)->chart()->series().empty());
 }
 
 TEST_F(ChartButton, TheCurvesAreNamedAfterTheVehicle) {
-    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
-    QTest::mouseClick(form->Button33, Qt::LeftButton);  // preset 111A
+    click("ButtonChart");
+    click("Button33");  // preset 111A
     runTest(*form, "50", true, true);
-    EXPECT_EQ(form->chartWindow()->ChartView->chart()->title(),
-              form->vehicleName() + qs(" — seria do 50,00 km/h"));
-    EXPECT_EQ(form->vehicleName(), qs("111A"));
+    EXPECT_EQ(chartView(*form->chartWindow())->chart()->title(),
+              form->session().vehicleName() + qs(" — seria do 50,00 km/h"));
+    EXPECT_EQ(form->session().vehicleName(), qs("111A"));
 }
 
 TEST_F(ChartButton, SavesTheChartAsPngOrSvg) {
-    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
+    click("ButtonChart");
     ChartWindow* window = form->chartWindow();
     window->resize(800, 500);
     runTest(*form, "50", true, true);
@@ -175,7 +176,7 @@ TEST_F(ChartButton, SavesTheChartAsPngOrSvg) {
     const QString svg = dir.filePath(QStringLiteral("chart.svg"));
     EXPECT_NO_THROW(window->saveImage(png));
     EXPECT_NO_THROW(window->saveImage(svg));
-    EXPECT_EQ(QImage(png).size(), window->ChartView->size());
+    EXPECT_EQ(QImage(png).size(), chartView(*window)->size());
     EXPECT_TRUE(QFile::exists(svg));
     EXPECT_THROW(window->saveImage(dir.filePath(QStringLiteral("chart.bmp"))), FileError);
 }

@@ -22,33 +22,32 @@
 #include <string>
 #include <vector>
 
-#include "filespage.h"
 #include "presets.h"
-#include "tabstrip.h"
+#include "vehiclefiles.h"
 #include "windowtesting.h"
 
 namespace welkor::testing_ui {
 namespace {
 
-using Strings = std::vector<std::string>;
-
-std::string text(const QString& s) {
-    return s.toStdString();
-}
-
-Strings sheetTexts(const TForm1& form) {
+// Everything the vehicle and test pages show.
+Strings sheetTexts(const QWidget& window) {
     Strings texts;
     for (const SheetFieldInfo& info : sheetFields()) {
-        texts.push_back(text(form.sheetEdit(info.field)->text()));
+        texts.push_back(text(sheetEdit(window, info.field)));
     }
-    texts.push_back(text(form.Edit8->text()));
-    texts.push_back(text(form.Edit16->text()));
-    texts.push_back(std::to_string(form.ComboBox1->currentIndex()) +
-                    std::to_string(form.ComboBox2->currentIndex()) +
-                    (form.CheckBox3->isChecked() ? "R" : "-"));
-    texts.push_back(text(form.Edit2->text()) + (form.CheckBox1->isChecked() ? " sweep" : "") +
-                    (form.CheckBox2->isChecked() ? " clear" : ""));
+    texts.push_back(text(lineEdit(window, "Edit8")));
+    texts.push_back(text(lineEdit(window, "Edit16")));
+    texts.push_back(std::to_string(comboBox(window, "ComboBox1")->currentIndex()) +
+                    std::to_string(comboBox(window, "ComboBox2")->currentIndex()) +
+                    (checkBox(window, "CheckBox3")->isChecked() ? "R" : "-"));
+    texts.push_back(text(lineEdit(window, "Edit2")) +
+                    (checkBox(window, "CheckBox1")->isChecked() ? " sweep" : "") +
+                    (checkBox(window, "CheckBox2")->isChecked() ? " clear" : ""));
     return texts;
+}
+
+std::string fileNameShown(const QWidget& window) {
+    return text(label(window, "FileNameLabel")->text());
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -67,8 +66,8 @@ class FilesWindow : public WindowTest {
         prepare(*form);
     }
 
-    void prepare(TForm1& window) {
-        VehicleFiles& files = window.files();
+    void prepare(MainWindow& window) {
+        VehicleFiles& files = window.vehicleFiles();
         files.chooseOpenPath = [this](const QString& folder) {
             openFolders.push_back(text(folder));
             return openPath;
@@ -99,104 +98,98 @@ class FilesWindow : public WindowTest {
 };
 
 TEST_F(FilesWindow, PageHoldsItsFourButtonsAndTheFileNameInItsLeftHalf) {
-    const std::pair<QWidget*, const char*> controls[] = {
-        {form->NewButton, "Nowy"},          {form->OpenButton, "Otwórz…"},
-        {form->SaveButton, "Zapisz"},       {form->SaveAsButton, "Zapisz jako…"},
-        {form->FileNameLabel, "bez nazwy"}, {form->FileCaption, "Plik pojazdu:"},
+    const std::pair<const char*, const char*> controls[] = {
+        {"NewButton", "Nowy"},          {"OpenButton", "Otwórz…"},
+        {"SaveButton", "Zapisz"},       {"SaveAsButton", "Zapisz jako…"},
+        {"FileNameLabel", "bez nazwy"}, {"FileCaption", "Plik pojazdu:"},
     };
-    for (const auto& [control, caption] : controls) {
+    for (const auto& [name, caption] : controls) {
         SCOPED_TRACE(caption);
-        EXPECT_EQ(control->parentWidget(), form->Panel4);
-        EXPECT_LT(control->geometry().right(), 195);
-        EXPECT_EQ(control->font(), form->font());
-        const auto* button = qobject_cast<QPushButton*>(control);
-        const auto* label = qobject_cast<QLabel*>(control);
+        const QWidget* shown = control(*page("Panel4"), name);
+        EXPECT_EQ(shown->parentWidget(), page("Panel4"));
+        EXPECT_LT(shown->geometry().right(), 195);
+        EXPECT_EQ(shown->font(), form->font());
+        const auto* button = qobject_cast<const QPushButton*>(shown);
+        const auto* label = qobject_cast<const QLabel*>(shown);
         EXPECT_EQ(text(button ? button->text() : label->text()), caption);
     }
-    EXPECT_EQ(text(form->vehicleName()), "bez nazwy");
+    EXPECT_EQ(text(form->session().vehicleName()), "bez nazwy");
 }
 
 TEST_F(FilesWindow, SavedVehicleOpensIntoAnotherWindowWithTheSameSheetAndResults) {
-    QTest::mouseClick(form->Button33, Qt::LeftButton);  // 111A
-    replaceByTyping(form->Edit12, qs("3,85"));
-    form->Edit2->setText(qs("80,5"));
-    form->CheckBox1->setChecked(true);
+    click("Button33");  // 111A
+    replaceByTyping(edit("Edit12"), qs("3,85"));
+    edit("Edit2")->setText(qs("80,5"));
+    checkBox("CheckBox1")->setChecked(true);
     const Strings saved = sheetTexts(*form);
     const QString folderBefore = VehicleFiles::lastFolder();
-    QTest::mouseClick(form->SaveAsButton, Qt::LeftButton);
+    click("SaveAsButton");
     EXPECT_EQ(suggestedPaths, Strings{text(folderBefore + qs("/111A.json"))})
         << "the folder last used and the preset's name";
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(text(form->FileNameLabel->text()), "pojazd.json");
-    EXPECT_EQ(text(form->vehicleName()), "pojazd");
+    EXPECT_EQ(fileNameShown(*form), "pojazd.json");
+    EXPECT_EQ(text(form->session().vehicleName()), "pojazd");
 
-    TForm1 other;
+    MainWindow other;
     prepare(other);
-    QTest::mouseClick(other.OpenButton, Qt::LeftButton);
+    clickButton(other, "OpenButton");
     EXPECT_EQ(openFolders, Strings{text(dir.path())}) << "opens where the last file went";
     EXPECT_EQ(sheetTexts(other), saved);
-    EXPECT_EQ(text(other.FileNameLabel->text()), "pojazd.json");
-    EXPECT_FALSE(other.files().modified());
+    EXPECT_EQ(fileNameShown(other), "pojazd.json");
+    EXPECT_FALSE(other.session().vehicleModified());
     EXPECT_TRUE(questions.empty());
 }
 
 TEST_F(FilesWindow, OpeningRaisesTheChangeEventsOfThePresetButtonInItsOrder) {
     // The 111A preset saved from one window...
-    QTest::mouseClick(form->Button33, Qt::LeftButton);
-    QTest::mouseClick(form->SaveButton, Qt::LeftButton);  // no file yet: as "Zapisz jako…"
+    click("Button33");
+    click("SaveButton");  // no file yet: as "Zapisz jako…"
     ASSERT_TRUE(QFile::exists(path));
 
     // ...then the button and the file each on a fresh default window.
-    const auto changesOf = [this](const std::function<void(TForm1&)>& action) {
-        TForm1 window;
+    const auto changesOf = [this](const std::function<void(MainWindow&)>& action) {
+        MainWindow window;
         prepare(window);
-        Strings seen;
-        for (const SheetFieldInfo& info : sheetFields()) {
-            QLineEdit* edit = window.sheetEdit(info.field);
-            // Connected after the window's own handler: it sees the results
-            // that this change left.
-            QObject::connect(edit, &QLineEdit::textChanged, [&window, &seen, edit] {
-                seen.push_back(text(edit->objectName() + qs(" ") + edit->text() + qs(" ") +
-                                    window.Edit8->text() + qs(" ") + window.Edit16->text()));
-            });
-        }
+        SheetTextChanges changes(window, [&window](const QLineEdit& field) {
+            return text(field.objectName()) + " " + text(&field) + " " +
+                   text(lineEdit(window, "Edit8")) + " " + text(lineEdit(window, "Edit16"));
+        });
         action(window);
-        return seen;
+        return changes.seen;
     };
-    const Strings byButton =
-        changesOf([](TForm1& w) { QTest::mouseClick(w.Button33, Qt::LeftButton); });
-    const Strings byFile =
-        changesOf([](TForm1& w) { QTest::mouseClick(w.OpenButton, Qt::LeftButton); });
+    const Strings byButton = changesOf([](MainWindow& w) { clickButton(w, "Button33"); });
+    const Strings byFile = changesOf([](MainWindow& w) { clickButton(w, "OpenButton"); });
     EXPECT_EQ(byFile, byButton);
     EXPECT_GE(byFile.size(), 5u);
 }
 
 TEST_F(FilesWindow, NewWritesTheDefaultSheetAndTestPageAndForgetsTheFile) {
     const Strings atStart = sheetTexts(*form);
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    form->CheckBox2->setChecked(false);
-    form->Edit2->setText(qs("40"));
-    QTest::mouseClick(form->SaveAsButton, Qt::LeftButton);
-    EXPECT_EQ(text(form->vehicleName()), "pojazd");
+    click("Button2");
+    checkBox("CheckBox2")->setChecked(false);
+    edit("Edit2")->setText(qs("40"));
+    click("SaveAsButton");
+    EXPECT_EQ(text(form->session().vehicleName()), "pojazd");
 
-    QTest::mouseClick(form->NewButton, Qt::LeftButton);
+    click("NewButton");
     EXPECT_EQ(sheetTexts(*form), atStart) << "the calculation gives the start-up results";
-    EXPECT_EQ(text(form->FileNameLabel->text()), "bez nazwy");
-    EXPECT_EQ(text(form->vehicleName()), "bez nazwy");
+    EXPECT_EQ(fileNameShown(*form), "bez nazwy");
+    EXPECT_EQ(text(form->session().vehicleName()), "bez nazwy");
     EXPECT_TRUE(questions.empty()) << "nothing was changed since the save";
 }
 
 TEST_F(FilesWindow, VehicleNameIsTheFileElseThePresetElseNone) {
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
-    EXPECT_EQ(text(form->vehicleName()), "412Za — Ł");
+    click("Button3");
+    EXPECT_EQ(text(form->session().vehicleName()), "412Za — Ł");
     savePath = dir.filePath(qs("wagon.v2.json"));
-    QTest::mouseClick(form->SaveAsButton, Qt::LeftButton);
-    EXPECT_EQ(text(form->vehicleName()), "wagon.v2");
-    QTest::mouseClick(form->Button33, Qt::LeftButton);
-    EXPECT_EQ(text(form->vehicleName()), "wagon.v2") << "the file still holds the vehicle";
+    click("SaveAsButton");
+    EXPECT_EQ(text(form->session().vehicleName()), "wagon.v2");
+    click("Button33");
+    EXPECT_EQ(text(form->session().vehicleName()), "wagon.v2")
+        << "the file still holds the vehicle";
     answer = QMessageBox::Discard;
-    QTest::mouseClick(form->NewButton, Qt::LeftButton);
-    EXPECT_EQ(text(form->vehicleName()), "bez nazwy");
+    click("NewButton");
+    EXPECT_EQ(text(form->session().vehicleName()), "bez nazwy");
 }
 
 struct Answer {
@@ -210,18 +203,18 @@ class SaveQuestion : public FilesWindow, public ::testing::WithParamInterface<An
 
 TEST_P(SaveQuestion, BeforeNewIsAnsweredAsChosen) {
     const Answer& a = GetParam();
-    QTest::mouseClick(form->SaveAsButton, Qt::LeftButton);
+    click("SaveAsButton");
     const QByteArray unchanged = fileBytes(path);
-    replaceByTyping(form->Edit1, qs("95"));
-    ASSERT_TRUE(form->files().modified());
+    replaceByTyping(edit("Edit1"), qs("95"));
+    ASSERT_TRUE(form->session().vehicleModified());
 
     answer = a.button;
-    QTest::mouseClick(form->NewButton, Qt::LeftButton);
+    click("NewButton");
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0],
               (Strings{"Zapisać zmiany w pojeździe „pojazd”?", "Zapisz", "Nie zapisuj", "Anuluj"}));
-    EXPECT_EQ(text(form->Edit1->text()), a.sheetReplaced ? "80" : "95");
-    EXPECT_EQ(text(form->FileNameLabel->text()), a.sheetReplaced ? "bez nazwy" : "pojazd.json");
+    EXPECT_EQ(text(edit("Edit1")), a.sheetReplaced ? "80" : "95");
+    EXPECT_EQ(fileNameShown(*form), a.sheetReplaced ? "bez nazwy" : "pojazd.json");
     EXPECT_EQ(fileBytes(path).contains("\"mass\": \"95\""), a.fileHoldsTheChange);
     if (!a.fileHoldsTheChange) {
         EXPECT_EQ(fileBytes(path), unchanged);
@@ -237,15 +230,15 @@ INSTANTIATE_TEST_SUITE_P(EachAnswer, SaveQuestion,
                          });
 
 TEST_F(FilesWindow, ClosingOrOpeningAChangedVehicleAsksFirst) {
-    QTest::mouseClick(form->SaveAsButton, Qt::LeftButton);
-    form->CheckBox1->setChecked(true);  // the test page belongs to the file too
+    click("SaveAsButton");
+    checkBox("CheckBox1")->setChecked(true);  // the test page belongs to the file too
     form->show();
 
     answer = QMessageBox::Cancel;
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
     openPath = dir.filePath(qs("inny.json"));
-    QTest::mouseClick(form->OpenButton, Qt::LeftButton);
+    click("OpenButton");
     EXPECT_TRUE(openFolders.empty()) << "cancelled before the dialog";
     ASSERT_EQ(questions.size(), 2u);
 
@@ -259,25 +252,25 @@ TEST_F(FilesWindow, ClosingOrOpeningAChangedVehicleAsksFirst) {
 // What would set an unnamed sheet aside, and how the sheet was started.
 struct Loss {
     const char* name;
-    std::function<void(TForm1&)> act;
+    std::function<void(MainWindow&)> act;
 };
 
 struct Start {
     const char* name;
-    std::function<void(TForm1&)> start;
+    std::function<void(MainWindow&)> start;
 };
 
 const Loss kLosses[] = {
-    {"Close", [](TForm1& w) { w.close(); }},
-    {"New", [](TForm1& w) { QTest::mouseClick(w.NewButton, Qt::LeftButton); }},
-    {"Open", [](TForm1& w) { QTest::mouseClick(w.OpenButton, Qt::LeftButton); }},
-    {"Preset", [](TForm1& w) { QTest::mouseClick(w.Button33, Qt::LeftButton); }},
+    {"Close", [](MainWindow& w) { w.close(); }},
+    {"New", [](MainWindow& w) { clickButton(w, "NewButton"); }},
+    {"Open", [](MainWindow& w) { clickButton(w, "OpenButton"); }},
+    {"Preset", [](MainWindow& w) { clickButton(w, "Button33"); }},
 };
 
 const Start kStarts[] = {
-    {"AtStartUp", [](TForm1&) {}},
-    {"ByNew", [](TForm1& w) { QTest::mouseClick(w.NewButton, Qt::LeftButton); }},
-    {"ByAPreset", [](TForm1& w) { QTest::mouseClick(w.Button3, Qt::LeftButton); }},
+    {"AtStartUp", [](MainWindow&) {}},
+    {"ByNew", [](MainWindow& w) { clickButton(w, "NewButton"); }},
+    {"ByAPreset", [](MainWindow& w) { clickButton(w, "Button3"); }},
 };
 
 struct UnnamedCase {
@@ -300,7 +293,7 @@ TEST_P(UnnamedSheet, EditedSinceItWasStartedIsAskedAboutBeforeItIsSetAside) {
     form->show();
     c.start->start(*form);
     ASSERT_TRUE(questions.empty());
-    replaceByTyping(form->Edit1, qs("95"));
+    replaceByTyping(edit("Edit1"), qs("95"));
     // A file to open, for the case that opens one.
     openPath = dir.filePath(qs("inny.json"));
     {
@@ -317,7 +310,7 @@ TEST_P(UnnamedSheet, EditedSinceItWasStartedIsAskedAboutBeforeItIsSetAside) {
     const bool setAside = c.answer != QMessageBox::Cancel;
     const bool closing = c.loss->name == std::string("Close");
     // The sheet is replaced, or the window closed, only when set aside.
-    EXPECT_EQ(text(form->Edit1->text()) == "95", !setAside || closing) << text(form->Edit1->text());
+    EXPECT_EQ(text(edit("Edit1")) == "95", !setAside || closing) << text(edit("Edit1"));
     EXPECT_EQ(form->isVisible(), !(setAside && closing));
     // "Zapisz" asks where, and the typed mass is in that file.
     EXPECT_EQ(QFile::exists(path), c.answer == QMessageBox::Save);
@@ -352,25 +345,25 @@ INSTANTIATE_TEST_SUITE_P(EachWayEachStartEachAnswer, UnnamedSheet,
 
 TEST_F(FilesWindow, AnUnnamedSheetWhoseSaveDialogIsCancelledIsKept) {
     form->show();
-    replaceByTyping(form->Edit1, qs("95"));
+    replaceByTyping(edit("Edit1"), qs("95"));
     answer = QMessageBox::Save;
     savePath.clear();  // the file dialog cancelled
     EXPECT_FALSE(form->close());
-    QTest::mouseClick(form->NewButton, Qt::LeftButton);
-    EXPECT_EQ(text(form->Edit1->text()), "95");
+    click("NewButton");
+    EXPECT_EQ(text(edit("Edit1")), "95");
     EXPECT_EQ(questions.size(), 2u);
 }
 
 TEST_F(FilesWindow, AnUnnamedSheetIsNotAskedAboutForTheTestPageOrWhenTypedBackAsItWas) {
     form->show();
-    QTest::mouseClick(form->Button33, Qt::LeftButton);
-    form->Edit2->setText(qs("55"));
-    form->CheckBox1->setChecked(true);
-    replaceByTyping(form->Edit1, qs("95"));
-    replaceByTyping(form->Edit1, qs("39"));  // 111A's own mass again
-    EXPECT_FALSE(form->files().modified());
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    QTest::mouseClick(form->NewButton, Qt::LeftButton);
+    click("Button33");
+    edit("Edit2")->setText(qs("55"));
+    checkBox("CheckBox1")->setChecked(true);
+    replaceByTyping(edit("Edit1"), qs("95"));
+    replaceByTyping(edit("Edit1"), qs("39"));  // 111A's own mass again
+    EXPECT_FALSE(form->session().vehicleModified());
+    click("Button2");
+    click("NewButton");
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(questions.empty());
 }
@@ -384,21 +377,21 @@ TEST_F(FilesWindow, AFieldOf40000CharactersOpensAndSavesUnchanged) {
     sheet.setText(SheetField::Mass, mass);
     saveVehicleFile(path, sheet, TestPageValues{}, ',');
     const QByteArray saved = fileBytes(path);
-    const QString force = form->Edit8->text();
+    const QString force = edit("Edit8")->text();
 
-    QTest::mouseClick(form->OpenButton, Qt::LeftButton);
-    EXPECT_EQ(form->Edit1->text().size(), 40002);
-    EXPECT_EQ(text(form->Edit1->text()), mass);
-    EXPECT_EQ(form->Edit8->text(), force) << "the default sheet's 80 t";
-    EXPECT_FALSE(form->files().modified());
+    click("OpenButton");
+    EXPECT_EQ(edit("Edit1")->text().size(), 40002);
+    EXPECT_EQ(text(edit("Edit1")), mass);
+    EXPECT_EQ(edit("Edit8")->text(), force) << "the default sheet's 80 t";
+    EXPECT_FALSE(form->session().vehicleModified());
     ASSERT_TRUE(QFile::remove(path));
-    QTest::mouseClick(form->SaveButton, Qt::LeftButton);
+    click("SaveButton");
     EXPECT_EQ(fileBytes(path), saved);
 }
 
 TEST_F(FilesWindow, ABadFileShowsTheErrorBoxAndLeavesTheSheetAsItWas) {
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
-    replaceByTyping(form->Edit1, qs("75"));
+    click("Button3");
+    replaceByTyping(edit("Edit1"), qs("75"));
     const Strings before = sheetTexts(*form);
     openPath = dir.filePath(qs("zły.json"));
     QFile bad(openPath);
@@ -407,14 +400,14 @@ TEST_F(FilesWindow, ABadFileShowsTheErrorBoxAndLeavesTheSheetAsItWas) {
     bad.close();
     answer = QMessageBox::Discard;  // the typed mass may go
 
-    QTest::mouseClick(form->OpenButton, Qt::LeftButton);
+    click("OpenButton");
     const std::vector<ShownBox> boxes = takeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(text(boxes[0].text), "„" + text(openPath) + "”: pole „mass” musi być tekstem.");
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(sheetTexts(*form), before);
-    EXPECT_EQ(text(form->FileNameLabel->text()), "bez nazwy");
-    EXPECT_EQ(text(form->vehicleName()), "412Za — Ł");
+    EXPECT_EQ(fileNameShown(*form), "bez nazwy");
+    EXPECT_EQ(text(form->session().vehicleName()), "412Za — Ł");
     EXPECT_EQ(questions.size(), 1u);
 }
 
@@ -425,13 +418,13 @@ TEST_F(FilesWindow, OpeningAFifoIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(openPath).constData(), 0600), 0);
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(form->OpenButton, Qt::LeftButton);
+    click("OpenButton");
     EXPECT_LT(clock.elapsed(), 1000);
     const std::vector<ShownBox> boxes = takeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(text(boxes[0].text), "Nie można odczytać pliku „" + text(openPath) +
                                        "”: to jest potok (FIFO), nie zwykły plik.");
-    EXPECT_EQ(text(form->FileNameLabel->text()), "bez nazwy");
+    EXPECT_EQ(fileNameShown(*form), "bez nazwy");
 }
 
 TEST_F(FilesWindow, AFailedSaveShowsTheErrorBoxAndKeepsNoFile) {
@@ -439,13 +432,13 @@ TEST_F(FilesWindow, AFailedSaveShowsTheErrorBoxAndKeepsNoFile) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     savePath = dir.filePath(qs("flota/pojazd.json"));  // its folder is a regular file
-    QTest::mouseClick(form->SaveAsButton, Qt::LeftButton);
+    click("SaveAsButton");
     const std::vector<ShownBox> boxes = takeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(text(boxes[0].text), "Nie można zapisać pliku „" + text(savePath) + "”: „" +
                                        text(dir.filePath(qs("flota"))) + "” nie jest folderem.");
-    EXPECT_EQ(text(form->FileNameLabel->text()), "bez nazwy");
-    EXPECT_TRUE(form->files().path().isEmpty());
+    EXPECT_EQ(fileNameShown(*form), "bez nazwy");
+    EXPECT_TRUE(form->session().filePath().isEmpty());
 }
 
 TEST_F(FilesWindow, ShortcutsWorkFromEveryPage) {
@@ -465,7 +458,7 @@ TEST_F(FilesWindow, ShortcutsWorkFromEveryPage) {
         QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
         EXPECT_EQ(openFolders.size(), 1u) << "Ctrl+O";
         QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
-        EXPECT_EQ(text(form->FileNameLabel->text()), "bez nazwy") << "Ctrl+N";
+        EXPECT_EQ(fileNameShown(*form), "bez nazwy") << "Ctrl+N";
     }
     EXPECT_TRUE(questions.empty());
 }

@@ -31,8 +31,6 @@
 namespace welkor::testing_ui {
 namespace {
 
-using Strings = std::vector<std::string>;
-
 class LongRun : public WindowTest {
   protected:
     void SetUp() override {
@@ -41,24 +39,16 @@ class LongRun : public WindowTest {
         clickTab(*form, 1);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::processEvents();
-        form->CheckBox1->setChecked(true);
-        form->Edit2->setText(qs("3000"));
+        checkBox("CheckBox1")->setChecked(true);
+        edit("Edit2")->setText(qs("3000"));
     }
 
     // Presses Test; returns how long the run held the window, in ms.
     qint64 pressTest() {
         QElapsedTimer clock;
         clock.start();
-        form->Button1->click();
+        button("Button1")->click();
         return clock.elapsed();
-    }
-
-    Strings logLines() const {
-        Strings lines;
-        for (const QString& line : form->Memo1->toPlainText().split(u'\n', Qt::SkipEmptyParts)) {
-            lines.push_back(line.toStdString());
-        }
-        return lines;
     }
 
     // The log of one sweep from standstill: the start speeds 0, 5, 10 ...
@@ -73,15 +63,15 @@ class LongRun : public WindowTest {
     }
 
     void expectButtonRestoredAndInputBack() {
-        EXPECT_EQ(form->Button1->text(), qs("Test"));
-        EXPECT_TRUE(form->Button1->isEnabled());
+        EXPECT_EQ(button("Button1")->text(), qs("Test"));
+        EXPECT_TRUE(button("Button1")->isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         // Input reaches the window again: a typed speed, then a short run.
-        form->CheckBox1->setChecked(false);
-        replaceByTyping(form->Edit2, qs("100"));
-        EXPECT_EQ(form->Edit2->text().toStdString(), "100");
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-        EXPECT_EQ(form->Memo1->toPlainText().toStdString(), "100,00\t648,92\t40,22");
+        checkBox("CheckBox1")->setChecked(false);
+        replaceByTyping(edit("Edit2"), qs("100"));
+        EXPECT_EQ(edit("Edit2")->text().toStdString(), "100");
+        click("Button1");
+        EXPECT_EQ(log()->toPlainText().toStdString(), "100,00\t648,92\t40,22");
     }
 };
 
@@ -99,7 +89,7 @@ TEST_F(LongRun, StopsOnEscAfterTheCurrentStepKeepingTheFinishedStops) {
 
     EXPECT_EQ(cursorDuringRun, Qt::BusyCursor);
     EXPECT_LT(heldMs, 2000) << "Esc did not stop the run";
-    const Strings lines = logLines();
+    const Strings lines = logLines(*form);
     expectOneSweep(lines);
     // The state display of the moment it stopped, after the last display
     // seen while it ran.
@@ -110,27 +100,27 @@ TEST_F(LongRun, StopsOnEscAfterTheCurrentStepKeepingTheFinishedStops) {
 }
 
 TEST_F(LongRun, DropsEveryOtherInputSoAClickOnTestStartsNothing) {
-    QSignalSpy clicks(form->Button1, &QPushButton::clicked);
+    QSignalSpy clicks(button("Button1"), &QPushButton::clicked);
     QTimer::singleShot(700, form.get(), [&] {
         // A click on Test, typing and Enter in the speed, a click on a
         // switch: none of it may act, now or after the run.
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-        QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
-        QTest::keyClick(form->Edit2, Qt::Key_Backspace);
-        typeInto(form->Edit2, qs("1"));
-        QTest::keyClick(form->Edit2, Qt::Key_Return);
+        click("Button1");
+        QTest::mouseClick(checkBox("CheckBox2"), Qt::LeftButton);
+        QTest::keyClick(edit("Edit2"), Qt::Key_Backspace);
+        typeInto(edit("Edit2"), qs("1"));
+        QTest::keyClick(edit("Edit2"), Qt::Key_Return);
     });
     QTimer::singleShot(900, form.get(), [&] { QTest::keyClick(form.get(), Qt::Key_Escape); });
     pressTest();
-    const Strings lines = logLines();
+    const Strings lines = logLines(*form);
     const std::string title = form->windowTitle().toStdString();
     QApplication::processEvents();
 
     EXPECT_EQ(clicks.count(), 1);  // the press that started the run
-    EXPECT_EQ(form->Edit2->text().toStdString(), "3000");
-    EXPECT_TRUE(form->CheckBox2->isChecked());
+    EXPECT_EQ(edit("Edit2")->text().toStdString(), "3000");
+    EXPECT_TRUE(checkBox("CheckBox2")->isChecked());
     expectOneSweep(lines);
-    EXPECT_EQ(logLines(), lines);
+    EXPECT_EQ(logLines(*form), lines);
     EXPECT_EQ(form->windowTitle().toStdString(), title);
     expectButtonRestoredAndInputBack();
 }
@@ -142,7 +132,7 @@ TEST_F(LongRun, TheCloseBoxStopsTheRunAndThenClosesTheWindow) {
 
     EXPECT_FALSE(closedAtOnce) << "the window closed under the running run";
     EXPECT_LT(heldMs, 2000) << "the close box did not stop the run";
-    expectOneSweep(logLines());
+    expectOneSweep(logLines(*form));
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -154,7 +144,7 @@ TEST_F(LongRun, TheCloseBoxStopsTheRunAndThenClosesTheWindow) {
 TEST_F(LongRun, StoppedWithEscReadsAsStoppedInTheReportAndTheChart) {
     QTimer::singleShot(700, form.get(), [&] { QTest::keyClick(form.get(), Qt::Key_Escape); });
     pressTest();
-    const Strings lines = logLines();
+    const Strings lines = logLines(*form);
     expectOneSweep(lines);
     // The sweep was in the stop after its last line's.
     const std::string stoppedAt = std::to_string(5 * lines.size()) + ",00";
@@ -164,7 +154,7 @@ TEST_F(LongRun, StoppedWithEscReadsAsStoppedInTheReportAndTheChart) {
     QTemporaryDir folder;
     const QString report = folder.filePath(QStringLiteral("raport.pdf"));
     form->askReportPath = [&] { return report; };
-    QTest::mouseClick(form->ButtonReport, Qt::LeftButton);
+    click("ButtonReport");
     const std::string text =
         QString::fromStdString(testing_support::pdfText(report)).simplified().toStdString();
     EXPECT_NE(text.find("Test przerwany przy " + stoppedAt +
@@ -183,8 +173,8 @@ TEST_F(LongRun, StoppedWithEscReadsAsStoppedInTheReportAndTheChart) {
               std::string::npos)
         << "the chart's title";
 
-    QTest::mouseClick(form->ButtonChart, Qt::LeftButton);
-    const QChart* chart = form->chartWindow()->ChartView->chart();
+    click("ButtonChart");
+    const QChart* chart = chartView(*form->chartWindow())->chart();
     EXPECT_EQ(chart->title().toStdString(),
               "bez nazwy — seria przerwana przy " + stoppedAt + " km/h");
     QStringList legend;
@@ -195,19 +185,19 @@ TEST_F(LongRun, StoppedWithEscReadsAsStoppedInTheReportAndTheChart) {
                                    qs("Czas hamowania (test przerwany)")}));
 
     // The next run that goes to its end is no longer marked.
-    form->CheckBox1->setChecked(false);
-    form->Edit2->setText(qs("100"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(form->chartWindow()->ChartView->chart()->title(),
+    checkBox("CheckBox1")->setChecked(false);
+    edit("Edit2")->setText(qs("100"));
+    click("Button1");
+    EXPECT_EQ(chartView(*form->chartWindow())->chart()->title(),
               qs("bez nazwy — hamowanie z 100,00 km/h"));
 }
 
 // Enter in "Prędkość" starts the test as the button does.
 TEST_F(WindowTest, EnterInTheSpeedStartsTheTest) {
-    QTest::keyClick(form->Edit2, Qt::Key_Return);
+    QTest::keyClick(edit("Edit2"), Qt::Key_Return);
     EXPECT_EQ(form->windowTitle(),
               qs("Welkor 0.1  t: 40,22; v: -0,01; l: 648,92; p: 0,01; s: 3,80"));
-    EXPECT_EQ(form->Memo1->toPlainText(), qs("100,00\t648,92\t40,22"));
+    EXPECT_EQ(log()->toPlainText(), qs("100,00\t648,92\t40,22"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The main window as it first appears, its pages and the tab strip.
+// The main window as it first appears, its pages and the tab strip. Controls
+// are found by their objectName, the design's name of each.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,9 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "caption.h"
 #include "needlegauge.h"
 #include "sheet.h"
-#include "tabstrip.h"
+#include "vehiclepage.h"
 #include "windowtesting.h"
 
 namespace welkor::testing_ui {
@@ -31,86 +34,9 @@ namespace {
 
 using MainWindow = WindowTest;
 
-std::string text(const QString& s) {
-    return s.toStdString();
-}
+const char* const kPages[] = {"Panel1", "Panel2", "Panel3", "Panel4"};
 
-// Every control of the window by its design name.
-std::vector<std::pair<const char*, const QWidget*>> namedControls(const TForm1& f) {
-    return {
-        {"TabControl1", f.TabControl1},
-        {"Panel1", f.Panel1},
-        {"Panel2", f.Panel2},
-        {"Panel3", f.Panel3},
-        {"Panel4", f.Panel4},
-        {"Edit1", f.Edit1},
-        {"Edit2", f.Edit2},
-        {"Edit3", f.Edit3},
-        {"Edit4", f.Edit4},
-        {"Edit5", f.Edit5},
-        {"Edit6", f.Edit6},
-        {"Edit7", f.Edit7},
-        {"Edit8", f.Edit8},
-        {"Edit9", f.Edit9},
-        {"Edit10", f.Edit10},
-        {"Edit11", f.Edit11},
-        {"Edit12", f.Edit12},
-        {"Edit13", f.Edit13},
-        {"Edit14", f.Edit14},
-        {"Edit15", f.Edit15},
-        {"Edit16", f.Edit16},
-        {"Edit17", f.Edit17},
-        {"Label1", f.Label1},
-        {"Label2", f.Label2},
-        {"Label3", f.Label3},
-        {"Label4", f.Label4},
-        {"Label5", f.Label5},
-        {"Label6", f.Label6},
-        {"Label7", f.Label7},
-        {"Label8", f.Label8},
-        {"Label9", f.Label9},
-        {"Label10", f.Label10},
-        {"Label11", f.Label11},
-        {"Label12", f.Label12},
-        {"Label13", f.Label13},
-        {"Label14", f.Label14},
-        {"Label15", f.Label15},
-        {"Label16", f.Label16},
-        {"Label17", f.Label17},
-        {"Label18", f.Label18},
-        {"Label19", f.Label19},
-        {"Label20", f.Label20},
-        {"Label21", f.Label21},
-        {"Label22", f.Label22},
-        {"Label23", f.Label23},
-        {"Label24", f.Label24},
-        {"Label25", f.Label25},
-        {"Button1", f.Button1},
-        {"Button2", f.Button2},
-        {"Button3", f.Button3},
-        {"Button33", f.Button33},
-        {"CheckBox1", f.CheckBox1},
-        {"CheckBox2", f.CheckBox2},
-        {"CheckBox3", f.CheckBox3},
-        {"ComboBox1", f.ComboBox1},
-        {"ComboBox2", f.ComboBox2},
-        {"CGauge1", f.CGauge1},
-        {"CGauge2", f.CGauge2},
-        {"ProgressBar1", f.ProgressBar1},
-        {"ProgressBar2", f.ProgressBar2},
-        {"Memo1", f.Memo1},
-    };
-}
-
-TEST_F(MainWindow, NamesEveryControlAsItsMember) {
-    for (const auto& [name, control] : namedControls(*form)) {
-        ASSERT_NE(control, nullptr) << name;
-        EXPECT_EQ(text(control->objectName()), name);
-        EXPECT_EQ(form->findChild<QWidget*>(QString::fromLatin1(name)), control) << name;
-    }
-    EXPECT_EQ(Form1, form.get());
-}
-
+// The design: every control with a place of its own, where it stands.
 struct Placement {
     const char* control;
     const char* page;  // nullptr: on the window itself
@@ -160,38 +86,107 @@ const Placement kPlacements[] = {
     {"Memo1", "Panel3", {8, 8, 385, 177}},
 };
 
+// The captions that stand over a field, and the field.
+const std::pair<const char*, const char*> kCaptionsOverFields[] = {
+    {"Label1", "Edit1"},   {"Label13", "Edit13"},    {"Label14", "Edit14"},
+    {"Label8", "Edit8"},   {"Label16", "Edit16"},    {"Label21", "Edit3"},
+    {"Label22", "Edit4"},  {"Label12", "Edit12"},    {"Label24", "ComboBox1"},
+    {"Label6", "Edit6"},   {"Label23", "Edit17"},    {"Label5", "Edit5"},
+    {"Label9", "Edit9"},   {"Label25", "ComboBox2"}, {"Label7", "Edit7"},
+    {"Label11", "Edit11"}, {"Label15", "Edit15"},    {"Label10", "Edit10"},
+    {"Label2", "Edit2"},   {"Label3", "CGauge1"},    {"Label4", "CGauge2"},
+};
+
+// The captions as long as their text, and where they begin.
+const std::pair<const char*, QPoint> kFreeCaptions[] = {
+    {"Label17", {232, 8}},
+    {"Label19", {8, 144}},
+    {"Label20", {8, 168}},
+};
+
+// Every name of the design, once.
+std::vector<std::string> designNames() {
+    std::vector<std::string> names;
+    for (const Placement& p : kPlacements) {
+        names.emplace_back(p.control);
+    }
+    for (const auto& [caption, field] : kCaptionsOverFields) {
+        names.emplace_back(caption);
+    }
+    for (const auto& [caption, topLeft] : kFreeCaptions) {
+        names.emplace_back(caption);
+    }
+    return names;
+}
+
+// Automation finds each control of the design by its name, and by that
+// name alone.
+TEST_F(MainWindow, NamesEveryControlOfTheDesignOnce) {
+    for (const std::string& name : designNames()) {
+        EXPECT_EQ(form->findChildren<QWidget*>(QString::fromStdString(name)).size(), 1) << name;
+    }
+    EXPECT_EQ(text(form->objectName()), "Form1");
+}
+
 TEST_F(MainWindow, PlacesEveryControlAtItsDesignGeometry) {
     for (const Placement& p : kPlacements) {
-        const auto* control = form->findChild<QWidget*>(QString::fromLatin1(p.control));
-        ASSERT_NE(control, nullptr) << p.control;
-        const QWidget* parent =
-            p.page == nullptr ? form.get() : form->findChild<QWidget*>(QString::fromLatin1(p.page));
-        EXPECT_EQ(control->parentWidget(), parent) << p.control;
-        EXPECT_EQ(control->geometry(), p.geometry) << p.control;
+        const auto* placed = control(*form, p.control);
+        const QWidget* parent = p.page == nullptr ? form.get() : page(p.page);
+        EXPECT_EQ(placed->parentWidget(), parent) << p.control;
+        EXPECT_EQ(placed->geometry(), p.geometry) << p.control;
+    }
+}
+
+TEST_F(MainWindow, KeepsEveryControlInsideItsPage) {
+    for (const char* name : kPages) {
+        const QWidget* shown = page(name);
+        for (const QWidget* placed : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(shown->contentsRect().contains(placed->geometry()))
+                << text(placed->objectName()) << " leaves " << name;
+        }
+    }
+}
+
+// Where a control shows something: a caption by the ink of its text (its
+// box may reach into a neighbour's margin), any other control whole.
+QRect shownRect(const QWidget* placed) {
+    const auto* caption = qobject_cast<const QLabel*>(placed);
+    if (caption == nullptr) {
+        return placed->geometry();
+    }
+    const QFontMetrics metrics(caption->font());
+    const int width = metrics.horizontalAdvance(caption->text());
+    const QRect box = caption->geometry();
+    const int left = caption->alignment() & Qt::AlignHCenter ? box.x() + (box.width() - width) / 2
+                     : caption->alignment() & Qt::AlignRight ? box.right() + 1 - width
+                                                             : box.x();
+    return metrics.tightBoundingRect(caption->text()).translated(left, box.y() + metrics.ascent());
+}
+
+TEST_F(MainWindow, NoTwoControlsOfAPageOverlap) {
+    for (const char* name : kPages) {
+        const QList<QWidget*> placed =
+            page(name)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (qsizetype i = 0; i < placed.size(); ++i) {
+            for (qsizetype j = i + 1; j < placed.size(); ++j) {
+                EXPECT_FALSE(shownRect(placed[i]).intersects(shownRect(placed[j])))
+                    << text(placed[i]->objectName()) << " and " << text(placed[j]->objectName())
+                    << " on " << name;
+            }
+        }
     }
 }
 
 // A caption stands 16 pixels above its field, 13 high, centred on it and at
 // least as wide (wider only where the stand-in font needs it).
 TEST_F(MainWindow, CentresEachCaptionOverItsField) {
-    const std::vector<std::pair<const QLabel*, const QWidget*>> captions = {
-        {form->Label1, form->Edit1},      {form->Label13, form->Edit13},
-        {form->Label14, form->Edit14},    {form->Label8, form->Edit8},
-        {form->Label16, form->Edit16},    {form->Label21, form->Edit3},
-        {form->Label22, form->Edit4},     {form->Label12, form->Edit12},
-        {form->Label24, form->ComboBox1}, {form->Label6, form->Edit6},
-        {form->Label23, form->Edit17},    {form->Label5, form->Edit5},
-        {form->Label9, form->Edit9},      {form->Label25, form->ComboBox2},
-        {form->Label7, form->Edit7},      {form->Label11, form->Edit11},
-        {form->Label15, form->Edit15},    {form->Label10, form->Edit10},
-        {form->Label2, form->Edit2},      {form->Label3, form->CGauge1},
-        {form->Label4, form->CGauge2},
-    };
-    for (const auto& [caption, field] : captions) {
-        const std::string name = text(caption->objectName());
+    for (const auto& [captionName, fieldName] : kCaptionsOverFields) {
+        const QLabel* caption = label(captionName);
+        const QWidget* field = control(*form, fieldName);
+        const std::string name = captionName;
         EXPECT_EQ(caption->parentWidget(), field->parentWidget()) << name;
         EXPECT_EQ(caption->y(), field->y() - 16) << name;
-        EXPECT_EQ(caption->height(), 13) << name;
+        EXPECT_EQ(caption->height(), kCaptionHeight) << name;
         EXPECT_GE(caption->width(), field->width()) << name;
         EXPECT_LE(std::abs(2 * caption->x() + caption->width() - 2 * field->x() - field->width()),
                   1)
@@ -202,101 +197,102 @@ TEST_F(MainWindow, CentresEachCaptionOverItsField) {
 }
 
 TEST_F(MainWindow, SizesTheFreeCaptionsToTheirTexts) {
-    for (const QLabel* caption : {form->Label17, form->Label19, form->Label20}) {
-        EXPECT_EQ(caption->width(), caption->sizeHint().width()) << text(caption->objectName());
+    for (const auto& [name, topLeft] : kFreeCaptions) {
+        const QLabel* caption = label(name);
+        EXPECT_EQ(caption->width(), caption->sizeHint().width()) << name;
+        EXPECT_EQ(caption->pos(), topLeft) << name;
     }
-    EXPECT_EQ(form->Label17->pos(), QPoint(232, 8));
-    EXPECT_EQ(form->Label19->pos(), QPoint(8, 144));
-    EXPECT_EQ(form->Label20->pos(), QPoint(8, 168));
-    EXPECT_TRUE(form->Label18->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(label("Label18")->alignment() & Qt::AlignRight);
 }
 
 TEST_F(MainWindow, ShowsEveryCaptionAsDesigned) {
-    const std::vector<std::pair<const QLabel*, const char*>> labels = {
-        {form->Label1, "Masa"},
-        {form->Label13, "Własna"},
-        {form->Label14, "Wirująca"},
-        {form->Label8, "Nacisk"},
-        {form->Label16, "N/Q"},
-        {form->Label21, "Siłowniki"},
-        {form->Label22, "Średnica"},
-        {form->Label12, "Ciśnienie"},
-        {form->Label24, "Łożyska"},
-        {form->Label6, "Ilość osi"},
-        {form->Label23, "Dźwignia"},
-        {form->Label5, "Przekładnia"},
-        {form->Label9, "Sprawność"},
-        {form->Label25, "Materiał"},
-        {form->Label7, "Klocki/oś"},
-        {form->Label11, "Sprężyna"},
-        {form->Label15, "Nastawiacz"},
-        {form->Label10, "Zapadka"},
-        {form->Label3, "Przewód hamulcowy"},
-        {form->Label4, "Siłownik hamulcowy"},
-        {form->Label17, "Intensywność hamowania:"},
-        {form->Label2, "Prędkość"},
-        {form->Label19, "Postęp"},
-        {form->Label20, "Ogólem"},
+    const std::vector<std::pair<const char*, const char*>> labels = {
+        {"Label1", "Masa"},
+        {"Label13", "Własna"},
+        {"Label14", "Wirująca"},
+        {"Label8", "Nacisk"},
+        {"Label16", "N/Q"},
+        {"Label21", "Siłowniki"},
+        {"Label22", "Średnica"},
+        {"Label12", "Ciśnienie"},
+        {"Label24", "Łożyska"},
+        {"Label6", "Ilość osi"},
+        {"Label23", "Dźwignia"},
+        {"Label5", "Przekładnia"},
+        {"Label9", "Sprawność"},
+        {"Label25", "Materiał"},
+        {"Label7", "Klocki/oś"},
+        {"Label11", "Sprężyna"},
+        {"Label15", "Nastawiacz"},
+        {"Label10", "Zapadka"},
+        {"Label3", "Przewód hamulcowy"},
+        {"Label4", "Siłownik hamulcowy"},
+        {"Label17", "Intensywność hamowania:"},
+        {"Label2", "Prędkość"},
+        {"Label19", "Postęp"},
+        {"Label20", "Ogólem"},
     };
-    for (const auto& [label, caption] : labels) {
-        EXPECT_EQ(text(label->text()), caption) << text(label->objectName());
+    for (const auto& [name, caption] : labels) {
+        EXPECT_EQ(text(label(name)->text()), caption) << name;
     }
     const QStringList tabs = {qs("Pojazd"), qs("Testy"), qs("Wyniki"), qs("Różne")};
-    ASSERT_EQ(form->TabControl1->count(), 4);
+    const auto* strip = control<QTabBar>(*form, "TabControl1");
+    ASSERT_EQ(strip->count(), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(form->TabControl1->tabText(i), tabs[i]);
-        EXPECT_EQ(form->TabControl1->tabRect(i).width(), 92);
+        EXPECT_EQ(strip->tabText(i), tabs[i]);
+        EXPECT_EQ(strip->tabRect(i).width(), 92);
     }
-    EXPECT_EQ(text(form->Button2->text()), "412Za — P");
-    EXPECT_EQ(text(form->Button3->text()), "412Za — Ł");
-    EXPECT_EQ(text(form->Button33->text()), "111A");
-    EXPECT_EQ(text(form->CheckBox3->text()), "R");
-    EXPECT_EQ(text(form->CheckBox2->text()), "Czyść");
-    EXPECT_EQ(text(form->CheckBox1->text()), "Wykres");
-    EXPECT_EQ(form->ComboBox1->itemText(0), qs("Toczne"));
-    EXPECT_EQ(form->ComboBox1->itemText(1), qs("Ślizgowe"));
-    EXPECT_EQ(form->ComboBox2->itemText(0), qs("P10 Bg"));
-    EXPECT_EQ(form->ComboBox2->itemText(1), qs("P10 Bgu"));
+    EXPECT_EQ(text(button("Button2")->text()), "412Za — P");
+    EXPECT_EQ(text(button("Button3")->text()), "412Za — Ł");
+    EXPECT_EQ(text(button("Button33")->text()), "111A");
+    EXPECT_EQ(text(checkBox("CheckBox3")->text()), "R");
+    EXPECT_EQ(text(checkBox("CheckBox2")->text()), "Czyść");
+    EXPECT_EQ(text(checkBox("CheckBox1")->text()), "Wykres");
+    EXPECT_EQ(comboBox("ComboBox1")->itemText(0), qs("Toczne"));
+    EXPECT_EQ(comboBox("ComboBox1")->itemText(1), qs("Ślizgowe"));
+    EXPECT_EQ(comboBox("ComboBox2")->itemText(0), qs("P10 Bg"));
+    EXPECT_EQ(comboBox("ComboBox2")->itemText(1), qs("P10 Bgu"));
 }
 
 TEST_F(MainWindow, AtFirstAppearanceShowsTheVehicleSheetWithItsDefaults) {
-    EXPECT_EQ(form->TabControl1->currentIndex(), 0);
-    EXPECT_FALSE(form->Panel1->isHidden());
-    EXPECT_TRUE(form->Panel2->isHidden());
-    EXPECT_TRUE(form->Panel3->isHidden());
+    EXPECT_EQ(control<QTabBar>(*form, "TabControl1")->currentIndex(), 0);
+    EXPECT_FALSE(page("Panel1")->isHidden());
+    EXPECT_TRUE(page("Panel2")->isHidden());
+    EXPECT_TRUE(page("Panel3")->isHidden());
     for (const SheetFieldInfo& info : sheetFields()) {
-        EXPECT_EQ(text(form->sheetEdit(info.field)->text()), info.defaultText) << info.key;
+        EXPECT_EQ(text(field(info.field)), info.defaultText) << info.key;
     }
-    EXPECT_EQ(text(form->Edit8->text()), "488,8");
-    EXPECT_EQ(text(form->Edit16->text()), "62,3%");
+    EXPECT_EQ(text(edit("Edit8")), "488,8");
+    EXPECT_EQ(text(edit("Edit16")), "62,3%");
     EXPECT_TRUE(showsNormalColours(*form));
-    EXPECT_EQ(text(form->ComboBox1->currentText()), "Toczne");
-    EXPECT_EQ(text(form->ComboBox2->currentText()), "P10 Bg");
-    EXPECT_FALSE(form->CheckBox3->isChecked());
+    EXPECT_EQ(text(comboBox("ComboBox1")->currentText()), "Toczne");
+    EXPECT_EQ(text(comboBox("ComboBox2")->currentText()), "P10 Bg");
+    EXPECT_FALSE(checkBox("CheckBox3")->isChecked());
 }
 
 TEST_F(MainWindow, AtFirstAppearanceShowsTheTestPageAtRest) {
-    EXPECT_EQ(text(form->Edit2->text()), "100");
-    EXPECT_TRUE(form->CheckBox2->isChecked());
-    EXPECT_FALSE(form->CheckBox1->isChecked());
-    EXPECT_EQ(text(form->Label18->text()), "0%");
-    EXPECT_EQ(form->CGauge1->progress(), 500);
-    EXPECT_EQ(form->CGauge1->maxValue(), 1000);
-    EXPECT_EQ(form->CGauge2->progress(), 0);
-    EXPECT_EQ(form->CGauge2->maxValue(), 1000);
-    EXPECT_EQ(text(form->Button1->text()), "Test");
-    EXPECT_TRUE(form->Button1->isEnabled());
-    for (const QProgressBar* bar : {form->ProgressBar1, form->ProgressBar2}) {
+    EXPECT_EQ(text(edit("Edit2")), "100");
+    EXPECT_TRUE(checkBox("CheckBox2")->isChecked());
+    EXPECT_FALSE(checkBox("CheckBox1")->isChecked());
+    EXPECT_EQ(text(label("Label18")->text()), "0%");
+    EXPECT_EQ(gauge(*form, "CGauge1")->progress(), 500);
+    EXPECT_EQ(gauge(*form, "CGauge1")->maxValue(), 1000);
+    EXPECT_EQ(gauge(*form, "CGauge2")->progress(), 0);
+    EXPECT_EQ(gauge(*form, "CGauge2")->maxValue(), 1000);
+    EXPECT_EQ(text(button("Button1")->text()), "Test");
+    EXPECT_TRUE(button("Button1")->isEnabled());
+    for (const char* name : {"ProgressBar1", "ProgressBar2"}) {
+        const QProgressBar* bar = progressBar(*form, name);
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum(), 100);
         EXPECT_EQ(bar->value(), 0);
         EXPECT_FALSE(bar->isEnabled());
     }
-    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
-    EXPECT_TRUE(form->Memo1->isReadOnly());
-    EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(log()->toPlainText().isEmpty());
+    EXPECT_TRUE(log()->isReadOnly());
+    EXPECT_EQ(log()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(log()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(log()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST_F(MainWindow, IsBuiltHiddenWithTheInitialStatusLineAsTitle) {
@@ -317,14 +313,15 @@ TEST_F(MainWindow, HasAFixedClientAreaAndNoMaximizeButton) {
 // "Intensywność hamowania:" and the intensity at its right keep a gap, and
 // the value shows whole, up to three digits.
 TEST_F(MainWindow, TheBrakingIntensityNeverTouchesItsCaption) {
-    const QFontMetrics captionMetrics(form->Label17->font());
-    const int captionEnd =
-        form->Label17->x() + captionMetrics.horizontalAdvance(form->Label17->text());
+    const QLabel* caption = label("Label17");
+    QLabel* intensity = label("Label18");
+    const QFontMetrics captionMetrics(caption->font());
+    const int captionEnd = caption->x() + captionMetrics.horizontalAdvance(caption->text());
     for (const char* value : {"0%", "62%", "100%", "113%", "999%"}) {
-        form->Label18->setText(qs(value));
-        const QFontMetrics metrics(form->Label18->font());
-        const int width = metrics.horizontalAdvance(form->Label18->text());
-        const QRect shown = form->Label18->geometry();
+        intensity->setText(qs(value));
+        const QFontMetrics metrics(intensity->font());
+        const int width = metrics.horizontalAdvance(intensity->text());
+        const QRect shown = intensity->geometry();
         EXPECT_LE(width, shown.width()) << value << " is clipped";
         EXPECT_GE(shown.right() + 1 - width, captionEnd + 3) << value << " touches the caption";
     }
@@ -334,15 +331,15 @@ TEST_F(MainWindow, TheBrakingIntensityNeverTouchesItsCaption) {
 // what they mean, with the unit where there is one.
 TEST_F(MainWindow, ExplainsEveryFieldOfTheVehiclePageInATooltip) {
     for (const SheetFieldInfo& info : sheetFields()) {
-        const QString tip = form->sheetEdit(info.field)->toolTip();
+        const QString tip = field(info.field)->toolTip();
         EXPECT_FALSE(tip.isEmpty()) << info.key;
         EXPECT_EQ(tip, fieldTip(info.field)) << info.key;
     }
-    EXPECT_EQ(form->Edit1->toolTip(), qs("Masa pojazdu z ładunkiem [t]"));
-    EXPECT_TRUE(form->Edit12->toolTip().endsWith(qs("[bar]")));
-    EXPECT_TRUE(form->Edit8->toolTip().contains(qs("[kN]")));
-    EXPECT_TRUE(form->Edit16->toolTip().contains(qs("85 %")));
-    EXPECT_FALSE(form->CheckBox3->toolTip().isEmpty());
+    EXPECT_EQ(edit("Edit1")->toolTip(), qs("Masa pojazdu z ładunkiem [t]"));
+    EXPECT_TRUE(edit("Edit12")->toolTip().endsWith(qs("[bar]")));
+    EXPECT_TRUE(edit("Edit8")->toolTip().contains(qs("[kN]")));
+    EXPECT_TRUE(edit("Edit16")->toolTip().contains(qs("85 %")));
+    EXPECT_FALSE(checkBox("CheckBox3")->toolTip().isEmpty());
 }
 
 TEST_F(MainWindow, IsCentredOnTheDesktopWhenFirstShownAndStaysWhereItIsMoved) {
@@ -363,7 +360,7 @@ TEST_F(MainWindow, DrawsItsTextInAnElevenPixelFontWithThePolishLetters) {
     for (const QChar letter : qs("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ—")) {
         EXPECT_TRUE(metrics.inFont(letter)) << text(QString(letter));
     }
-    EXPECT_EQ(form->Edit16->font(), form->font());
+    EXPECT_EQ(edit("Edit16")->font(), form->font());
 }
 
 TEST_F(MainWindow, KeepsTheDesignKeyboardOrder) {
@@ -373,12 +370,10 @@ TEST_F(MainWindow, KeepsTheDesignKeyboardOrder) {
         "ComboBox2",   "Edit8",   "Edit15",  "Edit16", "Edit17",    "CheckBox3", "Button2",
         "Button33",    "Button3", "Button1", "Edit2",  "CheckBox1", "CheckBox2", "Memo1",
     };
-    std::vector<std::string> named;
-    for (const auto& [name, control] : namedControls(*form)) {
-        named.emplace_back(name);
-    }
+    const std::vector<std::string> named = designNames();
     std::vector<std::string> order;
-    QWidget* widget = form->TabControl1;
+    QWidget* const strip = control(*form, "TabControl1");
+    QWidget* widget = strip;
     do {
         const std::string name = text(widget->objectName());
         if ((widget->focusPolicy() & Qt::TabFocus) &&
@@ -386,18 +381,17 @@ TEST_F(MainWindow, KeepsTheDesignKeyboardOrder) {
             order.push_back(name);
         }
         widget = widget->nextInFocusChain();
-    } while (widget != form->TabControl1 && order.size() < 100);
+    } while (widget != strip && order.size() < 100);
     EXPECT_EQ(order, expected);
 }
 
 TEST_F(MainWindow, EachTabShowsItsOwnPageOnly) {
-    const std::vector<const QWidget*> pages = {form->Panel1, form->Panel2, form->Panel3,
-                                               form->Panel4};
     for (int tab : {3, 1, 2, 0}) {
         clickTab(*form, tab);
-        EXPECT_EQ(form->TabControl1->currentIndex(), tab);
-        for (int page = 0; page < 4; ++page) {
-            EXPECT_EQ(pages[page]->isHidden(), page != tab) << "tab " << tab << ", page " << page;
+        EXPECT_EQ(control<QTabBar>(*form, "TabControl1")->currentIndex(), tab);
+        for (int shown = 0; shown < 4; ++shown) {
+            EXPECT_EQ(page(kPages[shown])->isHidden(), shown != tab)
+                << "tab " << tab << ", page " << shown;
         }
     }
 }
@@ -407,30 +401,30 @@ TEST_F(MainWindow, SwitchingPagesKeepsTheResultsLogAndItsScrollPosition) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     clickTab(*form, 2);
     for (int line = 0; line < 60; ++line) {
-        form->Memo1->appendPlainText(QString::number(line) + qs("\t648,92\t40,22"));
+        log()->appendPlainText(QString::number(line) + qs("\t648,92\t40,22"));
     }
-    QScrollBar* scroll = form->Memo1->verticalScrollBar();
+    QScrollBar* scroll = log()->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 20);
     scroll->setValue(17);
-    const QString log = form->Memo1->toPlainText();
+    const QString lines = log()->toPlainText();
 
     clickTab(*form, 1);
-    EXPECT_TRUE(form->Panel3->isHidden());
+    EXPECT_TRUE(page("Panel3")->isHidden());
     clickTab(*form, 2);
-    EXPECT_FALSE(form->Panel3->isHidden());
-    EXPECT_EQ(form->Memo1->toPlainText(), log);
+    EXPECT_FALSE(page("Panel3")->isHidden());
+    EXPECT_EQ(log()->toPlainText(), lines);
     EXPECT_EQ(scroll->value(), 17);
 }
 
 TEST_F(MainWindow, SwitchingPagesChangesNothingOnThem) {
-    replaceByTyping(form->Edit1, qs("21"));
-    form->Edit2->setText(qs("50"));
+    replaceByTyping(edit("Edit1"), qs("21"));
+    edit("Edit2")->setText(qs("50"));
     clickTab(*form, 1);
     clickTab(*form, 3);
     clickTab(*form, 0);
-    EXPECT_EQ(text(form->Edit1->text()), "21");
-    EXPECT_EQ(text(form->Edit16->text()), "237,3%");
-    EXPECT_EQ(text(form->Edit2->text()), "50");
+    EXPECT_EQ(text(edit("Edit1")), "21");
+    EXPECT_EQ(text(edit("Edit16")), "237,3%");
+    EXPECT_EQ(text(edit("Edit2")), "50");
 }
 
 }  // namespace

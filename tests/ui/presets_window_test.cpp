@@ -13,49 +13,36 @@
 #include <string>
 #include <vector>
 
-#include "filespage.h"
 #include "sheet.h"
+#include "vehiclefiles.h"
 #include "windowtesting.h"
 
 namespace welkor::testing_ui {
 namespace {
 
-using Strings = std::vector<std::string>;
-
-std::string text(const QLineEdit* edit) {
-    return edit->text().toStdString();
-}
-
 // Every change of a sheet field's text, with the results as the window's
 // handler left them at that moment. After noting them it writes a marker into
 // both result fields (which raises nothing), so a recalculation that gives
 // the same results as the one before still shows.
-class SheetChanges {
+class SheetChanges : public SheetTextChanges {
   public:
-    explicit SheetChanges(TForm1& form) : form_(form) {
-        for (const SheetFieldInfo& info : sheetFields()) {
-            QLineEdit* field = form.sheetEdit(info.field);
-            QObject::connect(field, &QLineEdit::textChanged, [this, field] { note(field); });
-        }
-    }
-    Strings seen;
-
-  private:
-    void note(const QLineEdit* field) {
-        std::string line =
-            field->objectName().toStdString() + " " + text(form_.Edit8) + " " + text(form_.Edit16);
-        if (showsHighlightColours(form_)) {
-            line += " highlight";
-        }
-        seen.push_back(line);
-        form_.Edit8->setText(QStringLiteral("-"));
-        form_.Edit16->setText(QStringLiteral("-"));
-    }
-    TForm1& form_;
+    explicit SheetChanges(const QWidget& window)
+        : SheetTextChanges(window, [&window](const QLineEdit& field) {
+              QLineEdit* force = lineEdit(window, "Edit8");
+              QLineEdit* ratio = lineEdit(window, "Edit16");
+              std::string line = text(field.objectName()) + " " + text(force) + " " + text(ratio);
+              if (showsHighlightColours(window)) {
+                  line += " highlight";
+              }
+              force->setText(QStringLiteral("-"));
+              ratio->setText(QStringLiteral("-"));
+              return line;
+          }) {}
 };
 
-QPushButton* button(const TForm1& form, const std::string& key) {
-    return key == "412Za-P" ? form.Button2 : key == "412Za-L" ? form.Button3 : form.Button33;
+// The preset button of a preset, by its key.
+const char* presetButton(const std::string& key) {
+    return key == "412Za-P" ? "Button2" : key == "412Za-L" ? "Button3" : "Button33";
 }
 
 struct PresetOutcome {
@@ -76,51 +63,51 @@ class PresetButton : public WindowTest, public ::testing::WithParamInterface<Pre
 
 TEST_P(PresetButton, OnTheDefaultSheetEndsWithItsOwnResults) {
     const PresetOutcome& p = GetParam();
-    QTest::mouseClick(button(*form, p.key), Qt::LeftButton);
-    EXPECT_EQ(text(form->Edit8), p.force);
-    EXPECT_EQ(text(form->Edit16), p.ratio);
+    click(presetButton(p.key));
+    EXPECT_EQ(text(edit("Edit8")), p.force);
+    EXPECT_EQ(text(edit("Edit16")), p.ratio);
     EXPECT_EQ(showsHighlightColours(*form), p.highlight);
     EXPECT_EQ(showsNormalColours(*form), !p.highlight);
-    EXPECT_EQ(form->CheckBox3->isChecked(), p.rMode);
-    EXPECT_EQ(form->ComboBox1->currentText().toStdString(), "Toczne");
-    EXPECT_EQ(form->ComboBox2->currentText().toStdString(), p.material);
+    EXPECT_EQ(checkBox("CheckBox3")->isChecked(), p.rMode);
+    EXPECT_EQ(comboBox("ComboBox1")->currentText().toStdString(), "Toczne");
+    EXPECT_EQ(comboBox("ComboBox2")->currentText().toStdString(), p.material);
     Strings texts;
     for (const SheetFieldInfo& info : sheetFields()) {
-        texts.push_back(text(form->sheetEdit(info.field)));
+        texts.push_back(text(field(info.field)));
     }
     EXPECT_EQ(texts, p.texts);
 }
 
 // The sheet changed by hand first: the preset asks whether to save it, and
 // is answered "Nie zapisuj".
-void discardTypedWork(TForm1& form) {
-    form.files().askSaveChanges = [](QMessageBox&) { return QMessageBox::Discard; };
+void discardTypedWork(MainWindow& form) {
+    form.vehicleFiles().askSaveChanges = [](QMessageBox&) { return QMessageBox::Discard; };
 }
 
 TEST_P(PresetButton, FromTheOtherStateOfTheListsAndRModeSetsItsOwn) {
     const PresetOutcome& p = GetParam();
     discardTypedWork(*form);
-    form->ComboBox1->setCurrentIndex(1);
-    form->ComboBox2->setCurrentIndex(p.material == std::string("P10 Bg") ? 1 : 0);
-    form->CheckBox3->setChecked(!p.rMode);
-    form->Edit8->setText(QStringLiteral("-"));
-    QTest::mouseClick(button(*form, p.key), Qt::LeftButton);
-    EXPECT_EQ(form->CheckBox3->isChecked(), p.rMode);
-    EXPECT_EQ(form->ComboBox1->currentText().toStdString(), "Toczne");
-    EXPECT_EQ(form->ComboBox2->currentText().toStdString(), p.material);
-    EXPECT_EQ(text(form->Edit8), p.force);
+    comboBox("ComboBox1")->setCurrentIndex(1);
+    comboBox("ComboBox2")->setCurrentIndex(p.material == std::string("P10 Bg") ? 1 : 0);
+    checkBox("CheckBox3")->setChecked(!p.rMode);
+    edit("Edit8")->setText(QStringLiteral("-"));
+    click(presetButton(p.key));
+    EXPECT_EQ(checkBox("CheckBox3")->isChecked(), p.rMode);
+    EXPECT_EQ(comboBox("ComboBox1")->currentText().toStdString(), "Toczne");
+    EXPECT_EQ(comboBox("ComboBox2")->currentText().toStdString(), p.material);
+    EXPECT_EQ(text(edit("Edit8")), p.force);
 }
 
 TEST_P(PresetButton, PressedTwiceChangesNothingTheSecondTime) {
     const PresetOutcome& p = GetParam();
-    QTest::mouseClick(button(*form, p.key), Qt::LeftButton);
-    form->Edit8->setText(qs("typed"));
-    form->Edit16->setText(qs("typed too"));
+    click(presetButton(p.key));
+    edit("Edit8")->setText(qs("typed"));
+    edit("Edit16")->setText(qs("typed too"));
     SheetChanges changes(*form);
-    QTest::mouseClick(button(*form, p.key), Qt::LeftButton);
+    click(presetButton(p.key));
     EXPECT_EQ(changes.seen, Strings{});
-    EXPECT_EQ(text(form->Edit8), "typed");
-    EXPECT_EQ(text(form->Edit16), "typed too");
+    EXPECT_EQ(text(edit("Edit8")), "typed");
+    EXPECT_EQ(text(edit("Edit16")), "typed too");
 }
 
 // Texts by field: Masa, Własna, Wirująca, Siłowniki, Średnica, Ciśnienie,
@@ -162,7 +149,7 @@ using Presets = WindowTest;
 
 TEST_F(Presets, EmptyWagonOnTheDefaultSheetRecalculatesAfterEachOfItsFiveChanges) {
     SheetChanges changes(*form);
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    click("Button2");
     EXPECT_EQ(changes.seen, (Strings{
                                 "Edit1 488,8 237,3% highlight",
                                 "Edit12 502,8 244,1% highlight",
@@ -174,22 +161,22 @@ TEST_F(Presets, EmptyWagonOnTheDefaultSheetRecalculatesAfterEachOfItsFiveChanges
 
 TEST_F(Presets, LoadedWagonOnTheDefaultSheetChangesOnlyPressureRatioAndAdjuster) {
     SheetChanges changes(*form);
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    click("Button3");
     EXPECT_EQ(changes.seen, (Strings{
                                 "Edit12 474,8 60,5%",
                                 "Edit5 474,8 60,5%",
                                 "Edit15 474,8 60,5%",
                             }));
-    EXPECT_EQ(text(form->Edit12), "3,7");
-    EXPECT_EQ(text(form->Edit5), "12");
-    EXPECT_EQ(text(form->Edit15), "2");
+    EXPECT_EQ(text(edit("Edit12")), "3,7");
+    EXPECT_EQ(text(edit("Edit5")), "12");
+    EXPECT_EQ(text(edit("Edit15")), "2");
 }
 
 TEST_F(Presets, AnAxleCountThatDoesNotConvertShowsZeroUntilThePresetWritesIt) {
     discardTypedWork(*form);
-    form->Edit6->setText(qs("x"));
+    edit("Edit6")->setText(qs("x"));
     SheetChanges changes(*form);
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    click("Button2");
     EXPECT_EQ(changes.seen, (Strings{
                                 "Edit1 0 0%",
                                 "Edit12 0 0%",
@@ -201,15 +188,15 @@ TEST_F(Presets, AnAxleCountThatDoesNotConvertShowsZeroUntilThePresetWritesIt) {
 }
 
 TEST_F(Presets, LeaveTheTestPageAlone) {
-    form->Edit2->setText(qs("55"));
-    form->CheckBox1->setChecked(true);
-    form->CheckBox2->setChecked(false);
-    for (QPushButton* preset : {form->Button33, form->Button3, form->Button2}) {
-        QTest::mouseClick(preset, Qt::LeftButton);
+    edit("Edit2")->setText(qs("55"));
+    checkBox("CheckBox1")->setChecked(true);
+    checkBox("CheckBox2")->setChecked(false);
+    for (const char* preset : {"Button33", "Button3", "Button2"}) {
+        click(preset);
     }
-    EXPECT_EQ(text(form->Edit2), "55");
-    EXPECT_TRUE(form->CheckBox1->isChecked());
-    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_EQ(text(edit("Edit2")), "55");
+    EXPECT_TRUE(checkBox("CheckBox1")->isChecked());
+    EXPECT_FALSE(checkBox("CheckBox2")->isChecked());
 }
 
 }  // namespace

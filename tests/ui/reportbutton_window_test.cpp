@@ -43,7 +43,7 @@ class ReportButton : public WindowTest {
         };
     }
 
-    void clickReport() { QTest::mouseClick(form->ButtonReport, Qt::LeftButton); }
+    void clickReport() { click("ButtonReport"); }
 
     QTemporaryDir folder;
     QString path;
@@ -51,16 +51,16 @@ class ReportButton : public WindowTest {
 };
 
 TEST_F(ReportButton, StandsOnThePageRozne) {
-    EXPECT_EQ(form->ButtonReport->parentWidget(), form->Panel4);
-    EXPECT_EQ(form->ButtonReport->text(), qs("Raport PDF…"));
-    EXPECT_EQ(form->ButtonReport->geometry(), QRect(200, 40, 97, 25));
+    EXPECT_EQ(button("ButtonReport")->parentWidget(), page("Panel4"));
+    EXPECT_EQ(button("ButtonReport")->text(), qs("Raport PDF…"));
+    EXPECT_EQ(button("ButtonReport")->geometry(), QRect(200, 40, 97, 25));
 }
 
 TEST_F(ReportButton, OnAFreshWindowRunsTheTestFirstAndSaysSo) {
     clickReport();
     EXPECT_EQ(asked, 1);
     // The run is the one a click on Test makes: the window shows it too.
-    EXPECT_EQ(form->Memo1->toPlainText(), qs("100,00\t648,92\t40,22"));
+    EXPECT_EQ(log()->toPlainText(), qs("100,00\t648,92\t40,22"));
     const auto boxes = takeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, qs(kRunFirstMessage));
@@ -76,11 +76,11 @@ TEST_F(ReportButton, OnAFreshWindowRunsTheTestFirstAndSaysSo) {
 }
 
 TEST_F(ReportButton, ReportsTheLastRunUntilTheSheetChanges) {
-    form->CheckBox1->setChecked(true);
-    form->Edit2->setText(qs("10"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    checkBox("CheckBox1")->setChecked(true);
+    edit("Edit2")->setText(qs("10"));
+    click("Button1");
     // The speed typed after the run is not the run's.
-    form->Edit2->setText(qs("50"));
+    edit("Edit2")->setText(qs("50"));
     clickReport();
     EXPECT_TRUE(takeShownBoxes().empty());
     std::string text = pdfText(path);
@@ -90,7 +90,7 @@ TEST_F(ReportButton, ReportsTheLastRunUntilTheSheetChanges) {
 
     // A changed field makes the last run out of date: the test runs again,
     // now a sweep to 50 km/h.
-    form->Edit1->setText(qs("90"));
+    edit("Edit1")->setText(qs("90"));
     clickReport();
     ASSERT_EQ(takeShownBoxes().size(), 1u);
     text = pdfText(path);
@@ -101,19 +101,19 @@ TEST_F(ReportButton, ReportsTheLastRunUntilTheSheetChanges) {
 }
 
 TEST_F(ReportButton, AListOrTheRCheckBoxIsAChangeOfTheSheetToo) {
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    form->CheckBox3->setChecked(true);
+    click("Button1");
+    checkBox("CheckBox3")->setChecked(true);
     clickReport();
     ASSERT_EQ(takeShownBoxes().size(), 1u);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    form->ComboBox2->setCurrentIndex(1);
+    click("Button1");
+    comboBox("ComboBox2")->setCurrentIndex(1);
     clickReport();
     ASSERT_EQ(takeShownBoxes().size(), 1u);
     EXPECT_NE(pdfText(path).find("P10 Bgu"), std::string::npos);
 }
 
 TEST_F(ReportButton, NamesTheVehicleAfterThePresetLastApplied) {
-    QTest::mouseClick(form->Button33, Qt::LeftButton);
+    click("Button33");
     clickReport();
     ASSERT_EQ(takeShownBoxes().size(), 1u);
     EXPECT_NE(pdfText(path).find("Pojazd: 111A"), std::string::npos);
@@ -122,12 +122,12 @@ TEST_F(ReportButton, NamesTheVehicleAfterThePresetLastApplied) {
 TEST_F(ReportButton, ACancelledDialogWritesNothing) {
     form->askReportPath = [] { return QString(); };
     clickReport();
-    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(log()->toPlainText().isEmpty());
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 TEST_F(ReportButton, AnUnwritablePathShowsTheErrorBoxAndLeavesNoFile) {
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    click("Button1");
     path = folder.filePath(QStringLiteral("brak/raport.pdf"));
     clickReport();
     const auto boxes = takeShownBoxes();

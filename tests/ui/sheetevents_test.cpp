@@ -18,114 +18,107 @@ namespace welkor::testing_ui {
 namespace {
 
 using SheetEvents = WindowTest;
-using Strings = std::vector<std::string>;
-
-std::string text(const QLineEdit* edit) {
-    return edit->text().toStdString();
-}
 
 // The results as they stand after each change of a field's text. Connected
 // after the window's own handler, so it sees what that handler left.
-class ResultsAfterEachChange {
+class ResultsAfterEachChange : public SheetTextChanges {
   public:
-    ResultsAfterEachChange(const TForm1& form, QLineEdit* field) {
-        QObject::connect(field, &QLineEdit::textChanged, [this, &form] {
-            seen.push_back(text(form.Edit8) + " " + text(form.Edit16));
-        });
-    }
-    Strings seen;
+    explicit ResultsAfterEachChange(const QWidget& window)
+        : SheetTextChanges(window, [&window](const QLineEdit&) {
+              return text(lineEdit(window, "Edit8")) + " " + text(lineEdit(window, "Edit16"));
+          }) {}
 };
 
 TEST_F(SheetEvents, TypingIntoTheMassRecalculatesAtEveryKeystroke) {
-    ResultsAfterEachChange results(*form, form->Edit1);
-    replaceByTyping(form->Edit1, qs("21"));
+    ResultsAfterEachChange results(*form);
+    replaceByTyping(edit("Edit1"), qs("21"));
     EXPECT_EQ(results.seen, (Strings{"488,8 2491,4%", "488,8 237,3%"}));
     EXPECT_TRUE(showsHighlightColours(*form));
 }
 
 TEST_F(SheetEvents, EveryRecalculatingFieldRecalculatesWhenTyped) {
     for (const SheetFieldInfo& info : sheetFields()) {
-        form->Edit8->setText(qs("typed"));
-        QLineEdit* field = form->sheetEdit(info.field);
-        const QString before = field->text();
-        typeInto(field, qs(" "));
-        EXPECT_EQ(text(form->Edit8) != "typed", info.recalculates) << info.key;
-        field->setText(before);
+        edit("Edit8")->setText(qs("typed"));
+        QLineEdit* edited = field(info.field);
+        const QString before = edited->text();
+        typeInto(edited, qs(" "));
+        EXPECT_EQ(text(edit("Edit8")) != "typed", info.recalculates) << info.key;
+        edited->setText(before);
     }
 }
 
 TEST_F(SheetEvents, ChangingTheLeverRecalculatesToTheSameResults) {
-    form->Edit8->setText(qs("typed"));
-    form->Edit16->setText(qs("typed%"));
-    replaceByTyping(form->Edit17, qs("2"));
-    EXPECT_EQ(text(form->Edit8), "488,8");
-    EXPECT_EQ(text(form->Edit16), "62,3%");
+    edit("Edit8")->setText(qs("typed"));
+    edit("Edit16")->setText(qs("typed%"));
+    replaceByTyping(edit("Edit17"), qs("2"));
+    EXPECT_EQ(text(edit("Edit8")), "488,8");
+    EXPECT_EQ(text(edit("Edit16")), "62,3%");
     EXPECT_TRUE(showsNormalColours(*form));
 }
 
 TEST_F(SheetEvents, ChangingAListTheRModeOrAnUnreadFieldRecalculatesNothing) {
-    form->Edit8->setText(qs("typed"));
-    form->Edit16->setText(qs("typed%"));
-    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
-    QTest::keyClick(form->ComboBox2, Qt::Key_Down);
-    QTest::mouseClick(form->CheckBox3, Qt::LeftButton);
-    replaceByTyping(form->Edit10, qs("7"));
-    replaceByTyping(form->Edit13, qs("30"));
-    replaceByTyping(form->Edit14, qs("110"));
-    ASSERT_EQ(form->ComboBox1->currentText(), qs("Ślizgowe"));
-    ASSERT_EQ(form->ComboBox2->currentText(), qs("P10 Bgu"));
-    ASSERT_TRUE(form->CheckBox3->isChecked());
-    EXPECT_EQ(text(form->Edit8), "typed");
-    EXPECT_EQ(text(form->Edit16), "typed%");
+    edit("Edit8")->setText(qs("typed"));
+    edit("Edit16")->setText(qs("typed%"));
+    QTest::keyClick(comboBox("ComboBox1"), Qt::Key_Down);
+    QTest::keyClick(comboBox("ComboBox2"), Qt::Key_Down);
+    QTest::mouseClick(checkBox("CheckBox3"), Qt::LeftButton);
+    replaceByTyping(edit("Edit10"), qs("7"));
+    replaceByTyping(edit("Edit13"), qs("30"));
+    replaceByTyping(edit("Edit14"), qs("110"));
+    ASSERT_EQ(comboBox("ComboBox1")->currentText(), qs("Ślizgowe"));
+    ASSERT_EQ(comboBox("ComboBox2")->currentText(), qs("P10 Bgu"));
+    ASSERT_TRUE(checkBox("CheckBox3")->isChecked());
+    EXPECT_EQ(text(edit("Edit8")), "typed");
+    EXPECT_EQ(text(edit("Edit16")), "typed%");
 }
 
 // The result fields are read-only: typing changes nothing, and what a
 // program writes into them stays until a click recalculates.
 TEST_F(SheetEvents, TheResultFieldsAreReadOnly) {
-    EXPECT_TRUE(form->Edit8->isReadOnly());
-    EXPECT_TRUE(form->Edit16->isReadOnly());
-    replaceByTyping(form->Edit8, qs("abc"));
-    replaceByTyping(form->Edit16, qs("xyz"));
-    EXPECT_EQ(text(form->Edit8), "488,8");
-    EXPECT_EQ(text(form->Edit16), "62,3%");
+    EXPECT_TRUE(edit("Edit8")->isReadOnly());
+    EXPECT_TRUE(edit("Edit16")->isReadOnly());
+    replaceByTyping(edit("Edit8"), qs("abc"));
+    replaceByTyping(edit("Edit16"), qs("xyz"));
+    EXPECT_EQ(text(edit("Edit8")), "488,8");
+    EXPECT_EQ(text(edit("Edit16")), "62,3%");
 }
 
 TEST_F(SheetEvents, TextWrittenIntoAResultFieldStaysUntilAClickIntoItRecalculates) {
-    form->Edit8->setText(qs("abc"));
-    form->Edit16->setText(qs("xyz"));
-    EXPECT_EQ(text(form->Edit8), "abc");
-    EXPECT_EQ(text(form->Edit16), "xyz");
-    QTest::mouseClick(form->Edit8, Qt::LeftButton);
-    EXPECT_EQ(text(form->Edit8), "488,8");
-    EXPECT_EQ(text(form->Edit16), "62,3%");
+    edit("Edit8")->setText(qs("abc"));
+    edit("Edit16")->setText(qs("xyz"));
+    EXPECT_EQ(text(edit("Edit8")), "abc");
+    EXPECT_EQ(text(edit("Edit16")), "xyz");
+    QTest::mouseClick(edit("Edit8"), Qt::LeftButton);
+    EXPECT_EQ(text(edit("Edit8")), "488,8");
+    EXPECT_EQ(text(edit("Edit16")), "62,3%");
 
-    form->Edit16->setText(qs("xyz"));
-    QTest::mouseClick(form->Edit16, Qt::LeftButton);
-    EXPECT_EQ(text(form->Edit16), "62,3%");
+    edit("Edit16")->setText(qs("xyz"));
+    QTest::mouseClick(edit("Edit16"), Qt::LeftButton);
+    EXPECT_EQ(text(edit("Edit16")), "62,3%");
 }
 
 TEST_F(SheetEvents, ARightClickIntoAResultFieldRecalculatesNothing) {
-    form->Edit8->setText(qs("abc"));
-    QTest::mouseClick(form->Edit8, Qt::RightButton);
-    EXPECT_EQ(text(form->Edit8), "abc");
+    edit("Edit8")->setText(qs("abc"));
+    QTest::mouseClick(edit("Edit8"), Qt::RightButton);
+    EXPECT_EQ(text(edit("Edit8")), "abc");
 }
 
-bool isMarked(const TForm1& form, const QLineEdit* edit) {
+bool isMarked(const QWidget& form, const QLineEdit* edit) {
     return edit->palette().color(QPalette::Base) != form.palette().color(QPalette::Base);
 }
 
 // A fallback "0%" says nothing about the ratio: normal colours, however
 // high the last ratio was.
 TEST_F(SheetEvents, AFailedCalculationShowsZeroInTheNormalColours) {
-    replaceByTyping(form->Edit1, qs("21"));
+    replaceByTyping(edit("Edit1"), qs("21"));
     ASSERT_TRUE(showsHighlightColours(*form));
-    replaceByTyping(form->Edit12, qs("x"));
-    EXPECT_EQ(text(form->Edit8), "0");
-    EXPECT_EQ(text(form->Edit16), "0%");
+    replaceByTyping(edit("Edit12"), qs("x"));
+    EXPECT_EQ(text(edit("Edit8")), "0");
+    EXPECT_EQ(text(edit("Edit16")), "0%");
     EXPECT_TRUE(showsNormalColours(*form));
-    replaceByTyping(form->Edit1, qs("80"));
-    replaceByTyping(form->Edit12, qs("3,8"));
-    EXPECT_EQ(text(form->Edit16), "62,3%");
+    replaceByTyping(edit("Edit1"), qs("80"));
+    replaceByTyping(edit("Edit12"), qs("3,8"));
+    EXPECT_EQ(text(edit("Edit16")), "62,3%");
     EXPECT_TRUE(showsNormalColours(*form));
 }
 
@@ -147,27 +140,27 @@ class FailedFieldMark : public WindowTest, public ::testing::WithParamInterface<
 // tooltip return.
 TEST_P(FailedFieldMark, MarksTheFieldUntilItConvertsAgain) {
     const FailedField& f = GetParam();
-    QLineEdit* edit = form->sheetEdit(f.field);
-    const QString text = edit->text();
-    const QString tip = edit->toolTip();
+    QLineEdit* failed = field(f.field);
+    const QString typed = failed->text();
+    const QString tip = failed->toolTip();
     ASSERT_FALSE(tip.isEmpty());
-    replaceByTyping(edit, qs(f.text));
-    ASSERT_EQ(form->Edit16->text(), qs("0%"));
-    EXPECT_TRUE(isMarked(*form, edit));
-    const QColor marked = edit->palette().color(QPalette::Base);
+    replaceByTyping(failed, qs(f.text));
+    ASSERT_EQ(edit("Edit16")->text(), qs("0%"));
+    EXPECT_TRUE(isMarked(*form, failed));
+    const QColor marked = failed->palette().color(QPalette::Base);
     EXPECT_GT(marked.red(), marked.green()) << "not red";
     EXPECT_GT(marked.lightness(), 160) << "not light";
-    EXPECT_EQ(edit->toolTip().toStdString(), f.message);
+    EXPECT_EQ(failed->toolTip().toStdString(), f.message);
     for (const SheetFieldInfo& info : sheetFields()) {
         if (info.field != f.field) {
-            EXPECT_FALSE(isMarked(*form, form->sheetEdit(info.field))) << info.key;
+            EXPECT_FALSE(isMarked(*form, field(info.field))) << info.key;
         }
     }
 
-    replaceByTyping(edit, text);
-    EXPECT_EQ(form->Edit16->text(), qs("62,3%"));
-    EXPECT_FALSE(isMarked(*form, edit));
-    EXPECT_EQ(edit->toolTip(), tip);
+    replaceByTyping(failed, typed);
+    EXPECT_EQ(edit("Edit16")->text(), qs("62,3%"));
+    EXPECT_FALSE(isMarked(*form, failed));
+    EXPECT_EQ(failed->toolTip(), tip);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,12 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // One field is marked at a time: the one the last calculation failed on.
 TEST_F(SheetEvents, TheMarkFollowsTheFieldThatFailed) {
-    replaceByTyping(form->Edit12, qs("x"));
-    ASSERT_TRUE(isMarked(*form, form->Edit12));
-    replaceByTyping(form->Edit12, qs("3,8"));
-    replaceByTyping(form->Edit1, qs("0"));
-    EXPECT_FALSE(isMarked(*form, form->Edit12));
-    EXPECT_TRUE(isMarked(*form, form->Edit1));
+    replaceByTyping(edit("Edit12"), qs("x"));
+    ASSERT_TRUE(isMarked(*form, edit("Edit12")));
+    replaceByTyping(edit("Edit12"), qs("3,8"));
+    replaceByTyping(edit("Edit1"), qs("0"));
+    EXPECT_FALSE(isMarked(*form, edit("Edit12")));
+    EXPECT_TRUE(isMarked(*form, edit("Edit1")));
 }
 
 }  // namespace

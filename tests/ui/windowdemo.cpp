@@ -7,29 +7,33 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QStringList>
+#include <QTabBar>
 
 #include <clocale>
 #include <cstdio>
 
 #include "mainwindow.h"
-#include "tabstrip.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    welkor::TForm1 form;
+    welkor::MainWindow form;
+    // The controls by their design names, as automation finds them.
+    const auto press = [&form](const char* name) {
+        form.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+    };
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--page") && i + 1 < args.size()) {
-            form.TabControl1->setCurrentIndex(args[++i].toInt());
+            form.findChild<QTabBar*>(QStringLiteral("TabControl1"))
+                ->setCurrentIndex(args[++i].toInt());
         } else if (args[i] == QLatin1String("--run")) {
-            form.Button1->click();
+            press("Button1");
         } else if (args[i] == QLatin1String("--preset") && i + 1 < args.size()) {
             const QString key = args[++i];
-            QPushButton* button = key == QLatin1String("412Za-P")   ? form.Button2
-                                  : key == QLatin1String("412Za-L") ? form.Button3
-                                                                    : form.Button33;
-            button->click();
+            press(key == QLatin1String("412Za-P")   ? "Button2"
+                  : key == QLatin1String("412Za-L") ? "Button3"
+                                                    : "Button33");
         } else {
             std::fprintf(stderr, "usage: %s [--page N] [--run] [--preset KEY]\n", argv[0]);
             return 2;

@@ -2,12 +2,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
-#include "tabstrip.h"
+#include "chartwindow.h"
+#include "needlegauge.h"
+#include "vehiclepage.h"
 
 namespace welkor::testing_ui {
 
@@ -40,6 +50,61 @@ void closeModal() {
 
 }  // namespace
 
+std::string text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
+
+QLineEdit* lineEdit(const QWidget& window, const char* name) {
+    return control<QLineEdit>(window, name);
+}
+
+QLineEdit* sheetEdit(const QWidget& window, SheetField field) {
+    return lineEdit(window, sheetFieldObjectName(field));
+}
+
+QPushButton* button(const QWidget& window, const char* name) {
+    return control<QPushButton>(window, name);
+}
+
+QCheckBox* checkBox(const QWidget& window, const char* name) {
+    return control<QCheckBox>(window, name);
+}
+
+QComboBox* comboBox(const QWidget& window, const char* name) {
+    return control<QComboBox>(window, name);
+}
+
+QLabel* label(const QWidget& window, const char* name) {
+    return control<QLabel>(window, name);
+}
+
+QProgressBar* progressBar(const QWidget& window, const char* name) {
+    return control<QProgressBar>(window, name);
+}
+
+NeedleGauge* gauge(const QWidget& window, const char* name) {
+    return control<NeedleGauge>(window, name);
+}
+
+QPlainTextEdit* resultsLog(const QWidget& window) {
+    return control<QPlainTextEdit>(window, "Memo1");
+}
+
+QChartView* chartView(const ChartWindow& window) {
+    return control<QChartView>(window, "ChartView");
+}
+
+Strings logLines(const QWidget& window) {
+    Strings lines;
+    const QString log = resultsLog(window)->toPlainText();
+    if (!log.isEmpty()) {
+        for (const QString& line : log.split(u'\n')) {
+            lines.push_back(text(line));
+        }
+    }
+    return lines;
+}
+
 void startMessageBoxWatchdog() {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
@@ -67,21 +132,40 @@ void replaceByTyping(QLineEdit* edit, const QString& text) {
     typeInto(edit, text);
 }
 
-void clickTab(TForm1& form, int index) {
-    QTest::mouseClick(form.TabControl1, Qt::LeftButton, Qt::NoModifier,
-                      form.TabControl1->tabRect(index).center());
+void clickTab(QWidget& window, int index) {
+    auto* tabs = control<QTabBar>(window, "TabControl1");
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
 }
 
-bool showsHighlightColours(const TForm1& form) {
-    const QPalette& field = form.Edit16->palette();
-    return field.color(QPalette::Base) == form.palette().color(QPalette::Highlight) &&
-           field.color(QPalette::Text) == form.palette().color(QPalette::HighlightedText);
+void clickButton(QWidget& window, const char* name) {
+    QTest::mouseClick(button(window, name), Qt::LeftButton);
 }
 
-bool showsNormalColours(const TForm1& form) {
-    const QPalette& field = form.Edit16->palette();
-    return field.color(QPalette::Base) == form.palette().color(QPalette::Base) &&
-           field.color(QPalette::Text) == form.palette().color(QPalette::Text);
+bool showsHighlightColours(const QWidget& window) {
+    const QPalette& field = lineEdit(window, "Edit16")->palette();
+    return field.color(QPalette::Base) == window.palette().color(QPalette::Highlight) &&
+           field.color(QPalette::Text) == window.palette().color(QPalette::HighlightedText);
+}
+
+bool showsNormalColours(const QWidget& window) {
+    const QPalette& field = lineEdit(window, "Edit16")->palette();
+    return field.color(QPalette::Base) == window.palette().color(QPalette::Base) &&
+           field.color(QPalette::Text) == window.palette().color(QPalette::Text);
+}
+
+SheetTextChanges::SheetTextChanges(const QWidget& window,
+                                   std::function<std::string(const QLineEdit&)> note) {
+    for (const SheetFieldInfo& info : sheetFields()) {
+        const QLineEdit* field = sheetEdit(window, info.field);
+        connections_.push_back(QObject::connect(
+            field, &QLineEdit::textChanged, [this, field, note] { seen.push_back(note(*field)); }));
+    }
+}
+
+SheetTextChanges::~SheetTextChanges() {
+    for (const QMetaObject::Connection& connection : connections_) {
+        QObject::disconnect(connection);
+    }
 }
 
 void WindowTest::TearDown() {

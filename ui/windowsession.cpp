@@ -1,0 +1,109 @@
+#include "windowsession.h"
+
+namespace welkor {
+
+WindowSession::WindowSession(char decimalSeparator) : sheet_(decimalSeparator) {
+    sheetStarted();
+}
+
+void WindowSession::setSheetText(SheetField field, const std::string& text) {
+    sheet_.setText(field, text);
+    sheetChanged();
+}
+
+void WindowSession::setBearingIndex(int index) {
+    sheet_.setBearingIndex(index);
+    sheetChanged();
+}
+
+void WindowSession::setMaterialIndex(int index) {
+    sheet_.setMaterialIndex(index);
+    sheetChanged();
+}
+
+void WindowSession::setRMode(bool on) {
+    sheet_.setRMode(on);
+    sheetChanged();
+}
+
+QString WindowSession::vehicleName() const {
+    if (!filePath_.isEmpty()) {
+        return vehicleNameOfPath(filePath_);
+    }
+    if (!presetCaption_.isEmpty()) {
+        return presetCaption_;
+    }
+    return QStringLiteral("bez nazwy");
+}
+
+bool WindowSession::vehicleModified() const {
+    if (!filePath_.isEmpty()) {
+        return stored_ && *stored_ != document();
+    }
+    return started_ && *started_ != sheetContents();
+}
+
+VehicleDocument WindowSession::document() const {
+    return documentOf(sheet_, testPage_, decimalSeparator());
+}
+
+void WindowSession::presetApplied(const QString& caption) {
+    presetCaption_ = caption;
+    sheetStarted();
+}
+
+void WindowSession::vehicleCleared() {
+    filePath_.clear();
+    presetCaption_.clear();
+    stored_.reset();
+    sheetStarted();
+}
+
+void WindowSession::fileOpened(const QString& path) {
+    filePath_ = path;
+    presetCaption_.clear();
+    stored_ = document();
+}
+
+void WindowSession::fileSaved(const QString& path, const VehicleDocument& document) {
+    filePath_ = path;
+    stored_ = document;
+}
+
+void WindowSession::beginRun() {
+    lastRunPage_ = testPage_;
+    reportFresh_ = true;
+}
+
+void WindowSession::logRun(bool clearedLog) {
+    lastRunClearedLog_ = clearedLog;
+    if (clearedLog) {
+        loggedRuns_.clear();
+    }
+    const std::optional<RunEnd>& end = runRecord_.end;
+    loggedRuns_.push_back({sheetValuesOf(sheet_), lastRunPage_.sweep,
+                           end ? end->stops : std::vector<StopRecord>{}, vehicleName(),
+                           end ? end->stoppedAtStartMs : std::nullopt});
+}
+
+VehicleReport WindowSession::report() const {
+    return recordedVehicleReport(vehicleName().toStdString(), sheet_, sheet_.result(), lastRunPage_,
+                                 runRecord_, decimalSeparator());
+}
+
+SheetContents WindowSession::sheetContents() const {
+    SheetContents contents;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        contents.texts[static_cast<std::size_t>(info.field)] = sheet_.text(info.field);
+    }
+    contents.bearingIndex = sheet_.bearingIndex();
+    contents.materialIndex = sheet_.materialIndex();
+    contents.rMode = sheet_.rMode();
+    return contents;
+}
+
+void WindowSession::sheetStarted() {
+    started_ = sheetContents();
+}
+
+}  // namespace welkor
