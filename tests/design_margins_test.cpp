@@ -19,11 +19,7 @@ namespace {
 
 using testing_support::printed;
 
-std::string bits(Extended value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%La", value);
-    return text;
-}
+using testing_support::bits;
 
 std::string bitsOf(const std::vector<Extended>& values) {
     std::string text;

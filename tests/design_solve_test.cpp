@@ -21,12 +21,7 @@ namespace {
 
 using testing_support::printed;
 
-// A figure's bits: equal texts, equal figures to the last bit.
-std::string bits(Extended value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%La", value);
-    return text;
-}
+using testing_support::bits;
 
 // The figures a solve meets, each also computed forwards below by the path
 // the window and the tool take: the sheet's texts read as they stand.

@@ -22,6 +22,14 @@ inline std::string printed(long double value, int digits) {
     return buffer;
 }
 
+// An extended value in hexadecimal: equal texts, equal figures to the last
+// bit.
+inline std::string bits(long double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%La", value);
+    return text;
+}
+
 // Every quantity of a model state, in hexadecimal: equal texts, equal bits.
 inline std::string stateBits(const ModelState& s) {
     char text[256];
