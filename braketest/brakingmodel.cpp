@@ -186,6 +186,24 @@ struct Stretch {
     long long stepsAtFault = 0;
 };
 
+// A watched step that faulted, taken again operation by operation from
+// `before`: raises the error of the first operation that faults, the stop
+// standing where it stood before that step. Kept out of the stretch loop:
+// made into it, the checked step crowded the loop, and a watched step took
+// about 1.6 times as long as a plain one.
+template <int Material, bool RMode, bool Gradient>
+[[gnu::noinline, gnu::cold, noreturn]] void raiseStepFault(
+    Stretch& stretch, const ModelState& before, long long steps, const FixedQuantities& q,
+    const StepInputs& in, Extended bearingFactor) {
+    stretch.stateAtFault = before;
+    stretch.stepsAtFault = steps;
+    advance<CheckedArithmetic, Material, RMode, Gradient>(before, q, in, bearingFactor);
+    // A flag that no operation of the step raised as a fault cannot leave a
+    // stored value non-finite; should one do so all the same, it is an
+    // invalid operation.
+    throw FloatError(FloatFault::InvalidOperation);
+}
+
 // Takes the steps of `stretch` until its target, the end of the stop, or a
 // state that repeats, with plain arithmetic: no check per operation, only
 // the sticky fault flags looked at once at the end. When a fault was
@@ -219,15 +237,13 @@ void runStretch(Stretch& stretch) {
             const ModelState next =
                 advance<Plain, Material, RMode, Gradient>(s, q, in, bearingFactor);
             if constexpr (Watched) {
-                if (!allFinite(next)) [[unlikely]] {
-                    // The step faulted: taken again operation by operation,
-                    // it raises its error.
-                    stretch.stateAtFault = s;
-                    stretch.stepsAtFault = steps;
-                    advance<CheckedArithmetic, Material, RMode, Gradient>(s, q, in, bearingFactor);
-                    throw FloatError(FloatFault::InvalidOperation);
-                }
+                // The watcher's copies are the ones looked at: the loop's
+                // own states never have their address taken.
                 const ModelState before = s, after = next;
+                if (!allFinite(after)) [[unlikely]] {
+                    raiseStepFault<Material, RMode, Gradient>(stretch, before, steps, q, in,
+                                                              bearingFactor);
+                }
                 stretch.watcher->stepTaken(before, after);
             }
             rose = !(next.speedMs < s.speedMs);
