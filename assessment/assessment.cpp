@@ -16,8 +16,8 @@ const std::array<AssessmentFlagInfo, 2> kFlags = {{
      "Wymagana przyczepność powyżej granicy przyczepności"},
 }};
 
-// Where the assessment stands, for the error it may end with.
-struct Progress {
+// Where the assessment stands: what an error that ends it came from.
+struct Place {
     AssessmentErrorSource source;
     std::optional<SheetField> inputsField;  // the first step input that did not convert
 };
@@ -50,14 +50,14 @@ void runToEnd(BrakingModel& model, StepWatcher* watcher, const std::atomic<bool>
 // Runs the stop from `speedKmh`; on an error, says where it came from (the
 // speed stays named until the caller is done with the stop).
 void runStop(BrakingModel& model, int speedKmh, StepWatcher* watcher, Extended gradientPerMille,
-             Progress& progress, const std::atomic<bool>* cancelled) {
-    progress.source.speedKmh = speedKmh;
+             Place& place, const std::atomic<bool>* cancelled) {
+    place.source.speedKmh = speedKmh;
     model.startStop(startSpeedOf(speedKmh));
     try {
         runToEnd(model, watcher, cancelled);
     } catch (const WelkorError& e) {
         if (e.kind() == ErrorKind::Conversion) {
-            progress.source.field = progress.inputsField;
+            place.source.field = place.inputsField;
         }
         if (e.kind() == ErrorKind::StopDoesNotEnd && gradientPerMille < 0) {
             throw runawayError(gradientPerMille, speedKmh);
@@ -75,35 +75,34 @@ struct ReadVehicle {
 };
 
 ReadVehicle readVehicle(const SheetNumbers& sheet, const AssessmentConditions& conditions,
-                        int firstSpeedKmh, Progress& progress, const std::atomic<bool>* cancelled) {
+                        int firstSpeedKmh, Place& place, const std::atomic<bool>* cancelled) {
     ReadVehicle read;
-    read.vehicle =
-        assessmentStopVehicle(sheet, conditions.gradientPerMille, &progress.source.field);
-    readStepInputs(sheet, &progress.inputsField);
+    read.vehicle = assessmentStopVehicle(sheet, conditions.gradientPerMille, &place.source.field);
+    readStepInputs(sheet, &place.inputsField);
     try {
         read.axle = readAxleQuantities(sheet, read.vehicle.fixed);
     } catch (const WelkorError&) {
         BrakingModel model(read.vehicle.fixed, read.vehicle.inputs);
-        runStop(model, firstSpeedKmh, nullptr, conditions.gradientPerMille, progress, cancelled);
-        progress.source.speedKmh.reset();
-        progress.source.field = SheetField::Mass;
+        runStop(model, firstSpeedKmh, nullptr, conditions.gradientPerMille, place, cancelled);
+        place.source.speedKmh.reset();
+        place.source.field = SheetField::Mass;
         throw;
     }
     return read;
 }
 
 AssessedStop assessStop(const ReadVehicle& read, int speedKmh, LambdaCurve curve,
-                        Extended gradientPerMille, Progress& progress,
+                        Extended gradientPerMille, Place& place,
                         const std::atomic<bool>* cancelled) {
     BrakingModel model(read.vehicle.fixed, read.vehicle.inputs);
     StopFiguresWatcher watcher(read.axle);
-    runStop(model, speedKmh, &watcher, gradientPerMille, progress, cancelled);
+    runStop(model, speedKmh, &watcher, gradientPerMille, place, cancelled);
     AssessedStop stop;
     stop.speedKmh = speedKmh;
     stop.end = model.state();
     stop.record = {startSpeedOf(speedKmh), stop.end.distanceM, stop.end.timeS, model.stepsInStop()};
     stop.lambdaPercent = lambdaPercent(*lambdaCurveRow(speedKmh), curve, stop.end.distanceM);
-    progress.source.speedKmh.reset();
+    place.source.speedKmh.reset();
     stop.figures = watcher.figures();
     return stop;
 }
@@ -148,9 +147,9 @@ StopVehicle assessmentStopVehicle(const SheetNumbers& sheet, Extended gradientPe
 
 VehicleAssessment assessVehicle(const SheetNumbers& sheet, const AssessmentConditions& conditions,
                                 AssessmentErrorSource* source, const std::atomic<bool>* cancelled) {
-    Progress progress;
+    Place place;
     try {
-        checkConditions(conditions, &progress.source.condition);
+        checkConditions(conditions, &place.source.condition);
         const std::vector<int> speeds = assessedSpeedsKmh(conditions);
         VehicleAssessment result;
 
@@ -162,11 +161,10 @@ VehicleAssessment assessVehicle(const SheetNumbers& sheet, const AssessmentCondi
             result.staticBrake = StaticFigures{statics.forceKn, statics.ratioPercent};
         }
 
-        const ReadVehicle read =
-            readVehicle(sheet, conditions, speeds.front(), progress, cancelled);
+        const ReadVehicle read = readVehicle(sheet, conditions, speeds.front(), place, cancelled);
         for (int speed : speeds) {
             result.stops.push_back(assessStop(read, speed, conditions.curve,
-                                              conditions.gradientPerMille, progress, cancelled));
+                                              conditions.gradientPerMille, place, cancelled));
         }
 
         result.lambdaMin = *firstLargest(result.stops, [](const AssessedStop& s) {
@@ -204,7 +202,7 @@ VehicleAssessment assessVehicle(const SheetNumbers& sheet, const AssessmentCondi
         return result;
     } catch (const WelkorError&) {
         if (source != nullptr) {
-            *source = progress.source;
+            *source = place.source;
         }
         throw;
     }
@@ -212,11 +210,11 @@ VehicleAssessment assessVehicle(const SheetNumbers& sheet, const AssessmentCondi
 
 void sampleAssessedStop(const SheetNumbers& sheet, const AssessmentConditions& conditions,
                         int speedKmh, const std::function<void(const DemandSample&)>& take) {
-    Progress progress;
-    const ReadVehicle read = readVehicle(sheet, conditions, speedKmh, progress, nullptr);
+    Place place;
+    const ReadVehicle read = readVehicle(sheet, conditions, speedKmh, place, nullptr);
     BrakingModel model(read.vehicle.fixed, read.vehicle.inputs);
     DemandSampler sampler(read.axle, take);
-    runStop(model, speedKmh, &sampler, conditions.gradientPerMille, progress, nullptr);
+    runStop(model, speedKmh, &sampler, conditions.gradientPerMille, place, nullptr);
 }
 
 }  // namespace welkor

@@ -22,7 +22,7 @@
 
 namespace welkor {
 
-// What the figures of a stop divide by, per axle (t).
+// What the figures of a stop take of the vehicle besides the model's state.
 struct AxleQuantities {
     // The model's stored counts, as the step uses them.
     Extended axles = 0;
@@ -42,14 +42,15 @@ AxleQuantities readAxleQuantities(const SheetNumbers& sheet, const FixedQuantiti
 // the vehicle alike.
 inline constexpr Extended kAdhesionGravity = 9.81;
 
-// The largest τ of a stop, at the first step where it occurs.
+// The largest τ of a stop and its step (the first of equal ones, compared
+// before the division that all steps share).
 struct TauPeak {
     Extended tau = 0;
     float speedMs = 0;  // the stored speed at the start of that step
     long long step = 0;
 };
 
-// The largest braking power per wheel, at the first step where it occurs.
+// The largest braking power per wheel and its step, found as τ's.
 struct PowerPeak {
     Extended perWheelKw = 0;
     float speedMs = 0;  // the stored speed at the start of that step
