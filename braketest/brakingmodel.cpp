@@ -1,7 +1,7 @@
 #include "brakingmodel.h"
 
 #include <cfenv>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "units.h"
@@ -164,10 +164,19 @@ template <class A, int Material, bool RMode, bool Gradient>
     return s;
 }
 
-bool allFinite(const ModelState& s) {
-    return std::isfinite(s.pipeBar) && std::isfinite(s.cylinderBar) && std::isfinite(s.speedMs) &&
-           std::isfinite(s.distanceM) && std::isfinite(s.timeS) && std::isfinite(s.blockForceKn) &&
-           std::isfinite(s.friction);
+// A stored single is finite unless all its exponent bits are set: a look at
+// the bits, made into the watched loop, costs a fraction of a call of
+// std::isfinite for each quantity.
+[[gnu::always_inline]] inline bool finiteSingle(float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x7f800000u) != 0x7f800000u;
+}
+
+[[gnu::always_inline]] inline bool allFinite(const ModelState& s) {
+    return finiteSingle(s.pipeBar) && finiteSingle(s.cylinderBar) && finiteSingle(s.speedMs) &&
+           finiteSingle(s.distanceM) && finiteSingle(s.timeS) && finiteSingle(s.blockForceKn) &&
+           finiteSingle(s.friction);
 }
 
 // A stretch of steps to take, and where it ended.
