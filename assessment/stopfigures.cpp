@@ -15,7 +15,7 @@ constexpr Extended kKjPerMj = 1000;
 // arithmetic, in the order the definitions are written.
 
 // Braking force of one axle: F × μ × blocks per axle, 0 when F ≤ 0.
-inline Extended axleBrakingKn(const ModelState& after, Extended blocksPerAxle) {
+inline Extended axleBrakingKn(const ModelState& after, float blocksPerAxle) {
     return after.blockForceKn > 0
                ? static_cast<Extended>(after.blockForceKn) * after.friction * blocksPerAxle
                : 0;

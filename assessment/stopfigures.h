@@ -25,8 +25,8 @@ namespace welkor {
 // What the figures of a stop take of the vehicle besides the model's state.
 struct AxleQuantities {
     // The model's stored counts, as the step uses them.
-    Extended axles = 0;
-    Extended blocksPerAxle = 0;
+    float axles = 0;
+    float blocksPerAxle = 0;
     Extended axleMassT = 0;      // "Masa" ÷ axles: the mass an axle carries to the rail
     Extended rotatingMassT = 0;  // ("Wirująca" − 100) ÷ 100 × "Własna" ÷ axles
 };
@@ -104,8 +104,10 @@ class StopFiguresWatcher final : public StepWatcher {
 
     void sumUpPending();
 
-    Extended blocksPerAxle_;
-    Extended axles_;
+    // Singles, as the model stores them: the loop multiplies by them
+    // straight from memory, which an extended value cannot be.
+    float blocksPerAxle_;
+    float axles_;
     Extended rotatingMassT_;
     Extended tauDivisor_;    // m_axle × g
     Extended wheelDivisor_;  // 2 × axles
