@@ -28,8 +28,8 @@ namespace welkor {
 struct AssessedStop {
     int speedKmh = 0;
     // Start speed (startSpeedOf the speed), stopping distance and time,
-    // steps: the stored figures, as a brake test of that speed logs them
-    // on the level.
+    // steps: the stored figures; on the level those a brake test from that
+    // speed logs.
     StopRecord record{};
     ModelState end;  // the state the stop ended in
     Extended lambdaPercent = 0;

@@ -1,5 +1,6 @@
 #include "stopfigures.h"
 
+#include <limits>
 #include <utility>
 
 namespace welkor {
@@ -55,54 +56,66 @@ StopFiguresWatcher::StopFiguresWatcher(const AxleQuantities& axle)
       axles_(axle.axles),
       rotatingMassT_(axle.rotatingMassT),
       tauDivisor_(axle.axleMassT * kAdhesionGravity),
-      wheelDivisor_(kTwo * axle.axles),
-      tauDivisorPositive_(tauDivisor_ > 0),
-      wheelDivisorPositive_(wheelDivisor_ > 0) {}
+      wheelDivisor_(kTwo * axle.axles) {
+    // Any step's dividend passes these.
+    constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
+    tau_.dividend = tauDivisor_ > 0 ? -kInfinity : kInfinity;
+    power_.dividend = wheelDivisor_ > 0 ? -kInfinity : kInfinity;
+}
 
-void StopFiguresWatcher::sumUpPending() {
+template <bool TauUp, bool PowerUp>
+void StopFiguresWatcher::sumUp() {
     // The sums and peaks as locals, so that the loop keeps them in
     // registers; each step is the definitions' arithmetic, in their order.
     Extended energyKj = energyKj_;
     Peak tau = tau_, power = power_;
-    bool braked = braked_;
     long long step = step_;
     for (std::size_t i = 0; i < pendingSteps_; ++i) {
         const StepSingles& s = pending_[i];
         ++step;
-        if (!(s.blockForceKn > 0)) {
+        const Extended blockForceKn = s.blockForceKn;
+        if (!(blockForceKn > 0)) {
             continue;
         }
-        const Extended brakingKn =
-            static_cast<Extended>(s.blockForceKn) * s.friction * blocksPerAxle_;
+        const Extended brakingKn = blockForceKn * s.friction * blocksPerAxle_;
         const Extended vehicleKn = brakingKn * axles_;
         energyKj += vehicleKn * (static_cast<Extended>(s.distanceAfterM) - s.distanceBeforeM);
         // τ and the power before their divisions.
         const Extended decelerationMs2 =
             (static_cast<Extended>(s.speedBeforeMs) - s.speedAfterMs) / s.timeStepS;
         const Extended tauKn = tauDividend(brakingKn, decelerationMs2, rotatingMassT_);
-        const Extended powerDividend = vehicleKn * s.speedBeforeMs;
-        // The dividends jitter from step to step with the single speed's
-        // last bit, so which one is larger is not to be guessed: selected
-        // without a branch.
-        tau.take(!braked || (tauDivisorPositive_ ? tauKn > tau.dividend : tauKn < tau.dividend),
-                 tauKn, s.speedBeforeMs, step);
-        power.take(!braked || (wheelDivisorPositive_ ? powerDividend > power.dividend
-                                                     : powerDividend < power.dividend),
-                   powerDividend, s.speedBeforeMs, step);
-        braked = true;
+        const Extended powerKw = vehicleKn * s.speedBeforeMs;
+        if (TauUp ? tauKn > tau.dividend : tauKn < tau.dividend) {
+            tau = {tauKn, s.speedBeforeMs, step};
+        }
+        if (PowerUp ? powerKw > power.dividend : powerKw < power.dividend) {
+            power = {powerKw, s.speedBeforeMs, step};
+        }
     }
     pendingSteps_ = 0;
     energyKj_ = energyKj;
     tau_ = tau;
     power_ = power;
-    braked_ = braked;
     step_ = step;
+}
+
+void StopFiguresWatcher::sumUpPending() {
+    // Made once for each sign of the two divisors, which the steps never
+    // change: a negative axle mass or axle count has its largest figure at
+    // the smallest dividend.
+    const bool tauUp = tauDivisor_ > 0, powerUp = wheelDivisor_ > 0;
+    if (tauUp) {
+        powerUp ? sumUp<true, true>() : sumUp<true, false>();
+    } else {
+        powerUp ? sumUp<false, true>() : sumUp<false, false>();
+    }
 }
 
 StopFigures StopFiguresWatcher::figures() {
     sumUpPending();
     StopFigures figures;
-    if (braked_) {
+    // A step with braking force sets both peaks.
+    if (tau_.step != 0) {
         figures.tauMax = TauPeak{tau_.dividend / tauDivisor_, tau_.speedMs, tau_.step};
         figures.peakPower = PowerPeak{power_.dividend / wheelDivisor_, power_.speedMs, power_.step};
     }

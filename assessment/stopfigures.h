@@ -89,20 +89,17 @@ class StopFiguresWatcher final : public StepWatcher {
         float speedBeforeMs, distanceBeforeM, timeStepS;
         float speedAfterMs, distanceAfterM, blockForceKn, friction;
     };
-    // The largest dividend seen (the smallest, for a negative divisor).
+    // The largest dividend seen (the smallest, for a negative divisor);
+    // step 0 until a step with braking force.
     struct Peak {
         Extended dividend = 0;
         float speedMs = 0;
         long long step = 0;
-
-        void take(bool larger, Extended d, float v, long long n) {
-            dividend = larger ? d : dividend;
-            speedMs = larger ? v : speedMs;
-            step = larger ? n : step;
-        }
     };
 
     void sumUpPending();
+    template <bool TauUp, bool PowerUp>
+    void sumUp();
 
     // Singles, as the model stores them: the loop multiplies by them
     // straight from memory, which an extended value cannot be.
@@ -111,13 +108,10 @@ class StopFiguresWatcher final : public StepWatcher {
     Extended rotatingMassT_;
     Extended tauDivisor_;    // m_axle × g
     Extended wheelDivisor_;  // 2 × axles
-    bool tauDivisorPositive_;
-    bool wheelDivisorPositive_;
     std::array<StepSingles, 128> pending_;
     std::size_t pendingSteps_ = 0;
     long long step_ = 0;  // steps summed up
     Extended energyKj_ = 0;
-    bool braked_ = false;
     Peak tau_;
     Peak power_;
 };
