@@ -41,12 +41,21 @@
 //                          a solve for N/Q 70 % and for 700 m from 100 km/h
 //                          by the pressure; the counter `evaluations` is the
 //                          static calculations or stops it took
+//   BM_AssessOneVehicle    the brake assessment of the default wagon under the
+//                          default conditions: stops from 100 and 120 km/h
+//                          with λ, τ, energy and power
+//   BM_PlainStopsOfOneVehicle
+//                          the same two stops by the model alone
+//   BM_AssessFleet200/N    the assessment of 200 vehicles (the default wagon
+//                          at masses of 60 to 99 t) at 100 and 120 km/h with
+//                          N jobs; the time is the wall time
 // The closing lines give the ratios the README reports: the run's cost over
 // the model's, the model's, the run's and the tool's over the yardstick's
 // (the yardstick runs on one thread, so its CPU time is its wall time), two
-// threads over one in wall time, the traced stop over the plain one, and a
-// Monte Carlo study on two threads over one (wall time) and on one over
-// plain stops (CPU time).
+// threads over one in wall time, the traced stop over the plain one, one
+// vehicle's assessment over the plain stops it needs, a fleet's assessment
+// and a Monte Carlo study on two threads over one (wall time), and a Monte
+// Carlo study on one thread over plain stops (CPU time).
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +76,7 @@
 #include <string>
 
 #include "benchsupport.h"
+#include "fleet.h"
 #include "montecarlo.h"
 #include "runrecord.h"
 #include "solve.h"
@@ -469,6 +479,80 @@ void BM_SolveDistance100(benchmark::State& state) {
     solveByPressure(state, stoppingDistanceFigure(100), 700);
 }
 BENCHMARK(BM_SolveDistance100)->Unit(benchmark::kMillisecond);
+void BM_AssessOneVehicle(benchmark::State& state) {
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, kSeparator);
+    long long steps = 0;
+    for (auto _ : state) {
+        const VehicleAssessment assessment = assessVehicle(sheet, AssessmentConditions{});
+        steps = 0;
+        for (const AssessedStop& stop : assessment.stops) {
+            steps += stop.record.steps;
+        }
+        benchmark::DoNotOptimize(assessment.stops.data());
+    }
+    const StopVehicle vehicle = stopVehicle(SheetValues{});
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
+    if (steps != modelStop(model, startSpeedOf(100)) + modelStop(model, startSpeedOf(120))) {
+        state.SkipWithError("the assessment's stops differ from the model's");
+    }
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_AssessOneVehicle)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainStopsOfOneVehicle(benchmark::State& state) {
+    const StopVehicle vehicle = stopVehicle(SheetValues{});
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
+    const float from100 = startSpeedOf(100), from120 = startSpeedOf(120);
+    long long steps = 0;
+    for (auto _ : state) {
+        steps = modelStop(model, from100);
+        benchmark::DoNotOptimize(model.state());
+        steps += modelStop(model, from120);
+        benchmark::DoNotOptimize(model.state());
+    }
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_PlainStopsOfOneVehicle)->Unit(benchmark::kMicrosecond);
+
+// The default wagon at masses of 60 to 99 t.
+const std::vector<FleetVehicle>& assessedFleet() {
+    static const std::vector<FleetVehicle> vehicles = [] {
+        std::vector<FleetVehicle> fleet;
+        for (int i = 0; i < 200; ++i) {
+            SheetNumbers sheet = readSheetNumbers(SheetValues{}, kSeparator);
+            sheet.setNumber(SheetField::Mass, 60 + i % 40);
+            fleet.push_back({"v" + std::to_string(i), sheet});
+        }
+        return fleet;
+    }();
+    return vehicles;
+}
+
+// The stopping distances of a summary, in order, to compare the jobs by.
+std::vector<float> distancesOf(const FleetSummary& summary) {
+    std::vector<float> distances;
+    for (const FleetEntry& entry : summary.entries) {
+        for (const AssessedStop& stop : entry.assessment->stops) {
+            distances.push_back(stop.record.distanceM);
+        }
+    }
+    return distances;
+}
+
+void BM_AssessFleet200(benchmark::State& state) {
+    const int jobs = static_cast<int>(state.range(0));
+    const std::vector<float> expected =
+        distancesOf(assessFleet(assessedFleet(), AssessmentConditions{}, 1));
+    for (auto _ : state) {
+        const FleetSummary summary = assessFleet(assessedFleet(), AssessmentConditions{}, jobs);
+        if (distancesOf(summary) != expected) {
+            state.SkipWithError("the summary differs from the one of one job");
+            return;
+        }
+    }
+    state.counters["stops"] = static_cast<double>(expected.size());
+}
+BENCHMARK(BM_AssessFleet200)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -493,5 +577,7 @@ int main(int argc, char** argv) {
                              {"BM_TraceReferenceStop", "BM_ModelReferenceStop"},
                              {"BM_MonteCarloStops/2/", "BM_MonteCarloStops/1/"},
                              {"BM_MonteCarloStopsCpu", "BM_PlainStops"},
+                             {"BM_AssessOneVehicle", "BM_PlainStopsOfOneVehicle"},
+                             {"BM_AssessFleet200/2/", "BM_AssessFleet200/1/"},
                          });
 }

@@ -1,7 +1,7 @@
 #include "brakingmodel.h"
 
 #include <cfenv>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "units.h"
@@ -166,10 +166,14 @@ template <class A, int Material, bool RMode, bool Conditions>
     // along the track: g i / 1000 of the vehicle mass, over the effective
     // mass. On the level, with the blocks' own friction, the step is the
     // brake test's, untouched (made without these terms).
+    // On the level the term is 0 and leaves the speed as it is (a fault of
+    // its division would have come in step 8 already), so it is left out.
     if constexpr (Conditions) {
-        Extended d = A::div(A::mul(kGravity, in.gradientPerMille), kThousand);
-        d = A::div(A::mul(d, in.vehicleMassT), q.effectiveMassT);
-        s.speedMs = A::store(A::sub(s.speedMs, A::mul(d, dt)));
+        if (in.gradientPerMille != 0) {
+            Extended d = A::div(A::mul(kGravity, in.gradientPerMille), kThousand);
+            d = A::div(A::mul(d, in.vehicleMassT), q.effectiveMassT);
+            s.speedMs = A::store(A::sub(s.speedMs, A::mul(d, dt)));
+        }
     }
 
     // 9. Time.
@@ -177,10 +181,19 @@ template <class A, int Material, bool RMode, bool Conditions>
     return s;
 }
 
-bool allFinite(const ModelState& s) {
-    return std::isfinite(s.pipeBar) && std::isfinite(s.cylinderBar) && std::isfinite(s.speedMs) &&
-           std::isfinite(s.distanceM) && std::isfinite(s.timeS) && std::isfinite(s.blockForceKn) &&
-           std::isfinite(s.friction);
+// A stored single is finite unless all its exponent bits are set: a look at
+// the bits, made into the watched loop, costs a fraction of a call of
+// std::isfinite for each quantity.
+[[gnu::always_inline]] inline bool finiteSingle(float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x7f800000u) != 0x7f800000u;
+}
+
+[[gnu::always_inline]] inline bool allFinite(const ModelState& s) {
+    return finiteSingle(s.pipeBar) && finiteSingle(s.cylinderBar) && finiteSingle(s.speedMs) &&
+           finiteSingle(s.distanceM) && finiteSingle(s.timeS) && finiteSingle(s.blockForceKn) &&
+           finiteSingle(s.friction);
 }
 
 // A stretch of steps to take, and where it ended.
@@ -198,6 +211,24 @@ struct Stretch {
     ModelState stateAtFault;
     long long stepsAtFault = 0;
 };
+
+// A watched step that faulted, taken again operation by operation from
+// `before`: raises the error of the first operation that faults, the stop
+// standing where it stood before that step. Kept out of the stretch loop:
+// made into it, the checked step crowded the loop, and a watched step took
+// about 1.6 times as long as a plain one.
+template <int Material, bool RMode, bool Conditions>
+[[gnu::noinline, gnu::cold, noreturn]] void raiseStepFault(
+    Stretch& stretch, const ModelState& before, long long steps, const FixedQuantities& q,
+    const StepInputs& in, Extended bearingFactor) {
+    stretch.stateAtFault = before;
+    stretch.stepsAtFault = steps;
+    advance<CheckedArithmetic, Material, RMode, Conditions>(before, q, in, bearingFactor);
+    // A flag that no operation of the step raised as a fault cannot leave a
+    // stored value non-finite; should one do so all the same, it is an
+    // invalid operation.
+    throw FloatError(FloatFault::InvalidOperation);
+}
 
 // Takes the steps of `stretch` until its target, the end of the stop, or a
 // state that repeats, with plain arithmetic: no check per operation, only
@@ -232,16 +263,13 @@ void runStretch(Stretch& stretch) {
             const ModelState next =
                 advance<Plain, Material, RMode, Conditions>(s, q, in, bearingFactor);
             if constexpr (Watched) {
-                if (!allFinite(next)) [[unlikely]] {
-                    // The step faulted: taken again operation by operation,
-                    // it raises its error.
-                    stretch.stateAtFault = s;
-                    stretch.stepsAtFault = steps;
-                    advance<CheckedArithmetic, Material, RMode, Conditions>(s, q, in,
-                                                                            bearingFactor);
-                    throw FloatError(FloatFault::InvalidOperation);
-                }
+                // The watcher's copies are the ones looked at: the loop's
+                // own states never have their address taken.
                 const ModelState before = s, after = next;
+                if (!allFinite(after)) [[unlikely]] {
+                    raiseStepFault<Material, RMode, Conditions>(stretch, before, steps, q, in,
+                                                                bearingFactor);
+                }
                 stretch.watcher->stepTaken(before, after);
             }
             rose = !(next.speedMs < s.speedMs);

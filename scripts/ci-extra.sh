@@ -3,9 +3,11 @@
 #   asan  every CTest test once more, built with AddressSanitizer and
 #         UndefinedBehaviorSanitizer (build-asan/); any report fails the run.
 #   tsan  the core tests, built with ThreadSanitizer (build-tsan/): the test
-#         run computes a sweep's stops on several threads, a margin study its
-#         tolerance band and Monte Carlo samples; any report fails the run. (Qt's own libraries are not built for it, so the tests
-#         that load Qt stay with the other sanitizers.)
+#         run computes a sweep's stops, the assessment a fleet's vehicles, a
+#         margin study its tolerance band and Monte Carlo samples, on several
+#         threads; any report fails the run. (Qt's own libraries are not
+#         built for it, so the tests that load Qt stay with the other
+#         sanitizers.)
 #   fuzz  the libFuzzer targets, built with clang (build-fuzz/), each run for
 #         a bounded time on a copy of its seed corpus; any crash, sanitizer
 #         report, time-out or memory blow-up fails the run.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "numberformat.h"
 #include "runrecord.h"
@@ -127,6 +128,64 @@ TEST(StopTrace, ASheetTheRunCannotReadFailsAsTheRunDoes) {
         EXPECT_STREQ(e.what(), "'1,5x' is not a valid floating point value");
     }
 }
+
+struct FaultCase {
+    const char* name;
+    testing_support::SheetChanges changes;
+    const char* error;
+    long long steps;  // taken before the step that faults
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StopTraceFaults : public testing::TestWithParam<FaultCase> {};
+
+// A traced stop sees every step the model takes; a step that faults is not
+// shown, and the stop ends with the error and at the step where the stop of
+// the run ends.
+TEST_P(StopTraceFaults, EndWhereTheRunsStopEnds) {
+    const FaultCase& c = GetParam();
+    const StopVehicle vehicle = readStopVehicle(readSheetNumbers(sheetWith(c.changes), ','));
+    const StopOutcome run = computeStop(vehicle, kReferenceStartMs);
+    ASSERT_TRUE(run.error);
+    EXPECT_STREQ(run.error->what(), c.error);
+    EXPECT_EQ(run.steps, c.steps);
+    std::vector<TraceSample> samples;
+    try {
+        traceStop(vehicle, kReferenceStartMs,
+                  [&](const TraceSample& sample) { samples.push_back(sample); });
+        FAIL() << "no error";
+    } catch (const WelkorError& e) {
+        EXPECT_STREQ(e.what(), c.error);
+    }
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(c.steps + 1));
+    const TraceSample& last = samples.back();
+    EXPECT_EQ(last.step, run.steps);
+    EXPECT_EQ(last.speedMs, run.end.speedMs);
+    EXPECT_EQ(last.distanceM, run.end.distanceM);
+    EXPECT_EQ(last.timeS, run.end.timeS);
+    EXPECT_EQ(last.cylinderBar, run.end.cylinderBar);
+    EXPECT_EQ(last.blockForceKn, run.end.blockForceKn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StopTraceFaults,
+    testing::Values(
+        FaultCase{"no_axles", {{SheetField::Axles, "0"}}, "Floating point division by zero", 0},
+        FaultCase{"no_axles_and_no_spring",
+                  {{SheetField::Axles, "0"}, {SheetField::Spring, "0"}},
+                  "Invalid floating point operation",
+                  0},
+        // Once the blocks press (step 207), a block force far beyond
+        // 157.59 kN turns the friction coefficient negative, and the speed
+        // the step stores leaves the single range.
+        FaultCase{"block_force_beyond_the_single_range",
+                  {{SheetField::Cylinders, "1e30"}},
+                  "Floating point overflow",
+                  206}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace welkor

@@ -1,0 +1,220 @@
+#include "assessment.h"
+
+#include <string>
+#include <utility>
+
+#include "numberformat.h"
+
+namespace welkor {
+
+namespace {
+
+const std::array<AssessmentFlagInfo, 2> kFlags = {{
+    {AssessmentFlagKind::BrakingRatio, "braking-ratio", "N/Q",
+     "Stopień hamowania N/Q powyżej progu wyróżnienia"},
+    {AssessmentFlagKind::Adhesion, "adhesion", "τ max",
+     "Wymagana przyczepność powyżej granicy przyczepności"},
+}};
+
+// Where the assessment stands: what an error that ends it came from.
+struct Place {
+    AssessmentErrorSource source;
+    std::optional<SheetField> inputsField;  // the first step input that did not convert
+};
+
+WelkorError cancelledError() {
+    return WelkorError("Ocenę przerwano");
+}
+
+// A stop that came back to a state it had, on a downhill gradient: the
+// vehicle's weight along the track holds it against its brake.
+WelkorError runawayError(Extended gradientPerMille, int speedKmh) {
+    const std::string gradient = formatGeneral(gradientPerMille, ',');
+    return WelkorError("Pojazd nie zatrzymuje się z " + std::to_string(speedKmh) +
+                           " km/h na pochyleniu " + gradient +
+                           " ‰: ciężar na spadku przeważa siłę hamowania; podaj mniejszy spadek",
+                       ErrorKind::Gradient, gradient);
+}
+
+// Runs the stop of `model` to its end, `watcher` seeing every step, asking
+// `cancelled` between stretches of steps.
+void runToEnd(BrakingModel& model, StepWatcher* watcher, const std::atomic<bool>* cancelled) {
+    while (model.stopRunning()) {
+        model.stepUntil(model.stepsInStop() + kStopCheckSteps, watcher);
+        if (cancelled != nullptr && *cancelled) {
+            throw cancelledError();
+        }
+    }
+}
+
+// Runs the stop from `speedKmh`; on an error, says where it came from (the
+// speed stays named until the caller is done with the stop).
+void runStop(BrakingModel& model, int speedKmh, StepWatcher* watcher, Extended gradientPerMille,
+             Place& place, const std::atomic<bool>* cancelled) {
+    place.source.speedKmh = speedKmh;
+    model.startStop(startSpeedOf(speedKmh));
+    try {
+        runToEnd(model, watcher, cancelled);
+    } catch (const WelkorError& e) {
+        if (e.kind() == ErrorKind::Conversion) {
+            place.source.field = place.inputsField;
+        }
+        if (e.kind() == ErrorKind::StopDoesNotEnd && gradientPerMille < 0) {
+            throw runawayError(gradientPerMille, speedKmh);
+        }
+        throw;
+    }
+}
+
+// The vehicle and what the figures divide by, read as a brake test reads
+// them: an error of the axle quantities comes after the errors the first
+// stop meets, which a brake test would meet first.
+struct ReadVehicle {
+    StopVehicle vehicle;
+    AxleQuantities axle;
+};
+
+ReadVehicle readVehicle(const SheetNumbers& sheet, const AssessmentConditions& conditions,
+                        int firstSpeedKmh, Place& place, const std::atomic<bool>* cancelled) {
+    ReadVehicle read;
+    read.vehicle = assessmentStopVehicle(sheet, conditions.gradientPerMille, &place.source.field);
+    readStepInputs(sheet, &place.inputsField);
+    try {
+        read.axle = readAxleQuantities(sheet, read.vehicle.fixed);
+    } catch (const WelkorError&) {
+        BrakingModel model(read.vehicle.fixed, read.vehicle.inputs);
+        runStop(model, firstSpeedKmh, nullptr, conditions.gradientPerMille, place, cancelled);
+        place.source.speedKmh.reset();
+        place.source.field = SheetField::Mass;
+        throw;
+    }
+    return read;
+}
+
+AssessedStop assessStop(const ReadVehicle& read, int speedKmh, LambdaCurve curve,
+                        Extended gradientPerMille, Place& place,
+                        const std::atomic<bool>* cancelled) {
+    BrakingModel model(read.vehicle.fixed, read.vehicle.inputs);
+    StopFiguresWatcher watcher(read.axle);
+    runStop(model, speedKmh, &watcher, gradientPerMille, place, cancelled);
+    AssessedStop stop;
+    stop.speedKmh = speedKmh;
+    stop.end = model.state();
+    stop.record = {startSpeedOf(speedKmh), stop.end.distanceM, stop.end.timeS, model.stepsInStop()};
+    stop.lambdaPercent = lambdaPercent(*lambdaCurveRow(speedKmh), curve, stop.end.distanceM);
+    place.source.speedKmh.reset();
+    stop.figures = watcher.figures();
+    return stop;
+}
+
+// The index of the first largest value among the stops that have one.
+template <class Value>
+std::optional<std::size_t> firstLargest(const std::vector<AssessedStop>& stops, Value value) {
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        const std::optional<Extended> v = value(stops[i]);
+        if (v && (!best || *v > *value(stops[*best]))) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+const std::array<AssessmentFlagInfo, 2>& assessmentFlags() {
+    return kFlags;
+}
+
+const AssessmentFlagInfo& assessmentFlagInfo(AssessmentFlagKind kind) {
+    return kFlags[static_cast<std::size_t>(kind)];
+}
+
+StopVehicle assessmentStopVehicle(const SheetNumbers& sheet, Extended gradientPerMille,
+                                  std::optional<SheetField>* failedField) {
+    StopVehicle vehicle;
+    vehicle.fixed = readFixedQuantities(sheet, failedField);
+    vehicle.inputs = readStepInputs(sheet);
+    if (gradientPerMille != 0 && vehicle.inputs.ok()) {
+        StepInputs inputs = vehicle.inputs.value();
+        inputs.gradientPerMille = gradientPerMille;
+        // "Masa" converted with the fixed quantities.
+        inputs.vehicleMassT = sheet.number(SheetField::Mass);
+        vehicle.inputs = inputs;
+    }
+    return vehicle;
+}
+
+VehicleAssessment assessVehicle(const SheetNumbers& sheet, const AssessmentConditions& conditions,
+                                AssessmentErrorSource* source, const std::atomic<bool>* cancelled) {
+    Place place;
+    try {
+        checkConditions(conditions, &place.source.condition);
+        const std::vector<int> speeds = assessedSpeedsKmh(conditions);
+        VehicleAssessment result;
+
+        // The sheet's static figures; a fallback does not end the assessment.
+        const StaticResult statics = computeStaticBrakeForce(sheet, '.');
+        if (statics.failure) {
+            result.staticFailure = statics.failure;
+        } else {
+            result.staticBrake = StaticFigures{statics.forceKn, statics.ratioPercent};
+        }
+
+        const ReadVehicle read = readVehicle(sheet, conditions, speeds.front(), place, cancelled);
+        for (int speed : speeds) {
+            result.stops.push_back(assessStop(read, speed, conditions.curve,
+                                              conditions.gradientPerMille, place, cancelled));
+        }
+
+        result.lambdaMin = *firstLargest(result.stops, [](const AssessedStop& s) {
+            return std::optional<Extended>(-s.lambdaPercent);
+        });
+        result.tauMax = firstLargest(result.stops, [](const AssessedStop& s) {
+            const auto& tau = s.figures.tauMax;
+            return tau ? std::optional<Extended>(tau->tau) : std::nullopt;
+        });
+        result.mostEnergy = *firstLargest(result.stops, [](const AssessedStop& s) {
+            return std::optional<Extended>(s.figures.energyPerWheelMj);
+        });
+        result.peakPower = firstLargest(result.stops, [](const AssessedStop& s) {
+            const auto& power = s.figures.peakPower;
+            return power ? std::optional<Extended>(power->perWheelKw) : std::nullopt;
+        });
+
+        AssessmentFlag& ratio = result.flags[0];
+        ratio.kind = AssessmentFlagKind::BrakingRatio;
+        ratio.threshold = kHighlightRatioPercent;
+        if (result.staticBrake) {
+            ratio.value = result.staticBrake->ratioPercent;
+            ratio.raised = statics.highlight.value_or(false);
+        }
+        AssessmentFlag& adhesion = result.flags[1];
+        adhesion.kind = AssessmentFlagKind::Adhesion;
+        adhesion.threshold = conditions.adhesionLimit;
+        if (const AssessedStop* stop = result.tauMaxStop()) {
+            adhesion.value = stop->figures.tauMax->tau;
+            adhesion.raised = *adhesion.value > conditions.adhesionLimit;
+        }
+        if (source != nullptr) {
+            *source = {};
+        }
+        return result;
+    } catch (const WelkorError&) {
+        if (source != nullptr) {
+            *source = place.source;
+        }
+        throw;
+    }
+}
+
+void sampleAssessedStop(const SheetNumbers& sheet, const AssessmentConditions& conditions,
+                        int speedKmh, const std::function<void(const DemandSample&)>& take) {
+    Place place;
+    const ReadVehicle read = readVehicle(sheet, conditions, speedKmh, place, nullptr);
+    BrakingModel model(read.vehicle.fixed, read.vehicle.inputs);
+    DemandSampler sampler(read.axle, take);
+    runStop(model, speedKmh, &sampler, conditions.gradientPerMille, place, nullptr);
+}
+
+}  // namespace welkor
