@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "assesscommand.h"
 #include "errors.h"
 #include "orderedresults.h"
 #include "presets.h"
@@ -11,7 +12,8 @@ namespace welkor::cli {
 
 bool VehicleOutcome::failed() const {
     // A report states a fallback of the static calculation as it shows it.
-    return fileError || runError || (command == Command::Static && staticResult.failure);
+    return fileError || runError || (command == Command::Static && staticResult.failure) ||
+           (assessed && assessed->error);
 }
 
 VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, int sweepJobs,
@@ -20,13 +22,15 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
     VehicleOutcome out;
     out.command = call.command;
     out.displayName = "bez nazwy";
+    out.fileConditions = defaultConditionTexts(separator);
     out.sheet = std::make_unique<RecalculatingSheet>(separator);
     RecalculatingSheet& sheet = *out.sheet;
     if (!sheetFile.isEmpty()) {
         out.name = sheetFile.toStdString();
         out.displayName = vehicleNameOfPath(sheetFile).toStdString();
         try {
-            loadVehicleFile(sheetFile, sheet, out.page, separator);
+            out.fileConditions = assessmentConditionsOf(
+                loadVehicleFile(sheetFile, sheet, out.page, separator), separator);
         } catch (const VehicleFileError& e) {
             out.fileError = e;
             return out;
@@ -53,11 +57,12 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
     }
     out.page.sweep = out.page.sweep || call.sweep;
 
-    if (call.command == Command::Static || call.command == Command::Report) {
+    if (call.command == Command::Static || call.command == Command::Report ||
+        call.command == Command::Assess) {
         // The sheet's own calculation as it finally stands, whatever the
         // order in which the options changed it.
         out.staticResult = sheet.recalculate();
-        if (call.command == Command::Static) {
+        if (call.command == Command::Static || call.command == Command::Assess) {
             return out;
         }
     }
@@ -71,6 +76,9 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
         out.runError = errorBoxMessage(end.error->what());
     }
     out.run->onStop = nullptr;
+    if (call.command == Command::Report) {
+        assessForReport(call, out);
+    }
     return out;
 }
 
