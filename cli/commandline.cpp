@@ -138,6 +138,38 @@ QString commandsHelp() {
     return text + u'\n';
 }
 
+// What the options say together: the outputs they name, the vehicles they
+// take.
+void checkCombinations(Invocation& call) {
+    if (call.command == Command::Report && call.output.isEmpty()) {
+        throw UsageError("report needs --output FILE.pdf");
+    }
+    if (call.edits.presetKey != nullptr && !call.sheetFiles.isEmpty()) {
+        throw UsageError("--preset and --sheet both say where the sheet starts: give one");
+    }
+    if (!call.writeSheet.isEmpty() && call.sheetFiles.size() > 1) {
+        throw UsageError("--write-sheet writes one vehicle: give at most one --sheet");
+    }
+    if (call.sheetFiles.size() > 1 && (call.command == Command::Trace || !call.plot.isEmpty())) {
+        throw UsageError("trace and --plot take one vehicle: give at most one --sheet");
+    }
+    if (call.command == Command::Report && call.sheetFiles.size() > 1 && !call.combined) {
+        const QFileInfo folder(call.output);
+        if (isStandardStream(call.output) ||
+            call.output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+            (folder.exists() && !folder.isDir())) {
+            throw UsageError(QStringLiteral("several vehicles make one report each, in a "
+                                            "folder, and '%1' is no folder: give a folder to "
+                                            "--output, or --combined for one document")
+                                 .arg(call.output));
+        }
+        call.reportFiles = reportFilesIn(call.output, call.sheetFiles);
+    }
+    if (call.fileToStandardOutput() && call.formatGiven) {
+        throw UsageError("--format: standard output carries the file written to '-' alone");
+    }
+}
+
 // Which commands an option row is for, as --help says it.
 QString commandsOf(Commands commands) {
     if (commands == kEveryCommand) {
@@ -232,34 +264,7 @@ Invocation parseCommandLine(const QStringList& arguments) {
         row.apply(row.valueName.isEmpty() ? QStringList() : parser.values(row.name), call);
     }
 
-    // What the options say together.
-    if (call.command == Command::Report && call.output.isEmpty()) {
-        throw UsageError("report needs --output FILE.pdf");
-    }
-    if (call.edits.presetKey != nullptr && !call.sheetFiles.isEmpty()) {
-        throw UsageError("--preset and --sheet both say where the sheet starts: give one");
-    }
-    if (!call.writeSheet.isEmpty() && call.sheetFiles.size() > 1) {
-        throw UsageError("--write-sheet writes one vehicle: give at most one --sheet");
-    }
-    if (call.sheetFiles.size() > 1 && (call.command == Command::Trace || !call.plot.isEmpty())) {
-        throw UsageError("trace and --plot take one vehicle: give at most one --sheet");
-    }
-    if (call.command == Command::Report && call.sheetFiles.size() > 1 && !call.combined) {
-        const QFileInfo folder(call.output);
-        if (isStandardStream(call.output) ||
-            call.output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
-            (folder.exists() && !folder.isDir())) {
-            throw UsageError(QStringLiteral("several vehicles make one report each, in a "
-                                            "folder, and '%1' is no folder: give a folder to "
-                                            "--output, or --combined for one document")
-                                 .arg(call.output));
-        }
-        call.reportFiles = reportFilesIn(call.output, call.sheetFiles);
-    }
-    if (call.fileToStandardOutput() && call.formatGiven) {
-        throw UsageError("--format: standard output carries the file written to '-' alone");
-    }
+    checkCombinations(call);
     checkOutputs(call);
     return call;
 }
