@@ -28,10 +28,9 @@ std::string flagCell(const AssessmentFlag& flag) {
 std::string flagHeader(AssessmentFlagKind kind, const AssessmentConditions& conditions,
                        char separator) {
     const AssessmentFlagInfo& info = assessmentFlagInfo(kind);
-    const std::string threshold =
-        kind == AssessmentFlagKind::BrakingRatio
-            ? formatGeneral(kHighlightRatioPercent, separator) + "%"
-            : formatGeneral(conditions.adhesionLimit, separator);
+    const std::string threshold = kind == AssessmentFlagKind::BrakingRatio
+                                      ? formatGeneral(kHighlightRatioPercent, separator) + "%"
+                                      : formatGeneral(conditions.adhesionLimit, separator);
     return std::string(info.label) + " > " + threshold;
 }
 
@@ -78,17 +77,17 @@ AssessedVehicle assessedVehicle(const FleetEntry& entry, std::optional<StaticRes
 
 std::string conditionsLine(const AssessmentConditions& conditions, char decimalSeparator) {
     return std::string(conditionInfo(Condition::Curve).label) + ": " +
-           lambdaCurveInfo(conditions.curve).label + "; " + "prędkości oceny: " +
-           speedListText(assessedSpeedsKmh(conditions)) + " km/h; pochylenie: " +
-           formatGeneral(conditions.gradientPerMille, decimalSeparator) + " ‰; " +
+           lambdaCurveInfo(conditions.curve).label + "; " +
+           "prędkości oceny: " + speedListText(assessedSpeedsKmh(conditions)) +
+           " km/h; pochylenie: " + formatGeneral(conditions.gradientPerMille, decimalSeparator) +
+           " ‰; " +
            "granica przyczepności: " + formatGeneral(conditions.adhesionLimit, decimalSeparator);
 }
 
 TextTable stopsTable(const VehicleAssessment& assessment, char separator) {
     TextTable table;
-    table.headers = {"Prędkość [km/h]",   "Droga [m]",       "Czas [s]",
-                     "λ",                 "τ max",           "τ max przy [km/h]",
-                     "Energia/koło [MJ]", "Moc/koło [kW]"};
+    table.headers = {"Prędkość [km/h]", "Droga [m]",         "Czas [s]",          "λ",
+                     "τ max",           "τ max przy [km/h]", "Energia/koło [MJ]", "Moc/koło [kW]"};
     for (const AssessedStop& stop : assessment.stops) {
         const StopLogFields log = stopLogFields(stop.record, separator);
         const StopFigures& f = stop.figures;
@@ -123,15 +122,15 @@ std::vector<std::string> figureLines(const VehicleAssessment& a, char separator)
     lines.push_back("Energia na koło: " + energyText(most.figures.energyPerWheelMj, separator) +
                     " MJ (hamowanie " + fromSpeed(most.speedKmh) + ")");
     if (const AssessedStop* stop = a.peakPowerStop()) {
-        lines.push_back("Moc szczytowa na koło: " +
-                        powerText(stop->figures.peakPower->perWheelKw, separator) +
-                        " kW (hamowanie " + fromSpeed(stop->speedKmh) + ")");
+        lines.push_back(
+            "Moc szczytowa na koło: " + powerText(stop->figures.peakPower->perWheelKw, separator) +
+            " kW (hamowanie " + fromSpeed(stop->speedKmh) + ")");
     }
     std::string raised;
     for (const AssessmentFlag& flag : a.flags) {
         if (flag.raised) {
-            raised += std::string(raised.empty() ? "" : "; ") +
-                      assessmentFlagInfo(flag.kind).meaning;
+            raised +=
+                std::string(raised.empty() ? "" : "; ") + assessmentFlagInfo(flag.kind).meaning;
         }
     }
     lines.push_back("Uwagi: " + (raised.empty() ? std::string("brak") : raised));

@@ -10,8 +10,8 @@ namespace welkor {
 
 ConditionTexts defaultConditionTexts(char decimalSeparator) {
     ConditionTexts texts;
-    texts.permittedSpeed =
-        withDecimalSeparator(conditionInfo(Condition::PermittedSpeed).defaultText, decimalSeparator);
+    texts.permittedSpeed = withDecimalSeparator(
+        conditionInfo(Condition::PermittedSpeed).defaultText, decimalSeparator);
     texts.gradient =
         withDecimalSeparator(conditionInfo(Condition::Gradient).defaultText, decimalSeparator);
     texts.adhesionLimit =

@@ -8,11 +8,14 @@
 //   welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]
 //   welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output FILE.pdf|FOLDER
 //                     [--combined]
+//   welkor-cli assess [SHEET OPTIONS] [--speeds 100,120] [--max-speed KMH]
+//                     [--gradient PERMILLE] [--adhesion-limit X] [--curve single|train]
+//                     [--format text|json|csv]
 //
 // options.cpp reads the command line, vehicles.cpp computes, writers.cpp
-// formats, outputs.cpp loads what draws; this file runs a call and chooses
-// the exit status. Files go through the one writer (fileio/); standard
-// output is checked at the end of every call.
+// formats, assesscommand.cpp assesses, outputs.cpp loads what draws; this file runs a call and
+// chooses the exit status. Files go through the one writer (fileio/); standard output is checked at
+// the end of every call.
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <string>
 
+#include "assesscommand.h"
 #include "commandline.h"
 #include "decimalseparator.h"
 #include "filewriter.h"
@@ -283,8 +287,43 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
     return status;
 }
 
+// The brake assessment of one vehicle, or of several side by side. The one
+// vehicle file that cannot be read, and conditions that do not read or
+// hold, are usage errors; a vehicle of several that cannot be assessed is
+// named on standard error and its row says why.
+int runAssess(const Invocation& call) {
+    AssessmentOutcome outcome;
+    try {
+        outcome = assessCall(call);
+    } catch (const UsageError& e) {
+        writeErr("welkor-cli: " + std::string(e.what()) + '\n');
+        return kExitUsage;
+    } catch (const WelkorError& e) {
+        writeErr(errorLine(e));
+        return kExitUsage;
+    }
+    const bool fleet = call.sheetFiles.size() > 1;
+    switch (call.format) {
+        case Format::Text:
+            writeOut(assessmentText(outcome, fleet, call.decimalSeparator));
+            break;
+        case Format::Json:
+            writeOut(assessmentJson(outcome, fleet).toStdString());
+            break;
+        case Format::Csv:
+            writeOut(assessmentCsv(outcome));
+            break;
+    }
+    for (const std::string& failure : outcome.failures) {
+        writeErr("welkor-cli: " + failure + '\n');
+    }
+    return outcome.failures.empty() ? kExitOk : kExitFailed;
+}
+
 int run(const Invocation& call, const OutputsModule& outputs) {
     switch (call.command) {
+        case Command::Assess:
+            return runAssess(call);
         case Command::Trace:
             return runTrace(call);
         case Command::Report:

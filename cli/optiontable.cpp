@@ -100,7 +100,12 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
     const auto caption = [](Condition condition) {
         return QString::fromUtf8(conditionInfo(condition).label);
     };
-    rows.push_back({"speeds", "list", ValueKind::Text, {}, kAssess | kReport, false,
+    rows.push_back({"speeds",
+                    "list",
+                    ValueKind::Text,
+                    {},
+                    kAssess | kReport,
+                    false,
                     QStringLiteral("Curve speeds to assess in km/h, separated by commas (\"%1\"): "
                                    "100, 120, 140, 160; default: each one up to --max-speed.")
                         .arg(caption(Condition::Speeds)),
@@ -117,10 +122,14 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
     const auto textRow = [&](Condition condition, const char* meaning, const std::string& shown,
                              std::optional<std::string> ConditionEdits::*edit) {
         const ConditionInfo& info = conditionInfo(condition);
-        const QString unit = *info.unit ? QStringLiteral(" [%1]").arg(QString::fromUtf8(info.unit))
-                                        : QString();
-        rows.push_back({QString::fromLatin1(info.key), "text", ValueKind::Text, {},
-                        kAssess | kReport, false,
+        const QString unit =
+            *info.unit ? QStringLiteral(" [%1]").arg(QString::fromUtf8(info.unit)) : QString();
+        rows.push_back({QString::fromLatin1(info.key),
+                        "text",
+                        ValueKind::Text,
+                        {},
+                        kAssess | kReport,
+                        false,
                         QStringLiteral("%1%2 (\"%3\"), default \"%4\".")
                             .arg(QString::fromUtf8(meaning), unit, caption(condition),
                                  QString::fromStdString(shown)),
@@ -130,8 +139,8 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
     };
     textRow(Condition::PermittedSpeed, "Permitted speed of the vehicle", defaults.permittedSpeed,
             &ConditionEdits::permittedSpeed);
-    textRow(Condition::Gradient, "Gradient, positive uphill, negative downhill",
-            defaults.gradient, &ConditionEdits::gradient);
+    textRow(Condition::Gradient, "Gradient, positive uphill, negative downhill", defaults.gradient,
+            &ConditionEdits::gradient);
     textRow(Condition::AdhesionLimit, "Largest adhesion a braked axle may demand",
             defaults.adhesionLimit, &ConditionEdits::adhesionLimit);
     QStringList curves;

@@ -286,7 +286,8 @@ const char* conditionKey(Condition condition) {
 }
 
 std::array<const char*, 2> curveWords() {
-    return {lambdaCurveInfo(LambdaCurve::SingleVehicle).key, lambdaCurveInfo(LambdaCurve::Train).key};
+    return {lambdaCurveInfo(LambdaCurve::SingleVehicle).key,
+            lambdaCurveInfo(LambdaCurve::Train).key};
 }
 
 QByteArray conditionsJson(const StoredConditions& conditions) {
@@ -343,9 +344,9 @@ StoredConditions readConditionsSection(const QJsonObject& section, const QString
     conditions.permittedSpeed = reader.storedText(conditionKey(Condition::PermittedSpeed));
     conditions.gradient = reader.storedText(conditionKey(Condition::Gradient));
     conditions.adhesionLimit = reader.storedText(conditionKey(Condition::AdhesionLimit));
-    conditions.curve =
-        reader.word(conditionKey(Condition::Curve), curveWords()) == 0 ? LambdaCurve::SingleVehicle
-                                                                      : LambdaCurve::Train;
+    conditions.curve = reader.word(conditionKey(Condition::Curve), curveWords()) == 0
+                           ? LambdaCurve::SingleVehicle
+                           : LambdaCurve::Train;
     return conditions;
 }
 

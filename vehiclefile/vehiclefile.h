@@ -48,9 +48,9 @@
 #include <string>
 #include <vector>
 
+#include "conditiontexts.h"
 #include "fileerror.h"
 #include "filereader.h"
-#include "conditiontexts.h"
 #include "presets.h"
 #include "sheet.h"
 #include "testrun.h"
