@@ -237,6 +237,16 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
     const bool fleet = call.sheetFiles.size() > 1;
     std::vector<VehicleOutcome> vehicles;
     if (fleet) {
+        // Several vehicles are assessed under the options' conditions,
+        // which must read before any vehicle is computed.
+        try {
+            readCallConditions(
+                callConditionTexts(call, defaultConditionTexts(call.decimalSeparator)),
+                call.decimalSeparator);
+        } catch (const UsageError& e) {
+            writeErr("welkor-cli: " + std::string(e.what()) + '\n');
+            return kExitUsage;
+        }
         computeFleet(call, [&](VehicleOutcome& vehicle) { vehicles.push_back(std::move(vehicle)); },
                      {});
     } else {
