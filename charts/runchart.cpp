@@ -29,6 +29,15 @@
 
 namespace welkor {
 
+QLocale chartLocale(char decimalSeparator) {
+    // The axes write their numbers through the chart's locale: Polish has
+    // the comma, C the point; neither groups thousands on an axis.
+    QLocale locale =
+        decimalSeparator == ',' ? QLocale(QLocale::Polish, QLocale::Poland) : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 namespace {
 
 constexpr int kScreenDpi = 96;
@@ -62,15 +71,6 @@ double kmh(float speedMs) {
 
 QString fixed(Extended value, int precision, int decimals, char separator) {
     return QString::fromStdString(formatFixed(value, precision, decimals, separator));
-}
-
-QLocale chartLocale(char decimalSeparator) {
-    // The axes write their numbers through the chart's locale: Polish has
-    // the comma, C the point; neither groups thousands on an axis.
-    QLocale locale =
-        decimalSeparator == ',' ? QLocale(QLocale::Polish, QLocale::Poland) : QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
 }
 
 // The label names the run among several, and says whether it was stopped;

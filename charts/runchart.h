@@ -14,6 +14,7 @@
 // decimal separator in force. A run that the user stopped says so in its
 // label, in the title and in the legend.
 
+#include <QLocale>
 #include <QSize>
 #include <QString>
 
@@ -57,6 +58,10 @@ inline constexpr QSize kDefaultPlotSize{1200, 800};
 
 // A new chart of the runs (all of one kind: that of the first run; runs of
 // the other kind are left out). A run without stops draws nothing.
+// The locale a chart writes its numbers with: the separator's, without
+// grouping of thousands.
+QLocale chartLocale(char decimalSeparator);
+
 QChart* makeRunChart(const std::vector<ChartedRun>& runs, char decimalSeparator);
 
 // The runs a chart of `runs` draws: those of the first run's kind, in order;

@@ -2,8 +2,9 @@
 // The page "Różne": in its left half the vehicle's file ("Plik pojazdu:",
 // its name or "bez nazwy") and the buttons "Nowy", "Otwórz…", "Zapisz" and
 // "Zapisz jako…" (also Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S from every page
-// of the window); in its right half "Wykres…" (the chart window) and "Raport
-// PDF…". The page only asks; the window does the work.
+// of the window); in its right half "Wykres…" (the chart window), "Raport
+// PDF…" and "Ocena hamulca…" (the assessment window). The page only asks;
+// the window does the work.
 
 #include <QString>
 
@@ -34,6 +35,7 @@ class FilesPage : public WindowPage {
     void saveAsRequested();
     void chartRequested();
     void reportRequested();
+    void assessRequested();
 
   private:
     QLabel* fileNameLabel_;

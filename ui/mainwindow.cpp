@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 
+#include "assessmentwindow.h"
 #include "braketestpage.h"
 #include "chartwindow.h"
 #include "decimalseparator.h"
@@ -103,6 +104,7 @@ void MainWindow::connectHandlers() {
     connectHandler(filesPage_, &FilesPage::saveAsRequested, this, [this] { files_->saveAs(); });
     connectHandler(filesPage_, &FilesPage::chartRequested, this, [this] { openChart(); });
     connectHandler(filesPage_, &FilesPage::reportRequested, this, [this] { writeReport(); });
+    connectHandler(filesPage_, &FilesPage::assessRequested, this, [this] { openAssessment(); });
 }
 
 void MainWindow::showChosenPage() {
@@ -154,6 +156,18 @@ void MainWindow::openChart() {
     chartWindow_->show();
     chartWindow_->raise();
     chartWindow_->activateWindow();
+}
+
+void MainWindow::openAssessment() {
+    const bool opened = assessmentWindow_ != nullptr;
+    if (!opened) {
+        assessmentWindow_ = new AssessmentWindow(session_, this);
+    }
+    assessmentWindow_->show();
+    assessmentWindow_->raise();
+    assessmentWindow_->activateWindow();
+    // The vehicle as it stands now, under the conditions shown.
+    assessmentWindow_->assess();
 }
 
 void MainWindow::writeReport() {

@@ -19,6 +19,7 @@
 namespace welkor {
 
 class BrakeTestPage;
+class AssessmentWindow;
 class ChartWindow;
 class FilesPage;
 class ResultsPage;
@@ -43,6 +44,7 @@ class MainWindow : public QWidget {
     VehicleFiles& vehicleFiles() { return *files_; }
     // The chart window, once opened; it is kept when closed.
     ChartWindow* chartWindow() const { return chartWindow_; }
+    AssessmentWindow* assessmentWindow() const { return assessmentWindow_; }
     // Asks for the path of a report; a file dialog unless replaced (tests
     // answer without a dialog). An empty path cancels.
     std::function<QString()> askReportPath;
@@ -63,6 +65,7 @@ class MainWindow : public QWidget {
     void runTest();
     // Opens the chart window (also a double-click into the log).
     void openChart();
+    void openAssessment();
     // "Raport PDF…": the report of the sheet and the last run; the test is
     // run first when the sheet changed since.
     void writeReport();
@@ -78,6 +81,7 @@ class MainWindow : public QWidget {
     LongRunGuard longRun_;
     std::unique_ptr<WindowRunDisplays> displays_;
     ChartWindow* chartWindow_ = nullptr;
+    AssessmentWindow* assessmentWindow_ = nullptr;
     bool centred_ = false;
 };
 

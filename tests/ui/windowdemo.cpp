@@ -1,17 +1,22 @@
 // Shows the main window as start-up does (centred, the "Pojazd" page), for
 // the check in a real X window and for looking at the pages:
 //   ui_window_demo [--page 0..3] [--run] [--preset 412Za-P|412Za-L|111A]
+//                  [--assess [FILE,FILE...] [--assess-tab 0..3]]
 // --page selects a tab as a user's click would, --run presses Test once,
-// --preset presses a preset button. The window stays until it is closed.
+// --preset presses a preset button, --assess presses "Ocena hamulca…" and
+// adds the vehicle files given, --assess-tab shows that tab of the
+// assessment window. The windows stay until they are closed.
 
 #include <QApplication>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <clocale>
 #include <cstdio>
 
+#include "assessmentwindow.h"
 #include "mainwindow.h"
 
 int main(int argc, char** argv) {
@@ -34,8 +39,21 @@ int main(int argc, char** argv) {
             press(key == QLatin1String("412Za-P")   ? "Button2"
                   : key == QLatin1String("412Za-L") ? "Button3"
                                                     : "Button33");
+        } else if (args[i] == QLatin1String("--assess")) {
+            form.show();
+            press("ButtonAssess");
+            if (i + 1 < args.size() && !args[i + 1].startsWith(u'-')) {
+                form.assessmentWindow()->addVehicles(args[++i].split(u','));
+            }
+        } else if (args[i] == QLatin1String("--assess-tab") && i + 1 < args.size()) {
+            form.assessmentWindow()
+                ->findChild<QTabWidget*>(QStringLiteral("ResultsTabs"))
+                ->setCurrentIndex(args[++i].toInt());
         } else {
-            std::fprintf(stderr, "usage: %s [--page N] [--run] [--preset KEY]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--page N] [--run] [--preset KEY] [--assess [FILES]] "
+                         "[--assess-tab N]\n",
+                         argv[0]);
             return 2;
         }
     }
