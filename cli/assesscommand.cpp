@@ -179,36 +179,6 @@ void vehicleJson(JsonText& json, const AssessedVehicle& vehicle, char separator)
 
 }  // namespace
 
-ConditionTexts callConditionTexts(const Invocation& call, const ConditionTexts& base) {
-    ConditionTexts texts = base;
-    const ConditionEdits& edits = call.conditionEdits;
-    if (edits.speedsKmh) {
-        texts.speedsKmh = *edits.speedsKmh;
-    }
-    if (edits.permittedSpeed) {
-        texts.permittedSpeed = *edits.permittedSpeed;
-    }
-    if (edits.gradient) {
-        texts.gradient = *edits.gradient;
-    }
-    if (edits.adhesionLimit) {
-        texts.adhesionLimit = *edits.adhesionLimit;
-    }
-    if (edits.curve) {
-        texts.curve = *edits.curve;
-    }
-    return texts;
-}
-
-AssessmentConditions readCallConditions(const ConditionTexts& texts, char decimalSeparator) {
-    std::optional<Condition> failed;
-    try {
-        return readConditions(texts, decimalSeparator, &failed);
-    } catch (const WelkorError& e) {
-        throw UsageError(QString::fromStdString(assessmentErrorText(e, failed, std::nullopt)));
-    }
-}
-
 AssessmentOutcome assessCall(const Invocation& call) {
     const char separator = call.decimalSeparator;
     const bool fleet = call.sheetFiles.size() > 1;
@@ -349,28 +319,6 @@ std::string assessmentCsv(const AssessmentOutcome& outcome) {
         text += '\n';
     }
     return text;
-}
-
-void assessForReport(const Invocation& call, VehicleOutcome& vehicle) {
-    const char separator = call.decimalSeparator;
-    const bool fleet = call.sheetFiles.size() > 1;
-    AssessedVehicle assessed;
-    assessed.name = vehicle.name.empty() ? vehicle.displayName : vehicle.name;
-    assessed.statics = vehicle.staticResult;
-    try {
-        vehicle.assessmentConditions =
-            readCallConditions(callConditionTexts(call, fleet ? defaultConditionTexts(separator)
-                                                              : vehicle.fileConditions),
-                               separator);
-    } catch (const UsageError& e) {
-        assessed.error = e.what();
-        vehicle.assessed = std::move(assessed);
-        return;
-    }
-    const FleetSummary summary =
-        assessFleet({{assessed.name, readSheetNumbers(*vehicle.sheet, separator)}},
-                    *vehicle.assessmentConditions, 1);
-    vehicle.assessed = assessedVehicle(summary.entries.front(), vehicle.staticResult);
 }
 
 }  // namespace welkor::cli

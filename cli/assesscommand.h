@@ -9,19 +9,12 @@
 #include <vector>
 
 #include "assessmenttexts.h"
+#include "callconditions.h"
 #include "conditiontexts.h"
 #include "options.h"
 #include "vehicles.h"
 
 namespace welkor::cli {
-
-// The conditions' texts for a call: those `base` holds (one vehicle's file,
-// or the defaults for several vehicles), each option given over them.
-ConditionTexts callConditionTexts(const Invocation& call, const ConditionTexts& base);
-
-// The conditions the texts say. Throws a UsageError whose message names the
-// condition that does not read or hold.
-AssessmentConditions readCallConditions(const ConditionTexts& texts, char decimalSeparator);
 
 // The assessment of the vehicles of a call.
 struct AssessmentOutcome {
@@ -46,9 +39,5 @@ AssessmentOutcome assessCall(const Invocation& call);
 std::string assessmentText(const AssessmentOutcome& outcome, bool fleet, char decimalSeparator);
 QByteArray assessmentJson(const AssessmentOutcome& outcome, bool fleet);
 std::string assessmentCsv(const AssessmentOutcome& outcome);
-
-// A report's assessment of its vehicle, under the conditions of the call
-// (those its file keeps under the options, when it is the only vehicle).
-void assessForReport(const Invocation& call, VehicleOutcome& vehicle);
 
 }  // namespace welkor::cli

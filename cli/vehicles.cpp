@@ -2,13 +2,42 @@
 
 #include <atomic>
 
-#include "assesscommand.h"
+#include "callconditions.h"
 #include "errors.h"
+#include "fleet.h"
 #include "orderedresults.h"
 #include "presets.h"
 #include "vehiclefile.h"
 
 namespace welkor::cli {
+
+namespace {
+
+// A report's assessment of its vehicle, under the conditions of the call
+// (those its file keeps under the options, when it is the only vehicle).
+void assessForReport(const Invocation& call, VehicleOutcome& vehicle) {
+    const char separator = call.decimalSeparator;
+    const bool fleet = call.sheetFiles.size() > 1;
+    AssessedVehicle assessed;
+    assessed.name = vehicle.name.empty() ? vehicle.displayName : vehicle.name;
+    assessed.statics = vehicle.staticResult;
+    try {
+        vehicle.assessmentConditions =
+            readCallConditions(callConditionTexts(call, fleet ? defaultConditionTexts(separator)
+                                                              : vehicle.fileConditions),
+                               separator);
+    } catch (const UsageError& e) {
+        assessed.error = e.what();
+        vehicle.assessed = std::move(assessed);
+        return;
+    }
+    const FleetSummary summary =
+        assessFleet({{assessed.name, readSheetNumbers(*vehicle.sheet, separator)}},
+                    *vehicle.assessmentConditions, 1);
+    vehicle.assessed = assessedVehicle(summary.entries.front(), vehicle.staticResult);
+}
+
+}  // namespace
 
 bool VehicleOutcome::failed() const {
     // A report states a fallback of the static calculation as it shows it.

@@ -64,22 +64,9 @@ QChartView* chartView(QWidget* parent, const char* name) {
     return view;
 }
 
-// The conditions the vehicle's file keeps, or the defaults.
-ConditionTexts startingConditions(const WindowSession& session) {
-    const char separator = session.decimalSeparator();
-    if (!session.filePath().isEmpty()) {
-        try {
-            return assessmentConditionsOf(readVehicleFile(session.filePath()), separator);
-        } catch (const WelkorError&) {
-            // The file changed or went since it was opened: the defaults.
-        }
-    }
-    return defaultConditionTexts(separator);
-}
-
 }  // namespace
 
-AssessmentWindow::AssessmentWindow(const WindowSession& session, QWidget* parent)
+AssessmentWindow::AssessmentWindow(WindowSession& session, QWidget* parent)
     : QWidget(parent, Qt::Window),
       session_(session),
       decimalSeparator_(session.decimalSeparator()) {
@@ -134,7 +121,11 @@ AssessmentWindow::AssessmentWindow(const WindowSession& session, QWidget* parent
     layout->addLayout(grid);
     layout->addWidget(tabs_, 1);
     resize(1040, 680);
-    showConditions(startingConditions(session));
+    showSessionConditions();
+}
+
+void AssessmentWindow::showSessionConditions() {
+    showConditions(session_.assessmentConditions());
 }
 
 void AssessmentWindow::buildConditions(QGridLayout* grid) {
@@ -217,6 +208,7 @@ void AssessmentWindow::assess() {
     } catch (const WelkorError& e) {
         throw WelkorError(assessmentErrorText(e, failed, std::nullopt));
     }
+    session_.setAssessmentConditions(texts);
     std::vector<FleetVehicle> fleet;
     currentNumbers_ = readSheetNumbers(session_.sheet(), decimalSeparator_);
     fleet.push_back({session_.vehicleName().toStdString(), currentNumbers_});

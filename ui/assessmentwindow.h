@@ -37,12 +37,17 @@ class WindowSession;
 
 class AssessmentWindow : public QWidget {
   public:
-    // Starts from the conditions the vehicle's file keeps (the defaults for
-    // a vehicle without a file, or a file without them).
-    explicit AssessmentWindow(const WindowSession& session, QWidget* parent = nullptr);
+    // Starts from the session's conditions: those the vehicle's file keeps
+    // (the defaults for a new vehicle), or those last assessed under.
+    explicit AssessmentWindow(WindowSession& session, QWidget* parent = nullptr);
+
+    // Shows the session's conditions again (the vehicle may have changed
+    // since the window was last open).
+    void showSessionConditions();
 
     // Assesses the current vehicle, and the vehicles added, under the
-    // conditions as typed. Throws WelkorError for a condition that does
+    // conditions as typed, which the session then keeps for the vehicle's
+    // file. Throws WelkorError for a condition that does
     // not read or hold, naming it; a vehicle's own error is shown in its
     // results.
     void assess();
@@ -70,7 +75,7 @@ class AssessmentWindow : public QWidget {
     void showDemand();
     static void fill(QTableWidget* table, const TextTable& texts);
 
-    const WindowSession& session_;
+    WindowSession& session_;
     char decimalSeparator_;
     QLineEdit* speedsEdit_;
     QLineEdit* permittedSpeedEdit_;

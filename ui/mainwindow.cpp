@@ -159,9 +159,10 @@ void MainWindow::openChart() {
 }
 
 void MainWindow::openAssessment() {
-    const bool opened = assessmentWindow_ != nullptr;
-    if (!opened) {
+    if (!assessmentWindow_) {
         assessmentWindow_ = new AssessmentWindow(session_, this);
+    } else {
+        assessmentWindow_->showSessionConditions();
     }
     assessmentWindow_->show();
     assessmentWindow_->raise();

@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLogValueAxis>
@@ -22,6 +23,7 @@
 #include "presets.h"
 #include "recalculatingsheet.h"
 #include "vehiclefile.h"
+#include "vehiclefiles.h"
 #include "windowtesting.h"
 
 namespace welkor::testing_ui {
@@ -191,6 +193,38 @@ TEST_F(AssessButton, AddsVehicleFilesSideBySideAndOnTheCurveChart) {
 
     EXPECT_THROW(window.addVehicles({dir.filePath(QStringLiteral("brak.json"))}), WelkorError);
     EXPECT_EQ(rowsOf(table(window, "SummaryTable")).size(), 3);
+}
+
+// The conditions assessed under are the vehicle's: its file keeps them,
+// "Nowy" starts from the defaults, opening the file brings them back.
+TEST_F(AssessButton, TheVehicleFileKeepsTheConditionsAssessedUnder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wagon.json"));
+    VehicleFiles& files = form->vehicleFiles();
+    files.chooseSavePath = [&path](const QString&) { return path; };
+    files.chooseOpenPath = [&path](const QString&) { return path; };
+    click("ButtonAssess");
+    AssessmentWindow& window = *form->assessmentWindow();
+    replaceByTyping(lineEdit(window, "SpeedsEdit"), qs("100"));
+    replaceByTyping(lineEdit(window, "GradientEdit"), qs("-5"));
+    clickButton(window, "AssessButton");
+    click("SaveButton");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("\"speeds\": [100]")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\"gradient\": \"-5\"")) << bytes.toStdString();
+
+    click("NewButton");
+    click("ButtonAssess");
+    EXPECT_EQ(lineEdit(window, "SpeedsEdit")->text(), QString());
+    EXPECT_EQ(lineEdit(window, "GradientEdit")->text(), qs("0"));
+    click("OpenButton");
+    click("ButtonAssess");
+    EXPECT_EQ(lineEdit(window, "SpeedsEdit")->text(), qs("100"));
+    EXPECT_EQ(lineEdit(window, "GradientEdit")->text(), qs("-5"));
+    EXPECT_EQ(table(window, "StopsTable")->rowCount(), 1);
+    EXPECT_TRUE(takeShownBoxes().empty());
 }
 
 // The demand along the stop chosen: deceleration and τ against time, τ
