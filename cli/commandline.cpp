@@ -159,8 +159,8 @@ void checkCombinations(Invocation& call) {
     if (!call.writeSheet.isEmpty() && call.sheetFiles.size() > 1) {
         throw UsageError("--write-sheet writes one vehicle: give at most one --sheet");
     }
-    if (call.sheetFiles.size() > 1 && (call.command == Command::Trace || !call.plot.isEmpty())) {
-        throw UsageError("trace and --plot take one vehicle: give at most one --sheet");
+    if (call.sheetFiles.size() > 1 && call.command == Command::Trace) {
+        throw UsageError("trace takes one vehicle: give at most one --sheet");
     }
     if (call.command == Command::Report && call.sheetFiles.size() > 1 && !call.combined) {
         const QFileInfo folder(call.output);

@@ -127,7 +127,7 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
     }
     if (!call.plot.isEmpty()) {
         // The chart of what the run finished, even when an error ended it.
-        if (const std::optional<WelkorError> error = outputs.plot(vehicle, call.plot)) {
+        if (const std::optional<WelkorError> error = outputs.plot({&vehicle}, call.plot)) {
             writeErr(errorLine(*error));
             status = kExitFailed;
         }
@@ -145,16 +145,20 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
 
 // Several vehicle files: each vehicle's output in the order given, whatever
 // the number of jobs; a vehicle that fails is reported and the others still
-// computed.
-int runFleet(const Invocation& call) {
+// computed. --plot draws the runs of every vehicle that could be read on
+// one chart, after the last.
+int runFleet(const Invocation& call, const OutputsModule& outputs) {
     const bool terminal = isatty(STDERR_FILENO) != 0;
+    // A chart written to standard output ("-") is all it carries.
+    const bool print = !call.fileToStandardOutput();
     bool anyFailed = false;
     QJsonArray array;
-    if (call.format == Format::Csv) {
+    std::vector<VehicleOutcome> charted;
+    if (print && call.format == Format::Csv) {
         writeOut(csvHeader(true));
     }
     const auto finished = [&](VehicleOutcome& vehicle) {
-        switch (call.format) {
+        switch (print ? call.format : Format::Json) {
             case Format::Text:
                 writeOut(vehicleText(vehicle, call.command, true, false));
                 break;
@@ -170,6 +174,9 @@ int runFleet(const Invocation& call) {
             anyFailed = true;
             writeErr((terminal ? "\r\033[K" : "") + failureMessage(vehicle, true));
         }
+        if (!call.plot.isEmpty() && !vehicle.fileError) {
+            charted.push_back(std::move(vehicle));
+        }
     };
     const auto progress = [&](int done, int total) {
         writeErr("\r\033[Kwelkor-cli: " + std::to_string(done) + " z " + std::to_string(total) +
@@ -181,8 +188,18 @@ int runFleet(const Invocation& call) {
     if (terminal) {
         writeErr("\r\033[K");
     }
-    if (call.format == Format::Json) {
+    if (print && call.format == Format::Json) {
         writeOut(jsonText(QJsonDocument(array)));
+    }
+    if (!call.plot.isEmpty()) {
+        std::vector<const VehicleOutcome*> vehicles;
+        for (const VehicleOutcome& vehicle : charted) {
+            vehicles.push_back(&vehicle);
+        }
+        if (const std::optional<WelkorError> error = outputs.plot(vehicles, call.plot)) {
+            writeErr(errorLine(*error));
+            anyFailed = true;
+        }
     }
     return anyFailed ? kExitFailed : kExitOk;
 }
@@ -342,7 +359,7 @@ int run(const Invocation& call, const OutputsModule& outputs) {
             break;
     }
     if (call.sheetFiles.size() > 1) {
-        return runFleet(call);
+        return runFleet(call, outputs);
     }
     return runOne(call, call.sheetFiles.value(0), outputs);
 }

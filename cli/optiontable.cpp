@@ -332,7 +332,8 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     kTest,
                     false,
                     "Draw the chart of the run into this file after it: PNG, SVG or PDF by the "
-                    "extension, 1200 x 800; - for a PNG on standard output.",
+                    "extension, 1200 x 800; - for a PNG on standard output. Several --sheet "
+                    "share one chart, a name that repeats numbered in the legend.",
                     [](const QStringList& values, Invocation& call) {
                         call.plot = fileName("plot", lastValue(values));
                     }});

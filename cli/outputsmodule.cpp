@@ -67,13 +67,20 @@ Q_DECL_EXPORT QCoreApplication* welkorOutputsApplication(int& argc, char** argv)
     return new QApplication(argc, argv);
 }
 
-Q_DECL_EXPORT std::optional<WelkorError> welkorOutputsPlot(const VehicleOutcome& vehicle,
-                                                           const QString& path) {
-    const char separator = vehicle.sheet->decimalSeparator();
+Q_DECL_EXPORT std::optional<WelkorError> welkorOutputsPlot(
+    const std::vector<const VehicleOutcome*>& vehicles, const QString& path) {
+    if (vehicles.empty()) {
+        return std::nullopt;
+    }
+    const char separator = vehicles.front()->sheet->decimalSeparator();
     try {
-        const ChartedRun run = chartedRun(*vehicle.sheet, vehicle.page.sweep, vehicle.run->stops,
-                                          QString::fromStdString(vehicle.displayName), separator);
-        saveRunChart({run}, path, separator);
+        std::vector<ChartedRun> runs;
+        // The chart numbers runs whose labels repeat.
+        for (const VehicleOutcome* vehicle : vehicles) {
+            runs.push_back(chartedRun(*vehicle->sheet, vehicle->page.sweep, vehicle->run->stops,
+                                      QString::fromStdString(vehicle->displayName), separator));
+        }
+        saveRunChart(runs, path, separator);
     } catch (const WelkorError& e) {
         return e;
     }

@@ -85,6 +85,22 @@ if(NOT text MATCHES "111A" OR NOT text MATCHES "412Za" OR NOT text MATCHES "stro
     fault("combined report: a summary page, then both vehicles on numbered pages expected")
 endif()
 
+# --plot of several vehicles: one chart with every vehicle's runs, a file
+# name that repeats (two depots' 111A.json) numbered in the legend.
+file(MAKE_DIRECTORY "${WORK}/depot2")
+file(COPY "${WORK}/111A.json" DESTINATION "${WORK}/depot2")
+run_cli(test --sweep --speed 40 --sheet 111A.json --sheet depot2/111A.json --sheet 412Za-L.json
+        --plot fleet.svg)
+file(READ "${WORK}/fleet.svg" svg)
+foreach(entry "Droga hamowania (111A — seria do 40,00 km/h)"
+              "Droga hamowania (111A (2) — seria do 40,00 km/h)"
+              "Czas hamowania (412Za-L — seria do 40,00 km/h)")
+    string(FIND "${svg}" "${entry}" at)
+    if(NOT status EQUAL 0 OR at EQUAL -1)
+        fault("--plot of several vehicles: exit ${status}, no legend entry '${entry}'")
+    endif()
+endforeach()
+
 # An unwritable path: exit 1, a message, and no file under the name.
 run_cli(report --output "no-such-folder/report.pdf")
 if(NOT status EQUAL 1 OR NOT err MATCHES "no-such-folder" OR EXISTS "${WORK}/no-such-folder")
