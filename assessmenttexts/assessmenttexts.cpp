@@ -75,6 +75,24 @@ AssessedVehicle assessedVehicle(const FleetEntry& entry, std::optional<StaticRes
     return vehicle;
 }
 
+TypedAssessment assessUnderTexts(const std::string& name, const SheetNumbers& sheet,
+                                 const StaticResult& statics, const ConditionTexts& texts,
+                                 char decimalSeparator) {
+    TypedAssessment typed;
+    typed.vehicle.name = name;
+    typed.vehicle.statics = statics;
+    std::optional<Condition> failed;
+    try {
+        typed.conditions = readConditions(texts, decimalSeparator, &failed);
+    } catch (const WelkorError& e) {
+        typed.vehicle.error = assessmentErrorText(e, failed, std::nullopt);
+        return typed;
+    }
+    const FleetSummary summary = assessFleet({{name, sheet}}, *typed.conditions, 1);
+    typed.vehicle = assessedVehicle(summary.entries.front(), statics);
+    return typed;
+}
+
 std::string conditionsLine(const AssessmentConditions& conditions, char decimalSeparator) {
     return std::string(conditionInfo(Condition::Curve).label) + ": " +
            lambdaCurveInfo(conditions.curve).label + "; " +

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assessment.h"
+#include "conditiontexts.h"
 #include "fleet.h"
 #include "staticbrakeforce.h"
 
@@ -39,6 +40,18 @@ struct AssessedVehicle {
 
 // A fleet's entry, with the sheet's static result, as the table shows it.
 AssessedVehicle assessedVehicle(const FleetEntry& entry, std::optional<StaticResult> statics);
+
+// One vehicle assessed under its conditions as typed, as a report states
+// it: the conditions (none when they did not read or hold) and the vehicle
+// with its assessment, or with the error that ended it (an error of the
+// conditions after the condition's caption).
+struct TypedAssessment {
+    std::optional<AssessmentConditions> conditions;
+    AssessedVehicle vehicle;
+};
+TypedAssessment assessUnderTexts(const std::string& name, const SheetNumbers& sheet,
+                                 const StaticResult& statics, const ConditionTexts& conditions,
+                                 char decimalSeparator);
 
 // Rows of texts under a header row, each row as long as the header.
 struct TextTable {

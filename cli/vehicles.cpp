@@ -4,7 +4,6 @@
 
 #include "callconditions.h"
 #include "errors.h"
-#include "fleet.h"
 #include "orderedresults.h"
 #include "presets.h"
 #include "vehiclefile.h"
@@ -18,23 +17,13 @@ namespace {
 void assessForReport(const Invocation& call, VehicleOutcome& vehicle) {
     const char separator = call.decimalSeparator;
     const bool fleet = call.sheetFiles.size() > 1;
-    AssessedVehicle assessed;
-    assessed.name = vehicle.name.empty() ? vehicle.displayName : vehicle.name;
-    assessed.statics = vehicle.staticResult;
-    try {
-        vehicle.assessmentConditions =
-            readCallConditions(callConditionTexts(call, fleet ? defaultConditionTexts(separator)
-                                                              : vehicle.fileConditions),
-                               separator);
-    } catch (const UsageError& e) {
-        assessed.error = e.what();
-        vehicle.assessed = std::move(assessed);
-        return;
-    }
-    const FleetSummary summary =
-        assessFleet({{assessed.name, readSheetNumbers(*vehicle.sheet, separator)}},
-                    *vehicle.assessmentConditions, 1);
-    vehicle.assessed = assessedVehicle(summary.entries.front(), vehicle.staticResult);
+    TypedAssessment typed = assessUnderTexts(
+        vehicle.name.empty() ? vehicle.displayName : vehicle.name,
+        readSheetNumbers(*vehicle.sheet, separator), vehicle.staticResult,
+        callConditionTexts(call, fleet ? defaultConditionTexts(separator) : vehicle.fileConditions),
+        separator);
+    vehicle.assessmentConditions = typed.conditions;
+    vehicle.assessed = std::move(typed.vehicle);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 
+#include "assessmenttexts.h"
 #include "assessmentwindow.h"
 #include "braketestpage.h"
 #include "chartwindow.h"
@@ -190,6 +191,13 @@ void MainWindow::writeReport() {
     }
     VehicleReport report = session_.report();
     report.runMadeForReport = runFirst;
+    // The brake assessment under the conditions the vehicle keeps.
+    const char separator = session_.decimalSeparator();
+    const TypedAssessment assessed = assessUnderTexts(
+        session_.vehicleName().toStdString(), readSheetNumbers(session_.sheet(), separator),
+        session_.staticResult(), session_.assessmentConditions(), separator);
+    report.assessment = reportAssessment(
+        assessed.vehicle, assessed.conditions ? &*assessed.conditions : nullptr, separator);
     writeVehicleReport({report}, path);
     if (runFirst) {
         QMessageBox::information(this, applicationTitle(),
