@@ -215,15 +215,32 @@ void AssessmentWindow::assess() {
     for (const AddedVehicle& vehicle : added_) {
         fleet.push_back({vehicle.path.toStdString(), vehicle.numbers});
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Many vehicles take a while: after half a second a busy cursor, the
+    // count done in the title, and Esc ends the assessment after the
+    // vehicle being taken.
+    const QString title = windowTitle();
+    FleetProgress progress;
+    progress.progress = [this, &title](std::size_t done, std::size_t count) {
+        if (guard_.running() && count > 1) {
+            setWindowTitle(QStringLiteral("%1 (%2 z %3)").arg(title).arg(done).arg(count));
+        }
+    };
+    progress.stopRequested = [this] { return guard_.stopRequested(); };
+    guard_.begin();
     FleetSummary summary;
     try {
-        summary = assessFleet(fleet, conditions, std::max(QThread::idealThreadCount(), 1));
+        summary =
+            assessFleet(fleet, conditions, std::max(QThread::idealThreadCount(), 1), progress);
     } catch (...) {
-        QApplication::restoreOverrideCursor();
+        guard_.end();
+        setWindowTitle(title);
         throw;
     }
-    QApplication::restoreOverrideCursor();
+    guard_.end();
+    setWindowTitle(title);
+    if (summary.entries.empty()) {
+        throw WelkorError("Ocenę przerwano, zanim oceniono pierwszy pojazd.");
+    }
     conditions_ = conditions;
     speedsKmh_ = summary.speedsKmh;
     vehicles_.clear();
@@ -232,6 +249,13 @@ void AssessmentWindow::assess() {
             summary.entries[i], i == 0 ? session_.staticResult() : added_[i - 1].statics));
     }
     showResults();
+    if (summary.stopped) {
+        conditionsLabel_->setText(conditionsLabel_->text() +
+                                  QStringLiteral("<br><b>Ocenę przerwano (Esc): oceniono %1 z %2 "
+                                                 "pojazdów.</b>")
+                                      .arg(summary.entries.size())
+                                      .arg(fleet.size()));
+    }
 }
 
 void AssessmentWindow::addVehicles(const QStringList& paths) {

@@ -19,6 +19,7 @@
 
 #include "assessmenttexts.h"
 #include "conditiontexts.h"
+#include "longrun.h"
 #include "sheetnumbers.h"
 
 QT_BEGIN_NAMESPACE
@@ -96,6 +97,7 @@ class AssessmentWindow : public QWidget {
     std::vector<int> speedsKmh_;
     std::vector<AssessedVehicle> vehicles_;
     SheetNumbers currentNumbers_;  // the current vehicle as last assessed
+    LongRunGuard guard_;
 };
 
 }  // namespace welkor
