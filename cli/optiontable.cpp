@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "designcommands.h"
 #include "numberreader.h"
 #include "presets.h"
 
@@ -13,6 +14,8 @@ constexpr Commands kTest = commandBit(Command::Test);
 constexpr Commands kTrace = commandBit(Command::Trace);
 constexpr Commands kReport = commandBit(Command::Report);
 constexpr Commands kStatic = commandBit(Command::Static);
+constexpr Commands kSolve = commandBit(Command::Solve);
+constexpr Commands kMargins = commandBit(Command::Margins);
 
 // The unit as --help shows it: Polish units are international ones, but
 // "cal" is the inch.
@@ -85,6 +88,10 @@ QStringList formatsOf(Command command) {
             return {"csv", "json"};
         case Command::Report:
             break;
+        case Command::Solve:
+            return {"text", "json"};
+        case Command::Margins:
+            return {"text", "json", "csv"};
     }
     return {};
 }
@@ -103,6 +110,12 @@ const std::vector<CommandRow>& commandTable() {
         {Command::Report, "report",
          "a PDF report of the vehicle: its sheet, static results, the test's stops and chart "
          "(--output FILE.pdf)"},
+        {Command::Solve, "solve",
+         "the value of one field (--vary) that meets a target (--target): N/Q, a stopping "
+         "distance, λ or τ; --write-sheet writes the vehicle with it"},
+        {Command::Margins, "margins",
+         "how a figure (--figure) moves with the fields' tolerances (--tolerance): the band of "
+         "each field and a Monte Carlo study; --plot draws both"},
     };
     return commands;
 }
@@ -207,10 +220,10 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "file",
                     ValueKind::File,
                     {},
-                    kStatic | kTest,
+                    kStatic | kTest | kSolve,
                     false,
                     "Write the sheet the options built to this vehicle file, after the "
-                    "calculation; - for standard output.",
+                    "calculation (solve: with the value found); - for standard output.",
                     [](const QStringList& values, Invocation& call) {
                         call.writeSheet = fileName("write-sheet", lastValue(values));
                     }});
@@ -254,10 +267,11 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "file",
                     ValueKind::File,
                     {},
-                    kTest,
+                    kTest | kMargins,
                     false,
-                    "Draw the chart of the run into this file after it: PNG, SVG or PDF by the "
-                    "extension, 1200 x 800; - for a PNG on standard output.",
+                    "Draw the chart of the run (margins: the tolerance band and the histogram) "
+                    "into this file after it: PNG, SVG or PDF by the extension, 1200 x 800; - "
+                    "for a PNG on standard output.",
                     [](const QStringList& values, Invocation& call) {
                         call.plot = fileName("plot", lastValue(values));
                     }});
@@ -284,10 +298,10 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "format",
                     ValueKind::Word,
                     {"text", "json", "csv"},
-                    kStatic | kTest | kTrace,
+                    kStatic | kTest | kTrace | kSolve | kMargins,
                     false,
-                    "static: text or json; test: text, json or csv; trace: csv or json. Default "
-                    "text (trace: csv).",
+                    "static, solve: text or json; test, margins: text, json or csv; trace: csv "
+                    "or json. Default text (trace: csv).",
                     [](const QStringList& values, Invocation& call) {
                         const QStringList allowed = formatsOf(call.command);
                         const QString word =
@@ -297,6 +311,7 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                                                                      : Format::Text;
                         call.formatGiven = true;
                     }});
+    appendDesignOptions(rows, kSolve, kMargins);
     return rows;
 }
 

@@ -5,6 +5,7 @@
 
 #include "assessment.h"
 #include "lambdacurve.h"
+#include "numberformat.h"
 #include "stopfigures.h"
 #include "testrun.h"
 
@@ -45,12 +46,17 @@ Extended lambdaAt(const SheetNumbers& sheet, const AssessmentConditions& conditi
 
 }  // namespace
 
-Figure assessedLambdaFigure(int speedKmh, const AssessmentConditions& conditions) {
+Figure assessedLambdaFigure(Extended speedKmh, const AssessmentConditions& conditions) {
     checkConditions(conditions);
-    const LambdaCurveRow* row = lambdaCurveRow(speedKmh);
+    const LambdaCurveRow* row = nullptr;
+    for (const LambdaCurveRow& curveRow : lambdaCurveRows()) {
+        if (curveRow.speedKmh == speedKmh) {
+            row = &curveRow;
+        }
+    }
     if (row == nullptr) {
         throw WelkorError("λ wyznacza się z drogi hamowania z 100, 120, 140 lub 160 km/h, nie z " +
-                          std::to_string(speedKmh) + " km/h");
+                          formatGeneral(speedKmh, ',') + " km/h");
     }
     return lambdaFigure(speedKmh,
                         [conditions, row](const SheetNumbers& sheet, Extended frictionFactor) {

@@ -19,7 +19,7 @@ namespace welkor {
 // λ in % at `speedKmh`, a speed of the assessment curve (100, 120, 140,
 // 160 km/h). Throws a WelkorError with a Polish message for any other
 // speed, and the error of conditions that do not hold (checkConditions).
-Figure assessedLambdaFigure(int speedKmh, const AssessmentConditions& conditions);
+Figure assessedLambdaFigure(Extended speedKmh, const AssessmentConditions& conditions);
 
 // The lowest λ in % over the speeds the conditions assess. Throws the error
 // of conditions that do not hold.
