@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <string>
 
+#include "commandline.h"
 #include "decimalseparator.h"
 #include "filewriter.h"
 #include "options.h"

@@ -1,6 +1,6 @@
 #pragma once
-// welkor-cli's command line: what a call asks for, read from its arguments
-// with QCommandLineParser. Nothing here computes.
+// welkor-cli's call: what it asks for, as the command line says it
+// (commandline.h reads it). Nothing here computes.
 
 #include <QString>
 #include <QStringList>
@@ -84,16 +84,5 @@ struct Invocation {
     // nothing else: the results are not printed.
     bool fileToStandardOutput() const;
 };
-
-// Reads the arguments (the program name first). --help and --version give
-// the text to print. Throws UsageError, also for an output that is one of
-// the inputs or another output, before anything is computed.
-//
-// Needs no application object: welkor-cli reads its arguments first, to
-// know whether to start Qt Gui at all.
-Invocation parseCommandLine(const QStringList& arguments);
-
-// The short usage text that follows a usage error.
-const char* usageText();
 
 }  // namespace welkor::cli

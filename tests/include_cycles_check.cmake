@@ -2,7 +2,7 @@
 # NAME.cpp) that includes another unit's header is never included back by
 # that unit, so that each class can be read, changed and tested above the
 # ones it uses.
-#   cmake -DSOURCE_DIR=... -DFOLDERS="ui;app" -P include_cycles_check.cmake
+#   cmake -DSOURCE_DIR=... -DFOLDERS="ui;app;..." -P include_cycles_check.cmake
 cmake_policy(SET CMP0057 NEW)
 set(findings "")
 foreach(folder ${FOLDERS})

@@ -1,0 +1,272 @@
+#include "commandline.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+
+#include "decimalseparator.h"
+#include "fileerror.h"
+#include "filewriter.h"
+#include "optiontable.h"
+#include "vehiclefile.h"
+
+namespace welkor::cli {
+
+namespace {
+
+constexpr const char* kIntroduction =
+    "The static brake force and the brake test of one railway vehicle, or of a\n"
+    "fleet of vehicles kept in vehicle files.\n\n";
+
+constexpr const char* kDescription =
+    "The sheet starts from the default vehicle, or from a vehicle file\n"
+    "(--sheet) or a known vehicle (--preset); then each field option sets\n"
+    "one field's text, read exactly as the window reads it. Numbers are read\n"
+    "and written with the decimal separator of the regional settings\n"
+    "(LC_ALL, LC_NUMERIC, LANG) unless --decimal-separator is given; the\n"
+    "default texts follow that separator. JSON and CSV write numbers with a\n"
+    "point, each with the digits of the precision it is stored in (9\n"
+    "significant digits for single precision, 17 for double).\n\n"
+    "A sweep of one vehicle computes its stops --jobs at a time; several\n"
+    "--sheet files compute every vehicle (--jobs at a time). The output is\n"
+    "that of one job, vehicles in the order given. A report of several\n"
+    "vehicles is one PDF per vehicle in the folder --output, named after\n"
+    "each file (x.pdf, x-2.pdf ... where two files share a name), or one\n"
+    "document with --combined. In CSV and JSON a fleet's vehicle is the\n"
+    "path of its file as given.\n\n"
+    "Files are written whole or not at all: an output that cannot be written\n"
+    "(a full disk, a size limit) leaves the file that was there untouched. A\n"
+    "device or a FIFO given as an output is written into, never replaced. \"-\"\n"
+    "is standard output for --write-sheet, --plot (a PNG) and --output, which\n"
+    "then carries that file alone, and standard input for --sheet. A report\n"
+    "or a chart that would overwrite a vehicle file read is refused\n"
+    "(--write-sheet may write back the one file it started from).\n\n"
+    "Exit status:\n"
+    "  0  every calculation ran\n"
+    "  1  a calculation failed: the static calculation fell back to \"0\"\n"
+    "     (the field and the reason on standard error), an error ended a\n"
+    "     test run, a vehicle of a fleet could not be read or computed, or\n"
+    "     an output file or standard output could not be written\n"
+    "  2  usage error, or the one vehicle file given cannot be read";
+
+// The report of each vehicle file in the folder, named after the file and
+// made unique in the order given: x.pdf, x-2.pdf, x-3.pdf ...
+QStringList reportFilesIn(const QString& folder, const QStringList& sheetFiles) {
+    QStringList files;
+    QSet<QString> taken;
+    for (const QString& sheet : sheetFiles) {
+        const QString base = vehicleNameOfPath(sheet);
+        QString name = base;
+        for (int n = 2; taken.contains(name); ++n) {
+            name = base + u'-' + QString::number(n);
+        }
+        taken.insert(name);
+        files << QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    }
+    return files;
+}
+
+// Where the call's files go: no two outputs on one file, no output on a
+// vehicle file it reads (but --write-sheet may write back the one vehicle
+// file it started from), and at most one of them on standard output.
+void checkOutputs(const Invocation& call) {
+    QList<std::pair<QString, QString>> outputs;  // option, file
+    if (!call.writeSheet.isEmpty()) {
+        outputs.append({QStringLiteral("--write-sheet"), call.writeSheet});
+    }
+    if (!call.plot.isEmpty()) {
+        outputs.append({QStringLiteral("--plot"), call.plot});
+    }
+    if (!call.reportFiles.isEmpty()) {
+        for (const QString& file : call.reportFiles) {
+            outputs.append({QStringLiteral("--output"), file});
+        }
+    } else if (!call.output.isEmpty()) {
+        outputs.append({QStringLiteral("--output"), call.output});
+    }
+    int toStandardOutput = 0;
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        const auto& [option, file] = outputs[i];
+        if (isStandardStream(file)) {
+            ++toStandardOutput;
+            continue;
+        }
+        for (const QString& sheet : call.sheetFiles) {
+            if (!isStandardStream(sheet) && option != QLatin1String("--write-sheet") &&
+                sameFile(file, sheet)) {
+                throw UsageError(
+                    QStringLiteral("%1 '%2' would overwrite the vehicle file '%3' it reads")
+                        .arg(option, file, sheet));
+            }
+        }
+        for (qsizetype j = 0; j < i; ++j) {
+            if (!isStandardStream(outputs[j].second) && sameFile(file, outputs[j].second)) {
+                throw UsageError(QStringLiteral("%1 and %2 both name the file '%3'")
+                                     .arg(outputs[j].first, option, file));
+            }
+        }
+    }
+    if (toStandardOutput > 1) {
+        throw UsageError("only one output can go to standard output (-)");
+    }
+}
+
+// The commands, each with its meaning folded under it.
+QString commandsHelp() {
+    QString text = QStringLiteral("Commands:\n");
+    for (const CommandRow& command : commandTable()) {
+        const QString name = QString::fromLatin1(command.name).leftJustified(8);
+        QString line = QStringLiteral("  ") + name;
+        for (const QString& word : QString::fromUtf8(command.meaning).split(u' ')) {
+            if (line.size() + 1 + word.size() > 72 &&
+                line.trimmed().size() > name.trimmed().size()) {
+                text += line + u'\n';
+                line = QString(10, u' ');
+            } else if (!line.endsWith(u' ')) {
+                line += u' ';
+            }
+            line += word;
+        }
+        text += line + u'\n';
+    }
+    return text + u'\n';
+}
+
+// What the options say together: the outputs they name, the vehicles they
+// take.
+void checkCombinations(Invocation& call) {
+    if (call.command == Command::Report && call.output.isEmpty()) {
+        throw UsageError("report needs --output FILE.pdf");
+    }
+    if (call.edits.presetKey != nullptr && !call.sheetFiles.isEmpty()) {
+        throw UsageError("--preset and --sheet both say where the sheet starts: give one");
+    }
+    if (!call.writeSheet.isEmpty() && call.sheetFiles.size() > 1) {
+        throw UsageError("--write-sheet writes one vehicle: give at most one --sheet");
+    }
+    if (call.sheetFiles.size() > 1 && (call.command == Command::Trace || !call.plot.isEmpty())) {
+        throw UsageError("trace and --plot take one vehicle: give at most one --sheet");
+    }
+    if (call.command == Command::Report && call.sheetFiles.size() > 1 && !call.combined) {
+        const QFileInfo folder(call.output);
+        if (isStandardStream(call.output) ||
+            call.output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+            (folder.exists() && !folder.isDir())) {
+            throw UsageError(QStringLiteral("several vehicles make one report each, in a "
+                                            "folder, and '%1' is no folder: give a folder to "
+                                            "--output, or --combined for one document")
+                                 .arg(call.output));
+        }
+        call.reportFiles = reportFilesIn(call.output, call.sheetFiles);
+    }
+    if (call.fileToStandardOutput() && call.formatGiven) {
+        throw UsageError("--format: standard output carries the file written to '-' alone");
+    }
+}
+
+// Which commands an option row is for, as --help says it.
+QString commandsOf(Commands commands) {
+    if (commands == kEveryCommand) {
+        return {};
+    }
+    QStringList names;
+    for (const CommandRow& command : commandTable()) {
+        if (commands & commandBit(command.command)) {
+            names << QString::fromLatin1(command.name);
+        }
+    }
+    return names.join(QStringLiteral(", ")) + QStringLiteral(": ");
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "Usage: welkor-cli static [SHEET OPTIONS] [--format text|json]\n"
+           "       welkor-cli test   [SHEET OPTIONS] [--speed TEXT] [--sweep] "
+           "[--format text|json|csv] [--plot FILE]\n"
+           "       welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]\n"
+           "       welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output "
+           "FILE.pdf|FOLDER [--combined]\n"
+           "       SHEET OPTIONS: [--sheet FILE ... | --preset NAME] [--mass TEXT ...]\n"
+           "       welkor-cli --help | --version\n";
+}
+
+Invocation parseCommandLine(const QStringList& arguments) {
+    const std::vector<OptionRow> rows = optionTable(systemDecimalSeparator());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kIntroduction) + commandsHelp() +
+                                     QString::fromUtf8(kDescription));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    QStringList commandNames;
+    for (const CommandRow& command : commandTable()) {
+        commandNames << QString::fromLatin1(command.name);
+    }
+    parser.addPositionalArgument("command", commandNames.join(QStringLiteral(", ")));
+    for (const OptionRow& row : rows) {
+        const QString meaning = commandsOf(row.commands) + row.meaning;
+        if (row.valueName.isEmpty()) {
+            parser.addOption(QCommandLineOption(row.name, meaning));
+        } else {
+            parser.addOption(QCommandLineOption(row.name, meaning, row.valueName));
+        }
+    }
+
+    if (!parser.parse(arguments)) {
+        throw UsageError(parser.errorText());
+    }
+    // Printed by the caller, who checks that standard output took them.
+    Invocation call;
+    if (parser.isSet(help)) {
+        call.shownText = parser.helpText();
+        return call;
+    }
+    if (parser.isSet(version)) {
+        call.shownText = QCoreApplication::applicationName() + u' ' +
+                         QCoreApplication::applicationVersion() + u'\n';
+        return call;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        throw UsageError("no command given");
+    }
+    if (positional.size() > 1) {
+        throw UsageError(QStringLiteral("unexpected argument '%1'").arg(positional.at(1)));
+    }
+    const QString command = positional.at(0);
+    const auto commandRow =
+        std::find_if(commandTable().begin(), commandTable().end(),
+                     [&](const CommandRow& row) { return command == QLatin1String(row.name); });
+    if (commandRow == commandTable().end()) {
+        throw UsageError(QStringLiteral("unknown command '%1'").arg(command));
+    }
+    call.command = commandRow->command;
+    if (call.command == Command::Trace) {
+        call.format = Format::Csv;
+    }
+    call.jobs = std::max(QThread::idealThreadCount(), 1);
+
+    // Each option given, in the table's order, by its own row.
+    for (const OptionRow& row : rows) {
+        if (!parser.isSet(row.name)) {
+            continue;
+        }
+        if (!(row.commands & commandBit(call.command))) {
+            throw UsageError(QStringLiteral("the %1 command takes no --%2").arg(command, row.name));
+        }
+        row.apply(row.valueName.isEmpty() ? QStringList() : parser.values(row.name), call);
+    }
+
+    checkCombinations(call);
+    checkOutputs(call);
+    return call;
+}
+
+}  // namespace welkor::cli
