@@ -130,8 +130,8 @@ std::string fieldValueText(SheetField field, const std::string& text) {
 
 std::string toleranceText(const FieldTolerance& tolerance, char separator) {
     const std::string amount = general(tolerance.amount, separator);
-    std::string text = tolerance.percent ? "± " + amount + "%"
-                                         : "± " + fieldValueText(tolerance.field, amount);
+    std::string text =
+        tolerance.percent ? "± " + amount + "%" : "± " + fieldValueText(tolerance.field, amount);
     if (tolerance.spread == Spread::Normal) {
         text += ", rozkład normalny";
     }
@@ -171,14 +171,14 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
         }
         case SolveStatus::BetweenValues:
             return "Cel " + target + " leży między " + pointText(study, *r.below, separator) +
-                   " a " + pointText(study, *r.above, separator) + "; bliżej celu: " +
-                   fieldIs(field, r.answer->value.text);
+                   " a " + pointText(study, *r.above, separator) +
+                   "; bliżej celu: " + fieldIs(field, r.answer->value.text);
         case SolveStatus::TargetAboveReach:
         case SolveStatus::TargetBelowReach:
-            return "Cel " + target + " jest poza zasięgiem: w granicach " + bounds() + " " +
-                   label + " daje " +
-                   (r.status == SolveStatus::TargetAboveReach ? "najwyżej " : "najmniej ") +
-                   name + " " + figure(r.answer->figure) + ", przy " +
+            return "Cel " + target + " jest poza zasięgiem: w granicach " + bounds() + " " + label +
+                   " daje " +
+                   (r.status == SolveStatus::TargetAboveReach ? "najwyżej " : "najmniej ") + name +
+                   " " + figure(r.answer->figure) + ", przy " +
                    fieldValueText(field, r.answer->value.text);
         case SolveStatus::DoesNotMove:
             return label + " nie zmienia wartości " + name + ": przy " +
@@ -186,8 +186,8 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
                    fieldValueText(field, r.high->value.text) + " wynosi ona " +
                    figure(r.low->figure);
         case SolveStatus::NotMonotonic: {
-            std::string text = name + " nie zmienia się w jedną stronę w granicach " + bounds() +
-                               ": ";
+            std::string text =
+                name + " nie zmienia się w jedną stronę w granicach " + bounds() + ": ";
             for (std::size_t i = 0; i < r.turn.size(); ++i) {
                 text += (i > 0 ? ", " : "") + fieldValueText(field, r.turn[i].value.text) + " → " +
                         figure(r.turn[i].figure);
@@ -218,8 +218,9 @@ std::string marginsProblemText(const MarginsInputProblem& problem) {
         case MarginsProblem::ToleranceNotValid:
             return label + "tolerancja musi być skończoną liczbą nieujemną";
         case MarginsProblem::FieldNotANumber:
-            return label + "tekst pola nie jest liczbą, więc nie ma wartości, wokół której "
-                           "rozrzucać";
+            return label +
+                   "tekst pola nie jest liczbą, więc nie ma wartości, wokół której "
+                   "rozrzucać";
         case MarginsProblem::NoSamples:
             return "Liczba próbek musi być większa od zera";
         case MarginsProblem::FrictionSpreadNotValid:
@@ -246,17 +247,15 @@ std::string sampleFailureText(const SampleFailure& failure, const MarginsStudy& 
     }
     std::string drawn;
     for (std::size_t i = 0; i < failure.draw.values.size() && i < study.tolerances.size(); ++i) {
-        drawn += (i > 0 ? ", " : "") +
-                 fieldIs(study.tolerances[i].field,
-                         formatGeneral(failure.draw.values[i], separator, 6));
+        drawn += (i > 0 ? ", " : "") + fieldIs(study.tolerances[i].field,
+                                               formatGeneral(failure.draw.values[i], separator, 6));
     }
     if (failure.draw.frictionFactor != 1) {
         drawn += std::string(drawn.empty() ? "" : ", ") + "współczynnik tarcia × " +
                  formatGeneral(failure.draw.frictionFactor, separator, 6);
     }
     return "Nie można obliczyć " + name + " w próbce nr " + std::to_string(*failure.index + 1) +
-           (drawn.empty() ? "" : " (" + drawn + ")") + ": " +
-           errorBoxMessage(failure.error.what());
+           (drawn.empty() ? "" : " (" + drawn + ")") + ": " + errorBoxMessage(failure.error.what());
 }
 
 std::string quantileLabel(int index, char separator) {
