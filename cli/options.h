@@ -38,8 +38,10 @@ enum class Command {
     Test,    // a brake test run
     Trace,   // the course of one stop, step by step
     Report,  // a PDF report of each vehicle: sheet, results, run and chart
-    Solve,    // the value of a field that meets a target
-    Margins,  // the tolerance band and a Monte Carlo study of a figure
+    // the value of a field that meets a target
+    Solve,
+    // the tolerance band and a Monte Carlo study of a figure
+    Margins,
 };
 enum class Format { Text, Json, Csv };
 
