@@ -195,11 +195,14 @@ const char* usageText() {
            "       welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]\n"
            "       welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output "
            "FILE.pdf|FOLDER [--combined]\n"
-           "       welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE [--low "
-           "VALUE] [--high VALUE] [--format text|json] [--write-sheet FILE]\n"
+           "       welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE\n"
+           "                         [--low VALUE] [--high VALUE] [--format text|json] "
+           "[--write-sheet FILE]\n"
            "       welkor-cli margins [SHEET OPTIONS] --figure FIGURE [--tolerance FIELD=AMOUNT "
-           "...] [--samples N] [--seed S] [--friction-sigma SIGMA] [--limit VALUE] [--format "
-           "text|json|csv] [--plot FILE]\n"
+           "...]\n"
+           "                         [--samples N] [--seed S] [--friction-sigma SIGMA] [--limit "
+           "VALUE]\n"
+           "                         [--format text|json|csv] [--plot FILE] [--jobs N]\n"
            "       SHEET OPTIONS: [--sheet FILE ... | --preset NAME] [--mass TEXT ...]\n"
            "       welkor-cli --help | --version\n";
 }

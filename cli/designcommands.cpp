@@ -123,10 +123,12 @@ SheetField fieldOfKey(const QString& option, const QString& key, const QStringLi
         QStringLiteral("--%1 must be one of %2, not '%3'").arg(option, allowed.join(u'|'), key));
 }
 
-QStringList toleranceFieldKeys() {
+// The fields that take a tolerance, for --help; any field of the sheet is
+// read, and the study says why a count or a size takes none.
+QStringList toleranceFieldKeys(bool onlyTaking) {
     QStringList keys;
     for (const SheetFieldInfo& info : sheetFields()) {
-        if (takesTolerance(info.field)) {
+        if (!onlyTaking || takesTolerance(info.field)) {
             keys << QString::fromLatin1(info.key);
         }
     }
@@ -152,7 +154,8 @@ ToleranceSpec parseTolerance(const QString& given) {
     if (equals < 0) {
         throw bad(QStringLiteral("no '=' between the field and its tolerance"));
     }
-    spec.field = fieldOfKey(QStringLiteral("tolerance"), rest.left(equals), toleranceFieldKeys());
+    spec.field =
+        fieldOfKey(QStringLiteral("tolerance"), rest.left(equals), toleranceFieldKeys(false));
     QString amount = rest.mid(equals + 1);
     if (amount.endsWith(u'%')) {
         spec.percent = true;
@@ -375,7 +378,7 @@ std::string marginsText(const MarginsStudy& study, const Invocation& call) {
                     fig(row.high.figure) + "\n";
         }
     }
-    text += "Monte Carlo: " + std::to_string(mc.samples) + " próbek, ziarno " +
+    text += "Monte Carlo, próbek: " + std::to_string(mc.samples) + ", ziarno " +
             std::to_string(mc.seed) +
             (study.setup && study.figure.kind != FigureKind::BrakingRatio
                  ? ", współczynnik tarcia σ " + shareText(study.setup->frictionSigma, sep)
@@ -391,7 +394,7 @@ std::string marginsText(const MarginsStudy& study, const Invocation& call) {
     if (mc.limit) {
         text += std::string("  ") + (mc.limit->side == LimitSide::Above ? "Powyżej " : "Poniżej ") +
                 fig(mc.limit->value) + ": " + shareText(mc.shareBeyondLimit, sep) + " (" +
-                std::to_string(mc.beyondLimit) + " próbek)\n";
+                std::to_string(mc.beyondLimit) + " z " + std::to_string(mc.samples) + ")\n";
     }
     return text;
 }
@@ -481,7 +484,7 @@ void appendDesignOptions(std::vector<OptionRow>& rows, Commands solve, Commands 
          QStringLiteral("A field's tolerance, absolute or in % of its value, uniform (default) or "
                         "normal with σ half of it: pressure=0.1, mass=5%, mass=5%:normal; give it "
                         "once for each field (%1).")
-             .arg(toleranceFieldKeys().join(", ")),
+             .arg(toleranceFieldKeys(true).join(", ")),
          [](const QStringList& values, Invocation& call) {
              for (const QString& value : values) {
                  call.design.tolerances.push_back(parseTolerance(value));
