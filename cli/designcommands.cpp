@@ -360,45 +360,6 @@ std::string marginsJson(const MarginsStudy& study, const Figure& figure) {
     return json.str() + "\n";
 }
 
-std::string marginsText(const MarginsStudy& study, const Invocation& call) {
-    const char sep = call.decimalSeparator;
-    const FigureKind kind = study.figure.kind;
-    const MonteCarloResult& mc = *study.monteCarlo;
-    const auto fig = [&](Extended v) { return figureText(kind, v, sep); };
-    std::string text = "Figura: " + figureCaption(study.figure, sep) + "\n";
-    text += "Wartość arkusza: " + fig(mc.nominalFigure) + "\n";
-    if (study.tornado && !study.tornado->rows.empty()) {
-        text += "Pasmo tolerancji:\n";
-        for (const TornadoRow& row : study.tornado->rows) {
-            text += "  " + std::string(sheetFieldInfo(row.tolerance.field).label) + " " +
-                    toleranceText(row.tolerance, sep) + ": " +
-                    fieldValueText(row.tolerance.field, row.low.value.text) + " → " +
-                    fig(row.low.figure) + ", " +
-                    fieldValueText(row.tolerance.field, row.high.value.text) + " → " +
-                    fig(row.high.figure) + "\n";
-        }
-    }
-    text += "Monte Carlo, próbek: " + std::to_string(mc.samples) + ", ziarno " +
-            std::to_string(mc.seed) +
-            (study.setup && study.figure.kind != FigureKind::BrakingRatio
-                 ? ", współczynnik tarcia σ " + shareText(study.setup->frictionSigma, sep)
-                 : std::string()) +
-            "\n";
-    text += "  Średnia: " + fig(mc.mean) + "\n";
-    text += "  Odchylenie standardowe: " + fig(mc.standardDeviation) + "\n";
-    const Extended values[] = {mc.quantiles.p5, mc.quantiles.p50, mc.quantiles.p95,
-                               mc.quantiles.p999};
-    for (int i = 0; i < 4; ++i) {
-        text += "  Kwantyl " + quantileLabel(i, sep) + ": " + fig(values[i]) + "\n";
-    }
-    if (mc.limit) {
-        text += std::string("  ") + (mc.limit->side == LimitSide::Above ? "Powyżej " : "Poniżej ") +
-                fig(mc.limit->value) + ": " + shareText(mc.shareBeyondLimit, sep) + " (" +
-                std::to_string(mc.beyondLimit) + " z " + std::to_string(mc.samples) + ")\n";
-    }
-    return text;
-}
-
 // One row per sample: what it drew and its figure.
 std::string marginsCsv(const MarginsStudy& study, const DesignVehicle& vehicle,
                        const Figure& figure) {
@@ -687,7 +648,7 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
     if (!call.fileToStandardOutput()) {
         switch (call.format) {
             case Format::Text:
-                print.out(marginsText(study, call));
+                print.out(marginsSummaryText(study, sep));
                 break;
             case Format::Json:
                 print.out(marginsJson(study, figure));

@@ -267,4 +267,51 @@ std::string shareText(Extended share, char separator) {
     return formatFixed(share * 100, 5, 1, separator) + "%";
 }
 
+std::string marginsSummaryText(const MarginsStudy& study, char sep) {
+    const FigureKind kind = study.figure.kind;
+    const auto fig = [&](Extended v) { return figureText(kind, v, sep); };
+    std::string text = "Figura: " + figureCaption(study.figure, sep) + "\n";
+    if (study.tornado || study.monteCarlo) {
+        text +=
+            "Wartość arkusza: " +
+            fig(study.tornado ? study.tornado->nominalFigure : study.monteCarlo->nominalFigure) +
+            "\n";
+    }
+    if (study.tornado && !study.tornado->rows.empty()) {
+        text += "Pasmo tolerancji:\n";
+        for (const TornadoRow& row : study.tornado->rows) {
+            text += "  " + std::string(sheetFieldInfo(row.tolerance.field).label) + " " +
+                    toleranceText(row.tolerance, sep) + ": " +
+                    fieldValueText(row.tolerance.field, row.low.value.text) + " → " +
+                    fig(row.low.figure) + ", " +
+                    fieldValueText(row.tolerance.field, row.high.value.text) + " → " +
+                    fig(row.high.figure) + "\n";
+        }
+    }
+    if (!study.monteCarlo || study.monteCarlo->figures.empty() || study.monteCarlo->stopped ||
+        study.monteCarlo->failure) {
+        return text;
+    }
+    const MonteCarloResult& mc = *study.monteCarlo;
+    text += "Monte Carlo, próbek: " + std::to_string(mc.samples) + ", ziarno " +
+            std::to_string(mc.seed) +
+            (study.setup && study.figure.kind != FigureKind::BrakingRatio
+                 ? ", współczynnik tarcia σ " + shareText(study.setup->frictionSigma, sep)
+                 : std::string()) +
+            "\n";
+    text += "  Średnia: " + fig(mc.mean) + "\n";
+    text += "  Odchylenie standardowe: " + fig(mc.standardDeviation) + "\n";
+    const Extended values[] = {mc.quantiles.p5, mc.quantiles.p50, mc.quantiles.p95,
+                               mc.quantiles.p999};
+    for (int i = 0; i < 4; ++i) {
+        text += "  Kwantyl " + quantileLabel(i, sep) + ": " + fig(values[i]) + "\n";
+    }
+    if (mc.limit) {
+        text += std::string("  ") + (mc.limit->side == LimitSide::Above ? "Powyżej " : "Poniżej ") +
+                fig(mc.limit->value) + ": " + shareText(mc.shareBeyondLimit, sep) + " (" +
+                std::to_string(mc.beyondLimit) + " z " + std::to_string(mc.samples) + ")\n";
+    }
+    return text;
+}
+
 }  // namespace welkor

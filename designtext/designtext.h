@@ -60,4 +60,12 @@ std::string quantileLabel(int index, char decimalSeparator);
 // A share of the samples, 0 to 1, in per cent with one decimal: "27,5%".
 std::string shareText(Extended share, char decimalSeparator);
 
+// What a margin study found, a line each: the figure and the sheet's
+// figure; each field's band (its tolerance, the values at its ends and
+// their figures, the widest first); the Monte Carlo study's samples, seed,
+// friction spread, mean, standard deviation, quantiles and the share beyond
+// the limit. Only the parts the study ran (a stopped study has no
+// statistics).
+std::string marginsSummaryText(const MarginsStudy& study, char decimalSeparator);
+
 }  // namespace welkor
