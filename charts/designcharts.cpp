@@ -58,8 +58,8 @@ QChart* makeTornadoChart(const MarginsStudy& study, char separator) {
     }
     const TornadoResult& t = *study.tornado;
     const double nominal = static_cast<double>(t.nominalFigure);
-    auto* low = new QBarSet(QStringLiteral("dolny koniec tolerancji"));
-    auto* high = new QBarSet(QStringLiteral("górny koniec tolerancji"));
+    auto* low = new QBarSet(QStringLiteral("dolny koniec"));
+    auto* high = new QBarSet(QStringLiteral("górny koniec"));
     low->setColor(QColor(0x3b, 0x6e, 0xb5));
     high->setColor(QColor(0xd0, 0x6a, 0x2c));
     QStringList categories;
@@ -86,8 +86,7 @@ QChart* makeTornadoChart(const MarginsStudy& study, char separator) {
     series->attachAxis(fields);
     auto* shift = new QValueAxis;
     const std::string unit = figureUnit(kind);
-    shift->setTitleText(QStringLiteral("zmiana względem arkusza (") +
-                        qs(figureText(kind, t.nominalFigure, separator)) + u')' +
+    shift->setTitleText(QStringLiteral("zmiana względem arkusza") +
                         (unit.empty() ? QString() : QStringLiteral(" [") + qs(unit) + u']'));
     const double span = reach > 0 ? reach * 1.1 : 1;
     shift->setRange(-span, span);
@@ -99,7 +98,6 @@ QChart* makeTornadoChart(const MarginsStudy& study, char separator) {
 }
 
 QChart* makeHistogramChart(const MarginsStudy& study, char separator) {
-    const FigureKind kind = study.figure.kind;
     QChart* chart = newChart(
         QStringLiteral("Monte Carlo: ") + qs(figureName(study.figure, separator)), separator);
     if (!study.monteCarlo || study.monteCarlo->histogram.counts.empty()) {
@@ -123,7 +121,7 @@ QChart* makeHistogramChart(const MarginsStudy& study, char separator) {
         most = std::max(most, h.counts[bin]);
     }
     auto* area = new QAreaSeries(outline, floor);
-    area->setName(QString::number(mc.figures.size()) + QStringLiteral(" próbek"));
+    area->setName(QStringLiteral("próbki"));
     area->setColor(QColor(0x3b, 0x6e, 0xb5, 160));
     area->setBorderColor(QColor(0x1f, 0x3f, 0x6e));
     chart->addSeries(area);
@@ -156,13 +154,11 @@ QChart* makeHistogramChart(const MarginsStudy& study, char separator) {
     area->attachAxis(x);
     area->attachAxis(y);
     const double top = y->max();
-    addMark(chart, x, y, nominal, top,
-            QStringLiteral("arkusz: ") + qs(figureText(kind, mc.nominalFigure, separator)),
-            QColor(0x20, 0x20, 0x20));
+    addMark(chart, x, y, nominal, top, QStringLiteral("arkusz"), QColor(0x20, 0x20, 0x20));
     if (mc.limit) {
         addMark(chart, x, y, static_cast<double>(mc.limit->value), top,
-                QStringLiteral("granica ") + qs(figureText(kind, mc.limit->value, separator)) +
-                    QStringLiteral(": poza nią ") + qs(shareText(mc.shareBeyondLimit, separator)),
+                QStringLiteral("granica (poza nią ") +
+                    qs(shareText(mc.shareBeyondLimit, separator)) + u')',
                 QColor(0xc0, 0x20, 0x20));
     }
     chart->legend()->setAlignment(Qt::AlignBottom);

@@ -11,6 +11,7 @@
 #include "braketestpage.h"
 #include "chartwindow.h"
 #include "decimalseparator.h"
+#include "designwindow.h"
 #include "errorbox.h"
 #include "errors.h"
 #include "filespage.h"
@@ -103,6 +104,7 @@ void MainWindow::connectHandlers() {
     connectHandler(filesPage_, &FilesPage::saveAsRequested, this, [this] { files_->saveAs(); });
     connectHandler(filesPage_, &FilesPage::chartRequested, this, [this] { openChart(); });
     connectHandler(filesPage_, &FilesPage::reportRequested, this, [this] { writeReport(); });
+    connectHandler(filesPage_, &FilesPage::designRequested, this, [this] { openDesign(); });
 }
 
 void MainWindow::showChosenPage() {
@@ -154,6 +156,22 @@ void MainWindow::openChart() {
     chartWindow_->show();
     chartWindow_->raise();
     chartWindow_->activateWindow();
+}
+
+void MainWindow::openDesign() {
+    if (!designWindow_) {
+        // The answer is typed into the vehicle page's field, as a user's
+        // edit: the session follows and the static result recalculates.
+        designWindow_ = new DesignWindow(
+            session_, longRun_,
+            [this](SheetField field, const std::string& text) {
+                vehiclePage_->setText(field, text);
+            },
+            this);
+    }
+    designWindow_->show();
+    designWindow_->raise();
+    designWindow_->activateWindow();
 }
 
 void MainWindow::writeReport() {
