@@ -51,8 +51,12 @@ void addMark(QChart* chart, QValueAxis* x, QValueAxis* y, double at, double top,
 
 QChart* makeTornadoChart(const MarginsStudy& study, char separator) {
     const FigureKind kind = study.figure.kind;
-    QChart* chart = newChart(
-        QStringLiteral("Pasmo tolerancji: ") + qs(figureName(study.figure, separator)), separator);
+    QString title = QStringLiteral("Pasmo tolerancji: ") + qs(figureName(study.figure, separator));
+    if (study.tornado && !study.tornado->rows.empty()) {
+        title += QStringLiteral(" (arkusz: ") +
+                 qs(figureText(kind, study.tornado->nominalFigure, separator)) + u')';
+    }
+    QChart* chart = newChart(title, separator);
     if (!study.tornado || study.tornado->rows.empty()) {
         return chart;
     }
