@@ -90,7 +90,7 @@ QChart* makeTornadoChart(const MarginsStudy& study, char separator) {
     series->attachAxis(fields);
     auto* shift = new QValueAxis;
     const std::string unit = figureUnit(kind);
-    shift->setTitleText(QStringLiteral("zmiana względem arkusza") +
+    shift->setTitleText(QStringLiteral("zmiana") +
                         (unit.empty() ? QString() : QStringLiteral(" [") + qs(unit) + u']'));
     const double span = reach > 0 ? reach * 1.1 : 1;
     shift->setRange(-span, span);

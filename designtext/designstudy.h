@@ -61,9 +61,9 @@ struct MarginsStudy {
     std::optional<MonteCarloResult> monteCarlo;
 };
 
-// What the window's session and the report keep: the last solve and the
-// last margin study, each with the sheet it was made on (a solve's sheet
-// with its answer typed in, as "Wpisz do arkusza" writes it).
+// What the window and the report keep: the last solve and the last margin
+// study, each with the sheet it was made on (a solve's answer written into
+// the sheet by "Wpisz do arkusza" makes that sheet the solve's).
 struct DesignRecord {
     std::optional<SolveStudy> solve;
     std::optional<SheetValues> solveSheet;

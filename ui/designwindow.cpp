@@ -317,7 +317,7 @@ void DesignWindow::search() {
     writeButton_->setEnabled(status == SolveStatus::Reached ||
                              status == SolveStatus::BetweenValues);
     record_.solve = study;
-    record_.solveSheet.reset();
+    record_.solveSheet = sheetValuesOf(session_.sheet());
 }
 
 void DesignWindow::writeAnswer() {

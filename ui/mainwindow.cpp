@@ -193,6 +193,18 @@ void MainWindow::writeReport() {
     }
     VehicleReport report = session_.report();
     report.runMadeForReport = runFirst;
+    if (designWindow_) {
+        // The last solve and margin study, each if made on the sheet as it
+        // stands (a solve's answer typed in counts as its sheet).
+        const DesignRecord& design = designWindow_->record();
+        const RecalculatingSheet& sheet = session_.sheet();
+        if (design.solve && design.solveSheet && sameSheetShown(*design.solveSheet, sheet)) {
+            report.design.solve = design.solve;
+        }
+        if (design.margins && design.marginsSheet && sameSheetShown(*design.marginsSheet, sheet)) {
+            report.design.margins = design.margins;
+        }
+    }
     writeVehicleReport({report}, path);
     if (runFirst) {
         QMessageBox::information(this, applicationTitle(),

@@ -13,12 +13,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "designwindow.h"
+#include "pdftext.h"
 #include "windowtesting.h"
 
 namespace welkor::testing_ui {
@@ -194,6 +196,35 @@ TEST_F(DesignWindowTest, EscStopsALongMonteCarloStudy) {
     const std::string summary = text(testing_ui::label(window, "MarginsSummary")->text());
     EXPECT_EQ(summary.rfind("Monte Carlo przerwane po ", 0), 0u) << summary;
     EXPECT_FALSE(window.record().margins && window.record().margins->monteCarlo);
+}
+
+TEST_F(DesignWindowTest, TheReportStatesTheSolveAndTheStudyMadeOnItsSheet) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("raport.pdf"));
+    form->askReportPath = [&path] { return path; };
+    DesignWindow& window = open();
+    set(window, "DesignTarget", "70");
+    clickButton(window, "DesignSearch");
+    clickButton(window, "DesignWrite");
+    set(window, "McSamples", "200");
+    clickButton(window, "ButtonTornado");
+    clickButton(window, "ButtonMonteCarlo");
+    click("ButtonReport");
+    takeShownBoxes();  // the test run made first
+    std::string text = testing_support::pdfText(path);
+    for (const char* shown : {"Dobór: Ciśnienie = 4,23 bar: N/Q 70,0%", "Marginesy",
+                              "Pasmo tolerancji (wartość arkusza 70,0%)", "Kwantyl 99,9%",
+                              "Pasmo tolerancji i rozkład figury"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing in\n" << text;
+    }
+    // A sheet changed since: neither belongs to the report any more.
+    field(SheetField::Mass)->setText(qs("70"));
+    click("ButtonReport");
+    takeShownBoxes();
+    text = testing_support::pdfText(path);
+    EXPECT_EQ(text.find("Dobór"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Marginesy"), std::string::npos) << text;
 }
 
 }  // namespace
