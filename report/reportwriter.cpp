@@ -157,9 +157,6 @@ class ReportBody {
             // The chart in a block of its own, its caption under it: a
             // chart that does not fit moves to the next page with nothing
             // left behind.
-            QTextBlockFormat block;
-            block.setTopMargin(8);
-            newBlock(block);
             chartObject(index, 0);
             paragraph(QStringLiteral("Wykres przebiegu testu."));
         }
