@@ -1,6 +1,6 @@
 #pragma once
-// welkor-cli's `solve` and `margins`: their options (rows of the option
-// table), what the options must say together, and the two commands, which
+// welkor-cli's `solve` and `margins`: what their options must say
+// together, and the two commands, which
 // print their results as text, JSON or CSV and draw the margins' charts
 // through the drawing module.
 
@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "optiontable.h"
+#include "options.h"
 #include "outputs.h"
 
 namespace welkor::cli {
-
-// Appends the rows of --vary, --target, --low, --high (for `solve`) and of
-// --figure, --tolerance, --samples, --seed, --friction-sigma, --limit (for
-// `margins`).
-void appendDesignOptions(std::vector<OptionRow>& rows, Commands solve, Commands margins);
 
 // What the options of `solve` and `margins` must say together: solve needs
 // --vary and --target, margins --figure (also for its --limit), and both

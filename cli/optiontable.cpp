@@ -2,7 +2,7 @@
 
 #include <QThread>
 
-#include "designcommands.h"
+#include "designparse.h"
 #include "numberreader.h"
 #include "presets.h"
 
@@ -311,7 +311,117 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                                                                      : Format::Text;
                         call.formatGiven = true;
                     }});
-    appendDesignOptions(rows, kSolve, kMargins);
+    // solve and margins
+    const QStringList fieldKeys = designFieldKeys();
+    rows.push_back(
+        {"vary", "field", ValueKind::Word, fieldKeys, kSolve, false,
+         QStringLiteral("The field whose value is sought: %1.").arg(fieldKeys.join(", ")),
+         [fieldKeys](const QStringList& values, Invocation& call) {
+             call.design.vary = fieldOfOptionKey("vary", values.last(), fieldKeys);
+         }});
+    rows.push_back(
+        {"target",
+         "figure=value",
+         ValueKind::Text,
+         {},
+         kSolve,
+         false,
+         QStringLiteral("The target: %1; N/Q and λ in %, the distance in m from KMH km/h, the "
+                        "largest adhesion demand τ of the stop from KMH km/h, the lowest λ over "
+                        "the assessed speeds.")
+             .arg(figureSyntax(true)),
+         [](const QStringList& values, Invocation& call) {
+             call.design.target = parseFigureSpec("target", values.last(), true);
+         }});
+    rows.push_back({"low",
+                    "value",
+                    ValueKind::Text,
+                    {},
+                    kSolve,
+                    false,
+                    "The low bound of the search (default: the field's own range).",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.lowText = values.last().toStdString();
+                    }});
+    rows.push_back({"high",
+                    "value",
+                    ValueKind::Text,
+                    {},
+                    kSolve,
+                    false,
+                    "The high bound of the search (default: the field's own range).",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.highText = values.last().toStdString();
+                    }});
+    rows.push_back({"figure",
+                    "figure",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    QStringLiteral("The figure of interest: %1.").arg(figureSyntax(false)),
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.figure = parseFigureSpec("figure", values.last(), false);
+                    }});
+    rows.push_back(
+        {"tolerance",
+         "field=amount",
+         ValueKind::Text,
+         {},
+         kMargins,
+         true,
+         QStringLiteral("A field's tolerance, absolute or in % of its value, uniform (default) or "
+                        "normal with σ half of it: pressure=0.1, mass=5%, mass=5%:normal; give it "
+                        "once for each field (%1).")
+             .arg(toleranceFieldKeys(true).join(", ")),
+         [](const QStringList& values, Invocation& call) {
+             for (const QString& value : values) {
+                 call.design.tolerances.push_back(parseToleranceSpec(value));
+             }
+         }});
+    rows.push_back({"samples",
+                    "n",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    "Monte Carlo samples, default 10000.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.samples = wholeOptionNumber("samples", values.last(), 1);
+                    }});
+    rows.push_back({"seed",
+                    "n",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    "The seed of the samples' generator, default 1; the same seed gives the same "
+                    "samples for any --jobs.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.seed = wholeOptionNumber("seed", values.last(), 0);
+                    }});
+    rows.push_back({"friction-sigma",
+                    "amount",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    "σ of the friction coefficient's factor, normal around 1: a fraction or a "
+                    "per cent (default 10%; 0 keeps the formula's friction).",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.frictionSigmaText = values.last().toStdString();
+                    }});
+    rows.push_back({"limit",
+                    "value",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    "The share of samples beyond this figure: a distance or τ above it, N/Q or "
+                    "λ below it.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.limitText = values.last().toStdString();
+                    }});
     return rows;
 }
 
