@@ -67,11 +67,16 @@ std::string jsonString(const std::string& text) {
             case '\\':
                 out += "\\\\";
                 break;
-            case '\n':
-                out += "\\n";
-                break;
             default:
-                out += c;
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    // A control character as its code.
+                    static const char* const kHex = "0123456789abcdef";
+                    out += "\\u00";
+                    out += kHex[(c >> 4) & 0xf];
+                    out += kHex[c & 0xf];
+                } else {
+                    out += c;
+                }
         }
     }
     return out + '"';
