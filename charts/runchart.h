@@ -14,6 +14,7 @@
 // decimal separator in force. A run that the user stopped says so in its
 // label, in the title and in the legend.
 
+#include <QLocale>
 #include <QSize>
 #include <QString>
 
@@ -26,6 +27,7 @@
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
+class QWidget;
 QT_END_NAMESPACE
 
 namespace welkor {
@@ -85,6 +87,12 @@ void fitTicksToRoom(QChart* chart);
 void saveRunChart(const std::vector<ChartedRun>& runs, const QString& path, char decimalSeparator,
                   QSize size = kDefaultPlotSize);
 
+// Several charts laid out in one widget (each view at its place), drawn as
+// saveRunChart draws one; `title` names the document. Throws FileError.
+void saveChartPanel(QWidget& panel, const QString& title, const QString& path);
+// The locale a chart's axes write their numbers with: the separator in
+// force, no grouping of thousands.
+QLocale chartLocale(char decimalSeparator);
 // The chart a view shows, as it shows it (series switched off stay off), at
 // the view's size. Throws FileError.
 void saveChartView(QChartView* view, const QString& path);

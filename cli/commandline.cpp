@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "decimalseparator.h"
+#include "designcommands.h"
 #include "fileerror.h"
 #include "filewriter.h"
 #include "optiontable.h"
@@ -165,6 +166,7 @@ void checkCombinations(Invocation& call) {
         }
         call.reportFiles = reportFilesIn(call.output, call.sheetFiles);
     }
+    checkDesignCall(call);
     if (call.fileToStandardOutput() && call.formatGiven) {
         throw UsageError("--format: standard output carries the file written to '-' alone");
     }
@@ -193,6 +195,14 @@ const char* usageText() {
            "       welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]\n"
            "       welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output "
            "FILE.pdf|FOLDER [--combined]\n"
+           "       welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE\n"
+           "                         [--low VALUE] [--high VALUE] [--format text|json] "
+           "[--write-sheet FILE]\n"
+           "       welkor-cli margins [SHEET OPTIONS] --figure FIGURE [--tolerance FIELD=AMOUNT "
+           "...]\n"
+           "                         [--samples N] [--seed S] [--friction-sigma SIGMA] [--limit "
+           "VALUE]\n"
+           "                         [--format text|json|csv] [--plot FILE] [--jobs N]\n"
            "       SHEET OPTIONS: [--sheet FILE ... | --preset NAME] [--mass TEXT ...]\n"
            "       welkor-cli --help | --version\n";
 }

@@ -8,6 +8,8 @@
 //   welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]
 //   welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output FILE.pdf|FOLDER
 //                     [--combined]
+//   welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE [--low V] [--high V]
+//   welkor-cli margins [SHEET OPTIONS] --figure FIGURE --tolerance FIELD=AMOUNT ...
 //
 // options.cpp reads the command line, vehicles.cpp computes, writers.cpp
 // formats, outputs.cpp loads what draws; this file runs a call and chooses
@@ -29,6 +31,7 @@
 
 #include "commandline.h"
 #include "decimalseparator.h"
+#include "designcommands.h"
 #include "filewriter.h"
 #include "options.h"
 #include "outputs.h"
@@ -289,6 +292,10 @@ int run(const Invocation& call, const OutputsModule& outputs) {
             return runTrace(call);
         case Command::Report:
             return runReport(call, outputs);
+        case Command::Solve:
+            return runSolve(call, {writeOut, writeErr});
+        case Command::Margins:
+            return runMargins(call, outputs, {writeOut, writeErr});
         default:
             break;
     }

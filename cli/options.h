@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "designoptions.h"
 #include "errors.h"
 #include "sheet.h"
 #include "testrun.h"
@@ -37,6 +38,10 @@ enum class Command {
     Test,    // a brake test run
     Trace,   // the course of one stop, step by step
     Report,  // a PDF report of each vehicle: sheet, results, run and chart
+    // the value of a field that meets a target
+    Solve,
+    // the tolerance band and a Monte Carlo study of a figure
+    Margins,
 };
 enum class Format { Text, Json, Csv };
 
@@ -73,6 +78,7 @@ struct Invocation {
     // the folder --output, named after its vehicle file and made unique in
     // the order given (x.pdf, x-2.pdf, ...).
     QStringList reportFiles;
+    DesignCall design;  // solve and margins
 
     // Whether the call draws (a chart or a report) and so needs Qt Gui.
     bool draws() const { return command == Command::Report || !plot.isEmpty(); }

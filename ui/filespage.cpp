@@ -46,6 +46,8 @@ FilesPage::FilesPage(QWidget* window) : WindowPage(window, "Panel4") {
          &FilesPage::chartRequested},
         {"ButtonReport", "Raport PDF…", QRect(200, 40, 97, 25), QKeySequence(),
          &FilesPage::reportRequested},
+        {"ButtonDesign", "Dobór i marginesy…", QRect(200, 104, 120, 25), QKeySequence(),
+         &FilesPage::designRequested},
     };
     for (const ButtonPlace& place : places) {
         auto* button = new QPushButton(QString::fromUtf8(place.text), this);

@@ -1,10 +1,16 @@
 // Shows the main window as start-up does (centred, the "Pojazd" page), for
 // the check in a real X window and for looking at the pages:
 //   ui_window_demo [--page 0..3] [--run] [--preset 412Za-P|412Za-L|111A]
+//                  [--set NAME TEXT] [--press NAME] ...
 // --page selects a tab as a user's click would, --run presses Test once,
-// --preset presses a preset button. The window stays until it is closed.
+// --preset presses a preset button, --set types a text into a line edit or
+// chooses a list's item by its text, --press clicks any button (also of the
+// windows the main window opens), all by their object names, in the order
+// given. The window stays until it is closed.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
@@ -34,8 +40,21 @@ int main(int argc, char** argv) {
             press(key == QLatin1String("412Za-P")   ? "Button2"
                   : key == QLatin1String("412Za-L") ? "Button3"
                                                     : "Button33");
+        } else if (args[i] == QLatin1String("--press") && i + 1 < args.size()) {
+            press(args[++i].toLatin1().constData());
+        } else if (args[i] == QLatin1String("--set") && i + 2 < args.size()) {
+            const QString name = args[++i];
+            const QString text = args[++i];
+            if (auto* list = form.findChild<QComboBox*>(name)) {
+                list->setCurrentIndex(list->findText(text));
+            } else {
+                form.findChild<QLineEdit*>(name)->setText(text);
+            }
         } else {
-            std::fprintf(stderr, "usage: %s [--page N] [--run] [--preset KEY]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--page N] [--run] [--preset KEY] [--set NAME TEXT] "
+                         "[--press NAME] ...\n",
+                         argv[0]);
             return 2;
         }
     }
