@@ -29,15 +29,6 @@
 
 namespace welkor {
 
-QLocale chartLocale(char decimalSeparator) {
-    // The axes write their numbers through the chart's locale: Polish has
-    // the comma, C the point; neither groups thousands on an axis.
-    QLocale locale =
-        decimalSeparator == ',' ? QLocale(QLocale::Polish, QLocale::Poland) : QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 namespace {
 
 constexpr int kScreenDpi = 96;
@@ -97,6 +88,19 @@ QString distinctLabel(const std::vector<ChartedRun>& runs, const ChartedRun& run
     }
     return numbered.label(separator);
 }
+
+}  // namespace
+
+QLocale chartLocale(char decimalSeparator) {
+    // The axes write their numbers through the chart's locale: Polish has
+    // the comma, C the point; neither groups thousands on an axis.
+    QLocale locale =
+        decimalSeparator == ',' ? QLocale(QLocale::Polish, QLocale::Poland) : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+namespace {
 
 // The label names the run among several, and says whether it was stopped;
 // one run that was stopped says so in its legend too.
@@ -325,10 +329,15 @@ QString stopTooltip(const ChartedRun& run, std::size_t i, char separator) {
 }
 
 // Renders the view into the painter's whole device of `size` pixels.
-void renderView(QChartView& view, QPainter& painter, QSize size) {
+void renderView(QWidget& view, QPainter& painter, QSize size) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    view.render(&painter, QRectF(QPointF(0, 0), size), view.rect());
+    if (auto* chartView = qobject_cast<QChartView*>(&view)) {
+        chartView->render(&painter, QRectF(QPointF(0, 0), size), view.rect());
+    } else {
+        // A panel of views: each draws itself at its place.
+        view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
 }
 
 enum class ChartFile { Png, Svg, Pdf };
@@ -355,7 +364,8 @@ ChartFile chartFileOf(const QString& path) {
 
 // Draws the view into the device in the file's kind. What the PDF and SVG
 // writers cannot tell of their device, the device itself reports.
-void drawInto(QIODevice& device, ChartFile kind, QChartView& view, const QString& path) {
+void drawInto(QIODevice& device, ChartFile kind, QWidget& view, const QString& title,
+              const QString& path) {
     const QSize size = view.size();
     QPainter painter;
     switch (kind) {
@@ -385,7 +395,7 @@ void drawInto(QIODevice& device, ChartFile kind, QChartView& view, const QString
             svg.setSize(size);
             svg.setViewBox(QRect(QPoint(0, 0), size));
             svg.setResolution(kScreenDpi);
-            svg.setTitle(view.chart()->title());
+            svg.setTitle(title);
             if (!painter.begin(&svg)) {
                 throw writeError(path, QStringLiteral("nie udało się rozpocząć rysunku SVG"));
             }
@@ -401,7 +411,7 @@ void drawInto(QIODevice& device, ChartFile kind, QChartView& view, const QString
                 QSizeF(size.width() * 72.0 / kScreenDpi, size.height() * 72.0 / kScreenDpi),
                 QPageSize::Point, QString(), QPageSize::ExactMatch));
             pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            pdf.setTitle(view.chart()->title());
+            pdf.setTitle(title);
             if (!painter.begin(&pdf)) {
                 throw writeError(path, QStringLiteral("nie udało się rozpocząć dokumentu PDF"));
             }
@@ -414,9 +424,9 @@ void drawInto(QIODevice& device, ChartFile kind, QChartView& view, const QString
     }
 }
 
-void renderToFile(QChartView& view, const QString& path) {
+void renderToFile(QWidget& view, const QString& title, const QString& path) {
     const ChartFile kind = chartFileOf(path);
-    writeFile(path, [&](QIODevice& device) { drawInto(device, kind, view, path); });
+    writeFile(path, [&](QIODevice& device) { drawInto(device, kind, view, title, path); });
 }
 
 }  // namespace
@@ -562,11 +572,15 @@ void saveRunChart(const std::vector<ChartedRun>& runs, const QString& path, char
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
     fitTicksToRoom(view.chart());
-    renderToFile(view, path);
+    renderToFile(view, view.chart()->title(), path);
 }
 
 void saveChartView(QChartView* view, const QString& path) {
-    renderToFile(*view, path);
+    renderToFile(*view, view->chart()->title(), path);
+}
+
+void saveChartPanel(QWidget& panel, const QString& title, const QString& path) {
+    renderToFile(panel, title, path);
 }
 
 }  // namespace welkor

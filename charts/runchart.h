@@ -27,6 +27,7 @@
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
+class QWidget;
 QT_END_NAMESPACE
 
 namespace welkor {
@@ -58,10 +59,6 @@ inline constexpr QSize kDefaultPlotSize{1200, 800};
 
 // A new chart of the runs (all of one kind: that of the first run; runs of
 // the other kind are left out). A run without stops draws nothing.
-// The locale a chart writes its numbers with: the separator's, without
-// grouping of thousands.
-QLocale chartLocale(char decimalSeparator);
-
 QChart* makeRunChart(const std::vector<ChartedRun>& runs, char decimalSeparator);
 
 // The runs a chart of `runs` draws: those of the first run's kind, in order;
@@ -90,6 +87,12 @@ void fitTicksToRoom(QChart* chart);
 void saveRunChart(const std::vector<ChartedRun>& runs, const QString& path, char decimalSeparator,
                   QSize size = kDefaultPlotSize);
 
+// Several charts laid out in one widget (each view at its place), drawn as
+// saveRunChart draws one; `title` names the document. Throws FileError.
+void saveChartPanel(QWidget& panel, const QString& title, const QString& path);
+// The locale a chart's axes write their numbers with: the separator in
+// force, no grouping of thousands.
+QLocale chartLocale(char decimalSeparator);
 // The chart a view shows, as it shows it (series switched off stay off), at
 // the view's size. Throws FileError.
 void saveChartView(QChartView* view, const QString& path);

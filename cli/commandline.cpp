@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "decimalseparator.h"
+#include "designcommands.h"
 #include "fileerror.h"
 #include "filewriter.h"
 #include "optiontable.h"
@@ -174,6 +175,7 @@ void checkCombinations(Invocation& call) {
         }
         call.reportFiles = reportFilesIn(call.output, call.sheetFiles);
     }
+    checkDesignCall(call);
     if (call.fileToStandardOutput() && call.formatGiven) {
         throw UsageError("--format: standard output carries the file written to '-' alone");
     }
@@ -206,6 +208,14 @@ const char* usageText() {
            "[--gradient PERMILLE]\n"
            "                         [--adhesion-limit X] [--curve single|train] "
            "[--format text|json|csv]\n"
+           "       welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE\n"
+           "                         [--low VALUE] [--high VALUE] [--format text|json] "
+           "[--write-sheet FILE]\n"
+           "       welkor-cli margins [SHEET OPTIONS] --figure FIGURE [--tolerance FIELD=AMOUNT "
+           "...]\n"
+           "                         [--samples N] [--seed S] [--friction-sigma SIGMA] [--limit "
+           "VALUE]\n"
+           "                         [--format text|json|csv] [--plot FILE] [--jobs N]\n"
            "       SHEET OPTIONS: [--sheet FILE ... | --preset NAME] [--mass TEXT ...]\n"
            "       welkor-cli --help | --version\n";
 }

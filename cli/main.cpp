@@ -11,6 +11,8 @@
 //   welkor-cli assess [SHEET OPTIONS] [--speeds 100,120] [--max-speed KMH]
 //                     [--gradient PERMILLE] [--adhesion-limit X] [--curve single|train]
 //                     [--format text|json|csv]
+//   welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE [--low V] [--high V]
+//   welkor-cli margins [SHEET OPTIONS] --figure FIGURE --tolerance FIELD=AMOUNT ...
 //
 // options.cpp reads the command line, vehicles.cpp computes, writers.cpp
 // formats, assesscommand.cpp assesses, outputs.cpp loads what draws; this file runs a call and
@@ -33,6 +35,7 @@
 #include "assesscommand.h"
 #include "commandline.h"
 #include "decimalseparator.h"
+#include "designcommands.h"
 #include "filewriter.h"
 #include "options.h"
 #include "outputs.h"
@@ -355,6 +358,10 @@ int run(const Invocation& call, const OutputsModule& outputs) {
             return runTrace(call);
         case Command::Report:
             return runReport(call, outputs);
+        case Command::Solve:
+            return runSolve(call, {writeOut, writeErr});
+        case Command::Margins:
+            return runMargins(call, outputs, {writeOut, writeErr});
         default:
             break;
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "designoptions.h"
 #include "errors.h"
 #include "lambdacurve.h"
 #include "sheet.h"
@@ -39,6 +40,10 @@ enum class Command {
     Trace,   // the course of one stop, step by step
     Report,  // a PDF report of each vehicle: sheet, results, run and chart
     Assess,  // the brake assessment: λ, τ, energy and power, vehicles side by side
+    // the value of a field that meets a target
+    Solve,
+    // the tolerance band and a Monte Carlo study of a figure
+    Margins,
 };
 enum class Format { Text, Json, Csv };
 
@@ -86,6 +91,7 @@ struct Invocation {
     // the order given (x.pdf, x-2.pdf, ...).
     QStringList reportFiles;
     ConditionEdits conditionEdits;  // assess, report
+    DesignCall design;              // solve and margins
 
     // Whether the call draws (a chart or a report) and so needs Qt Gui.
     bool draws() const { return command == Command::Report || !plot.isEmpty(); }

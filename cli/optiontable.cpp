@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "conditiontexts.h"
+#include "designparse.h"
 #include "numberreader.h"
 #include "presets.h"
 
@@ -15,6 +16,8 @@ constexpr Commands kTrace = commandBit(Command::Trace);
 constexpr Commands kReport = commandBit(Command::Report);
 constexpr Commands kStatic = commandBit(Command::Static);
 constexpr Commands kAssess = commandBit(Command::Assess);
+constexpr Commands kSolve = commandBit(Command::Solve);
+constexpr Commands kMargins = commandBit(Command::Margins);
 
 // The unit as --help shows it: Polish units are international ones, but
 // "cal" is the inch.
@@ -87,6 +90,9 @@ QStringList formatsOf(Command command) {
             return {"csv", "json"};
         case Command::Report:
             break;
+        case Command::Solve:
+            return {"text", "json"};
+        case Command::Margins:
         case Command::Assess:
             return {"text", "json", "csv"};
     }
@@ -174,6 +180,12 @@ const std::vector<CommandRow>& commandTable() {
         {Command::Report, "report",
          "a PDF report of the vehicle: its sheet, static results, the test's stops and chart "
          "(--output FILE.pdf)"},
+        {Command::Solve, "solve",
+         "the value of one field (--vary) that meets a target (--target): N/Q, a stopping "
+         "distance, λ or τ; --write-sheet writes the vehicle with it"},
+        {Command::Margins, "margins",
+         "how a figure (--figure) moves with the fields' tolerances (--tolerance): the band of "
+         "each field and a Monte Carlo study; --plot draws both"},
         {Command::Assess, "assess",
          "brake assessment: braked weight percentage λ from the stops at the curve speeds, the "
          "adhesion an axle demands (τ), braking energy and power per wheel, on a gradient; "
@@ -282,10 +294,10 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "file",
                     ValueKind::File,
                     {},
-                    kStatic | kTest,
+                    kStatic | kTest | kSolve,
                     false,
                     "Write the sheet the options built to this vehicle file, after the "
-                    "calculation; - for standard output.",
+                    "calculation (solve: with the value found); - for standard output.",
                     [](const QStringList& values, Invocation& call) {
                         call.writeSheet = fileName("write-sheet", lastValue(values));
                     }});
@@ -329,11 +341,12 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "file",
                     ValueKind::File,
                     {},
-                    kTest,
+                    kTest | kMargins,
                     false,
-                    "Draw the chart of the run into this file after it: PNG, SVG or PDF by the "
-                    "extension, 1200 x 800; - for a PNG on standard output. Several --sheet "
-                    "share one chart, a name that repeats numbered in the legend.",
+                    "Draw the chart of the run (margins: the tolerance band and the histogram) "
+                    "into this file after it: PNG, SVG or PDF by the extension, 1200 x 800; - "
+                    "for a PNG on standard output. Several --sheet share one chart, a name that "
+                    "repeats numbered in the legend.",
                     [](const QStringList& values, Invocation& call) {
                         call.plot = fileName("plot", lastValue(values));
                     }});
@@ -360,10 +373,10 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "format",
                     ValueKind::Word,
                     {"text", "json", "csv"},
-                    kStatic | kTest | kTrace | kAssess,
+                    kStatic | kTest | kTrace | kSolve | kMargins | kAssess,
                     false,
-                    "static: text or json; test: text, json or csv; trace: csv or json; assess: "
-                    "text, json or csv. Default text (trace: csv).",
+                    "static, solve: text or json; test, margins, assess: text, json or csv; "
+                    "trace: csv or json. Default text (trace: csv).",
                     [](const QStringList& values, Invocation& call) {
                         const QStringList allowed = formatsOf(call.command);
                         const QString word =
@@ -372,6 +385,117 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                                       : word == QLatin1String("csv") ? Format::Csv
                                                                      : Format::Text;
                         call.formatGiven = true;
+                    }});
+    // solve and margins
+    const QStringList fieldKeys = designFieldKeys();
+    rows.push_back(
+        {"vary", "field", ValueKind::Word, fieldKeys, kSolve, false,
+         QStringLiteral("The field whose value is sought: %1.").arg(fieldKeys.join(", ")),
+         [fieldKeys](const QStringList& values, Invocation& call) {
+             call.design.vary = fieldOfOptionKey("vary", values.last(), fieldKeys);
+         }});
+    rows.push_back(
+        {"target",
+         "figure=value",
+         ValueKind::Text,
+         {},
+         kSolve,
+         false,
+         QStringLiteral("The target: %1; N/Q and λ in %, the distance in m from KMH km/h, the "
+                        "largest adhesion demand τ of the stop from KMH km/h, the lowest λ over "
+                        "the assessed speeds.")
+             .arg(figureSyntax(true)),
+         [](const QStringList& values, Invocation& call) {
+             call.design.target = parseFigureSpec("target", values.last(), true);
+         }});
+    rows.push_back({"low",
+                    "value",
+                    ValueKind::Text,
+                    {},
+                    kSolve,
+                    false,
+                    "The low bound of the search (default: the field's own range).",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.lowText = values.last().toStdString();
+                    }});
+    rows.push_back({"high",
+                    "value",
+                    ValueKind::Text,
+                    {},
+                    kSolve,
+                    false,
+                    "The high bound of the search (default: the field's own range).",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.highText = values.last().toStdString();
+                    }});
+    rows.push_back({"figure",
+                    "figure",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    QStringLiteral("The figure of interest: %1.").arg(figureSyntax(false)),
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.figure = parseFigureSpec("figure", values.last(), false);
+                    }});
+    rows.push_back(
+        {"tolerance",
+         "field=amount",
+         ValueKind::Text,
+         {},
+         kMargins,
+         true,
+         QStringLiteral("A field's tolerance, absolute or in % of its value, uniform (default) or "
+                        "normal with σ half of it: pressure=0.1, mass=5%, mass=5%:normal; give it "
+                        "once for each field (%1).")
+             .arg(toleranceFieldKeys(true).join(", ")),
+         [](const QStringList& values, Invocation& call) {
+             for (const QString& value : values) {
+                 call.design.tolerances.push_back(parseToleranceSpec(value));
+             }
+         }});
+    rows.push_back({"samples",
+                    "n",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    "Monte Carlo samples, default 10000.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.samples = wholeOptionNumber("samples", values.last(), 1);
+                    }});
+    rows.push_back({"seed",
+                    "n",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    "The seed of the samples' generator, default 1; the same seed gives the same "
+                    "samples for any --jobs.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.seed = wholeOptionNumber("seed", values.last(), 0);
+                    }});
+    rows.push_back({"friction-sigma",
+                    "amount",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    "σ of the friction coefficient's factor, normal around 1: a fraction or a "
+                    "per cent (default 10%; 0 keeps the formula's friction).",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.frictionSigmaText = values.last().toStdString();
+                    }});
+    rows.push_back({"limit",
+                    "value",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    "The share of samples beyond this figure: a distance or τ above it, N/Q or "
+                    "λ below it.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.limitText = values.last().toStdString();
                     }});
     appendConditionRows(rows, helpSeparator);
     return rows;

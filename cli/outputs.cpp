@@ -46,6 +46,7 @@ OutputsModule loadOutputsModule() {
                 resolve<MakeApplicationFunction>(library, "welkorOutputsApplication");
             module.plot = resolve<PlotFunction>(library, "welkorOutputsPlot");
             module.report = resolve<ReportFunction>(library, "welkorOutputsReport");
+            module.marginsPlot = resolve<MarginsPlotFunction>(library, "welkorOutputsMarginsPlot");
             return module;
         }
         errors += library.errorString() + QLatin1Char(' ');

@@ -1,9 +1,10 @@
 #pragma once
-// What welkor-cli draws: the chart of a run (test --plot) and the PDF report
-// (report). Drawing needs Qt Gui, Qt Charts and a QApplication, whose
-// libraries take longer to load than the whole of a short calculation; they
-// live in a module of their own, loaded only by a call that draws, so that
-// every other call starts with Qt Core alone.
+// What welkor-cli draws: the chart of a run (test --plot), the PDF report
+// (report) and the charts of a margin study (margins --plot). Drawing needs
+// Qt Gui, Qt Charts and a QApplication, whose libraries take longer to load
+// than the whole of a short calculation; they live in a module of their
+// own, loaded only by a call that draws, so that every other call starts
+// with Qt Core alone.
 
 #include <QCoreApplication>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "designstudy.h"
 #include "errors.h"
 #include "vehicles.h"
 
@@ -27,10 +29,15 @@ using PlotFunction = std::optional<WelkorError> (*)(
 using ReportFunction = std::optional<WelkorError> (*)(
     const std::vector<const VehicleOutcome*>& vehicles, const QString& path);
 
+// The charts of a margin study (margins --plot).
+using MarginsPlotFunction = std::optional<WelkorError> (*)(const MarginsStudy& study,
+                                                           const QString& path);
+
 struct OutputsModule {
     MakeApplicationFunction makeApplication = nullptr;
     PlotFunction plot = nullptr;
     ReportFunction report = nullptr;
+    MarginsPlotFunction marginsPlot = nullptr;
 };
 
 // Loads the module from beside the program, or from the library folder it

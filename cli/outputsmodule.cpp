@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "designcharts.h"
 #include "outputs.h"
 #include "reportwriter.h"
 #include "runchart.h"
@@ -97,6 +98,16 @@ Q_DECL_EXPORT std::optional<WelkorError> welkorOutputsReport(
     options.summary = summaryOf(vehicles);
     try {
         writeVehicleReport(reports, path, options);
+    } catch (const WelkorError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+Q_DECL_EXPORT std::optional<WelkorError> welkorOutputsMarginsPlot(const MarginsStudy& study,
+                                                                  const QString& path) {
+    try {
+        saveMarginsCharts(study, path, study.decimalSeparator);
     } catch (const WelkorError& e) {
         return e;
     }

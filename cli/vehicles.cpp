@@ -84,7 +84,8 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
             return out;
         }
     }
-    if (call.command == Command::Trace) {
+    if (call.command == Command::Trace || call.command == Command::Solve ||
+        call.command == Command::Margins) {
         return out;
     }
     out.run = std::make_unique<RunRecord>();

@@ -8,6 +8,7 @@
 
 #include <exception>
 
+#include "designcharts.h"
 #include "runchart.h"
 
 namespace welkor {
@@ -43,6 +44,32 @@ void drawRunChart(QPainter& painter, const QRectF& area, const VehicleReport& ve
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     view.render(&painter, area, view.rect());
+}
+
+void drawMarginsCharts(QPainter& painter, const QRectF& area, const VehicleReport& vehicle) {
+    if (!vehicle.design.margins) {
+        return;
+    }
+    const MarginsStudy& study = *vehicle.design.margins;
+    const qreal half = area.width() / 2;
+    QChart* charts[] = {makeTornadoChart(study, vehicle.decimalSeparator),
+                        makeHistogramChart(study, vehicle.decimalSeparator)};
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (int i = 0; i < 2; ++i) {
+        QChart* chart = charts[i];
+        chart->setBackgroundRoundness(0);
+        chart->setMargins(QMargins(0, 0, 0, 0));
+        chart->layout()->setContentsMargins(0, 0, 0, 0);
+        QChartView view(chart);
+        view.setRenderHint(QPainter::Antialiasing);
+        view.setFrameShape(QFrame::NoFrame);
+        view.resize(QSizeF(half, area.height()).toSize());
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.show();
+        view.render(&painter, QRectF(area.left() + i * half, area.top(), half, area.height()),
+                    view.rect());
+    }
 }
 
 }  // namespace welkor

@@ -17,4 +17,8 @@ namespace welkor {
 // fails, the area states why instead.
 void drawRunChart(QPainter& painter, const QRectF& area, const VehicleReport& vehicle);
 
+// Draws the charts of the report's margin study (the tolerance band and the
+// Monte Carlo histogram, side by side) into `area`, as vector graphics.
+void drawMarginsCharts(QPainter& painter, const QRectF& area, const VehicleReport& vehicle);
+
 }  // namespace welkor

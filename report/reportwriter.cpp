@@ -11,6 +11,8 @@
 #include <QTextObjectInterface>
 #include <QTextTable>
 
+#include "designtext.h"
+
 #include <algorithm>
 
 #include "errors.h"
@@ -40,6 +42,8 @@ constexpr qreal kBodyPointSize = 9.5;
 // drawer when the page is painted, so that it stays vector graphics.
 constexpr int kChartObjectType = QTextFormat::UserObject + 1;
 constexpr int kChartVehicleProperty = QTextFormat::UserProperty + 1;
+// Which chart the object is: of the run (0) or of the margin study (1).
+constexpr int kChartKindProperty = QTextFormat::UserProperty + 2;
 
 class ChartObject : public QObject, public QTextObjectInterface {
     Q_OBJECT
@@ -64,8 +68,13 @@ class ChartObject : public QObject, public QTextObjectInterface {
             return;
         }
         const int index = format.intProperty(kChartVehicleProperty);
+        const VehicleReport& vehicle = vehicles_[static_cast<std::size_t>(index)];
         painter->save();
-        drawer_(*painter, rect, vehicles_[static_cast<std::size_t>(index)]);
+        if (format.intProperty(kChartKindProperty) == 1) {
+            drawMarginsCharts(*painter, rect, vehicle);
+        } else {
+            drawer_(*painter, rect, vehicle);
+        }
         painter->restore();
     }
 
@@ -168,13 +177,7 @@ class ReportBody {
             // The chart in a block of its own, its caption under it: a
             // chart that does not fit moves to the next page with nothing
             // left behind.
-            QTextBlockFormat block;
-            block.setTopMargin(8);
-            newBlock(block);
-            QTextCharFormat object;
-            object.setObjectType(kChartObjectType);
-            object.setProperty(kChartVehicleProperty, index);
-            cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
+            chartObject(index, 0);
             paragraph(QStringLiteral("Wykres przebiegu testu."));
         }
 
@@ -191,9 +194,108 @@ class ReportBody {
         if (vehicle.assessment) {
             assessmentSection(*vehicle.assessment);
         }
+        addDesign(vehicle, index);
     }
 
   private:
+    // The chart object of the vehicle: its run's (0) or its margin
+    // study's (1), in a block of its own.
+    void chartObject(int index, int kind) {
+        QTextBlockFormat block;
+        block.setTopMargin(8);
+        newBlock(block);
+        QTextCharFormat object;
+        object.setObjectType(kChartObjectType);
+        object.setProperty(kChartVehicleProperty, index);
+        object.setProperty(kChartKindProperty, kind);
+        cursor_.insertText(QString(QChar::ObjectReplacementCharacter), object);
+    }
+
+    // "Dobór": what the last solve found; "Marginesy": the tolerance band
+    // and the Monte Carlo study, as tables and as charts.
+    void addDesign(const VehicleReport& vehicle, int index) {
+        const char sep = vehicle.decimalSeparator;
+        if (const std::optional<SolveStudy>& solve = vehicle.design.solve) {
+            heading(QStringLiteral("Dobór"));
+            paragraph(QStringLiteral("Dobór: ") + text(solveOutcomeText(*solve, sep)) + u'.');
+        }
+        const std::optional<MarginsStudy>& margins = vehicle.design.margins;
+        if (!margins) {
+            return;
+        }
+        heading(QStringLiteral("Marginesy"));
+        paragraph(QStringLiteral("Figura: ") + text(figureCaption(margins->figure, sep)));
+        const FigureKind kind = margins->figure.kind;
+        const auto figure = [&](Extended value) { return text(figureText(kind, value, sep)); };
+        if (margins->tornado && !margins->tornado->rows.empty()) {
+            const TornadoResult& t = *margins->tornado;
+            paragraph(QStringLiteral("Pasmo tolerancji (wartość arkusza ") +
+                      figure(t.nominalFigure) + QStringLiteral("):"));
+            const QTextLength wide(QTextLength::PercentageLength, 22);
+            const QTextLength narrow(QTextLength::PercentageLength, 14);
+            QTextTable* table = this->table(static_cast<int>(t.rows.size()) + 1, 6,
+                                            {wide, narrow, narrow, narrow, narrow, wide}, 1);
+            const QString headers[] = {QStringLiteral("Pole"),         QStringLiteral("Tolerancja"),
+                                       QStringLiteral("Dolny koniec"), QStringLiteral("Figura"),
+                                       QStringLiteral("Górny koniec"), QStringLiteral("Figura")};
+            for (int column = 0; column < 6; ++column) {
+                cell(table, 0, column, headers[column], Qt::AlignHCenter, true);
+            }
+            for (std::size_t i = 0; i < t.rows.size(); ++i) {
+                const TornadoRow& row = t.rows[i];
+                const int r = static_cast<int>(i) + 1;
+                const SheetField field = row.tolerance.field;
+                cell(table, r, 0, text(sheetFieldInfo(field).label), Qt::AlignLeft);
+                cell(table, r, 1, text(toleranceText(row.tolerance, sep)), Qt::AlignLeft);
+                cell(table, r, 2, text(fieldValueText(field, row.low.value.text)), Qt::AlignRight);
+                cell(table, r, 3, figure(row.low.figure), Qt::AlignRight);
+                cell(table, r, 4, text(fieldValueText(field, row.high.value.text)), Qt::AlignRight);
+                cell(table, r, 5, figure(row.high.figure), Qt::AlignRight);
+            }
+            leaveTable();
+        }
+        const std::optional<MonteCarloResult>& mc = margins->monteCarlo;
+        if (mc && margins->setup && !mc->figures.empty() && !mc->stopped && !mc->failure) {
+            std::vector<std::pair<QString, QString>> rows = {
+                {QStringLiteral("Próbki"), QString::number(mc->samples)},
+                {QStringLiteral("Ziarno"), QString::number(mc->seed)},
+                {QStringLiteral("Średnia"), figure(mc->mean)},
+                {QStringLiteral("Odchylenie standardowe"), figure(mc->standardDeviation)},
+            };
+            if (kind != FigureKind::BrakingRatio) {
+                rows.insert(rows.begin() + 2,
+                            {QStringLiteral("σ współczynnika tarcia"),
+                             text(shareText(margins->setup->frictionSigma, sep))});
+            }
+            const Extended quantiles[] = {mc->quantiles.p5, mc->quantiles.p50, mc->quantiles.p95,
+                                          mc->quantiles.p999};
+            for (int i = 0; i < 4; ++i) {
+                rows.emplace_back(QStringLiteral("Kwantyl ") + text(quantileLabel(i, sep)),
+                                  figure(quantiles[i]));
+            }
+            if (mc->limit) {
+                rows.emplace_back(
+                    (mc->limit->side == LimitSide::Above ? QStringLiteral("Powyżej ")
+                                                         : QStringLiteral("Poniżej ")) +
+                        figure(mc->limit->value),
+                    text(shareText(mc->shareBeyondLimit, sep)) +
+                        QStringLiteral(" (%1 z %2)").arg(mc->beyondLimit).arg(mc->samples));
+            }
+            paragraph(QStringLiteral("Monte Carlo:"));
+            const QTextLength half(QTextLength::PercentageLength, 50);
+            QTextTable* table = this->table(static_cast<int>(rows.size()), 2, {half, half}, 0);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                cell(table, static_cast<int>(i), 0, rows[i].first, Qt::AlignLeft);
+                cell(table, static_cast<int>(i), 1, rows[i].second, Qt::AlignRight);
+            }
+            leaveTable();
+        }
+        if (chart_) {
+            chartObject(index, 1);
+            paragraph(QStringLiteral("Pasmo tolerancji i rozkład figury w próbkach Monte Carlo."));
+        }
+    }
+
     void heading(const QString& title, qreal pointSize = 11.5, bool newPage = false) {
         QTextBlockFormat block;
         block.setTopMargin(pointSize > 12 ? 0 : 10);

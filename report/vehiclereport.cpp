@@ -1,5 +1,7 @@
 #include "vehiclereport.h"
 
+#include <algorithm>
+
 namespace welkor {
 
 std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet) {
@@ -15,6 +17,14 @@ std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet) {
     rows.push_back({"Materiał", item(kMaterialItems, sheet.materialIndex()), "–"});
     rows.push_back({"R", sheet.rMode() ? "tak" : "nie", "–"});
     return rows;
+}
+
+bool sameSheetShown(const VehicleSheet& a, const VehicleSheet& b) {
+    const std::vector<ReportSheetRow> left = reportSheetRows(a);
+    const std::vector<ReportSheetRow> right = reportSheetRows(b);
+    return std::equal(
+        left.begin(), left.end(), right.begin(), right.end(),
+        [](const ReportSheetRow& x, const ReportSheetRow& y) { return x.text == y.text; });
 }
 
 std::optional<Extended> meanDecelerationMs2(const StopRecord& stop) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assessmenttexts.h"
+#include "designstudy.h"
 #include "extended.h"
 #include "runrecord.h"
 #include "sheet.h"
@@ -76,12 +77,18 @@ struct VehicleReport {
     // The run was made for the report, the sheet having changed since the
     // last one.
     bool runMadeForReport = false;
+    // The last solve and margin study made on this sheet, if any: the
+    // "Dobór" line and the "Marginesy" section.
+    DesignRecord design;
     // The brake assessment; none: the report has no "Ocena" section.
     std::optional<ReportAssessment> assessment;
 };
 
 // The sheet's rows as listed in VehicleReport::sheet.
 std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet);
+
+// Whether two sheets show the same: every field's text, the lists and R.
+bool sameSheetShown(const VehicleSheet& a, const VehicleSheet& b);
 
 // Mean deceleration of a stop, m/s^2: v^2 / 2s from the stored start speed
 // v (m/s) and stopping distance s (m), in extended precision. Empty for a

@@ -48,6 +48,8 @@ FilesPage::FilesPage(QWidget* window) : WindowPage(window, "Panel4") {
          &FilesPage::reportRequested},
         {"ButtonAssess", "Ocena hamulca…", QRect(200, 72, 97, 25), QKeySequence(),
          &FilesPage::assessRequested},
+        {"ButtonDesign", "Dobór i marginesy…", QRect(200, 104, 120, 25), QKeySequence(),
+         &FilesPage::designRequested},
     };
     for (const ButtonPlace& place : places) {
         auto* button = new QPushButton(QString::fromUtf8(place.text), this);

@@ -3,8 +3,8 @@
 // its name or "bez nazwy") and the buttons "Nowy", "Otwórz…", "Zapisz" and
 // "Zapisz jako…" (also Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S from every page
 // of the window); in its right half "Wykres…" (the chart window), "Raport
-// PDF…" and "Ocena hamulca…" (the assessment window). The page only asks;
-// the window does the work.
+// PDF…", "Dobór i marginesy…" (the design window) and "Ocena hamulca…" (the
+// assessment window). The page only asks; the window does the work.
 
 #include <QString>
 
@@ -35,6 +35,7 @@ class FilesPage : public WindowPage {
     void saveAsRequested();
     void chartRequested();
     void reportRequested();
+    void designRequested();
     void assessRequested();
 
   private:

@@ -13,6 +13,7 @@
 #include "braketestpage.h"
 #include "chartwindow.h"
 #include "decimalseparator.h"
+#include "designwindow.h"
 #include "errorbox.h"
 #include "errors.h"
 #include "filespage.h"
@@ -106,6 +107,7 @@ void MainWindow::connectHandlers() {
     connectHandler(filesPage_, &FilesPage::chartRequested, this, [this] { openChart(); });
     connectHandler(filesPage_, &FilesPage::reportRequested, this, [this] { writeReport(); });
     connectHandler(filesPage_, &FilesPage::assessRequested, this, [this] { openAssessment(); });
+    connectHandler(filesPage_, &FilesPage::designRequested, this, [this] { openDesign(); });
 }
 
 void MainWindow::showChosenPage() {
@@ -172,6 +174,22 @@ void MainWindow::openAssessment() {
     assessmentWindow_->assess();
 }
 
+void MainWindow::openDesign() {
+    if (!designWindow_) {
+        // The answer is typed into the vehicle page's field, as a user's
+        // edit: the session follows and the static result recalculates.
+        designWindow_ = new DesignWindow(
+            session_, longRun_,
+            [this](SheetField field, const std::string& text) {
+                vehiclePage_->setText(field, text);
+            },
+            this);
+    }
+    designWindow_->show();
+    designWindow_->raise();
+    designWindow_->activateWindow();
+}
+
 void MainWindow::writeReport() {
     const QString path =
         askReportPath ? askReportPath()
@@ -198,6 +216,18 @@ void MainWindow::writeReport() {
         session_.staticResult(), session_.assessmentConditions(), separator);
     report.assessment = reportAssessment(
         assessed.vehicle, assessed.conditions ? &*assessed.conditions : nullptr, separator);
+    if (designWindow_) {
+        // The last solve and margin study, each if made on the sheet as it
+        // stands (a solve's answer typed in counts as its sheet).
+        const DesignRecord& design = designWindow_->record();
+        const RecalculatingSheet& sheet = session_.sheet();
+        if (design.solve && design.solveSheet && sameSheetShown(*design.solveSheet, sheet)) {
+            report.design.solve = design.solve;
+        }
+        if (design.margins && design.marginsSheet && sameSheetShown(*design.marginsSheet, sheet)) {
+            report.design.margins = design.margins;
+        }
+    }
     writeVehicleReport({report}, path);
     if (runFirst) {
         QMessageBox::information(this, applicationTitle(),

@@ -21,6 +21,7 @@ namespace welkor {
 class BrakeTestPage;
 class AssessmentWindow;
 class ChartWindow;
+class DesignWindow;
 class FilesPage;
 class ResultsPage;
 class TabStrip;
@@ -44,6 +45,8 @@ class MainWindow : public QWidget {
     VehicleFiles& vehicleFiles() { return *files_; }
     // The chart window, once opened; it is kept when closed.
     ChartWindow* chartWindow() const { return chartWindow_; }
+    // The design window, once opened; it is kept when closed.
+    DesignWindow* designWindow() const { return designWindow_; }
     AssessmentWindow* assessmentWindow() const { return assessmentWindow_; }
     // Asks for the path of a report; a file dialog unless replaced (tests
     // answer without a dialog). An empty path cancels.
@@ -69,6 +72,8 @@ class MainWindow : public QWidget {
     // "Raport PDF…": the report of the sheet and the last run; the test is
     // run first when the sheet changed since.
     void writeReport();
+    // "Dobór i marginesy…": opens the design window.
+    void openDesign();
 
     WindowSession session_;
     TabStrip* tabStrip_;
@@ -81,6 +86,7 @@ class MainWindow : public QWidget {
     LongRunGuard longRun_;
     std::unique_ptr<WindowRunDisplays> displays_;
     ChartWindow* chartWindow_ = nullptr;
+    DesignWindow* designWindow_ = nullptr;
     AssessmentWindow* assessmentWindow_ = nullptr;
     bool centred_ = false;
 };

@@ -24,7 +24,7 @@ expect() {
     fi
 }
 
-expect "--help --version assess report static test trace" welkor-cli ""
+expect "--help --version assess margins report solve static test trace" welkor-cli ""
 expect "test trace" welkor-cli t
 expect "--sheet --speed --spring --sweep" welkor-cli test --s
 expect "--sweep" welkor-cli report --sw
@@ -35,6 +35,10 @@ expect "--pawl --preset --pressure" welkor-cli static --p
 expect "P10Bg P10Bgu" welkor-cli test --material P
 expect "plain rolling" welkor-cli static --bearings ""
 expect "csv json text" welkor-cli test --format ""
+# solve varies the fields a search can vary; margins takes the study's options
+# and no start speed (its figure names the speed).
+expect "diameter" welkor-cli solve --vary d
+expect "--samples --seed --sheet --spring" welkor-cli margins --s
 # A file option completes the files of the folder.
 cd "$(mktemp -d)"
 touch wagon.json wykres.png

@@ -107,4 +107,25 @@ if(NOT status EQUAL 1 OR NOT err MATCHES "no-such-folder" OR EXISTS "${WORK}/no-
     fault("unwritable report path: exit ${status}, stderr '${err}'")
 endif()
 
+# margins --plot: the tolerance band and the histogram side by side, at the
+# chart's size; the study's output unchanged by it.
+run_cli(margins --figure distance@100 --tolerance mass=5% --samples 50 --format json)
+set(plain "${out}")
+foreach(kind png svg)
+    run_cli(margins --figure distance@100 --tolerance mass=5% --samples 50 --format json
+            --plot "margins.${kind}")
+    if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL plain)
+        fault("margins --plot margins.${kind}: exit ${status}, stderr '${err}'")
+    endif()
+endforeach()
+file(READ "${WORK}/margins.png" header LIMIT 24 HEX)
+string(SUBSTRING "${header}" 32 16 size)
+if(NOT size STREQUAL "000004b000000320")
+    fault("margins.png: size ${size}, expected 1200 x 800")
+endif()
+file(READ "${WORK}/margins.svg" svg)
+if(NOT svg MATCHES "Pasmo tolerancji" OR NOT svg MATCHES "Monte Carlo" OR NOT svg MATCHES "Masa")
+    fault("margins.svg: both charts and the field's name expected")
+endif()
+
 end_check("welkor-cli drawing")

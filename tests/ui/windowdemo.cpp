@@ -1,13 +1,19 @@
 // Shows the main window as start-up does (centred, the "Pojazd" page), for
 // the check in a real X window and for looking at the pages:
 //   ui_window_demo [--page 0..3] [--run] [--preset 412Za-P|412Za-L|111A]
+//                  [--set NAME TEXT] [--press NAME] ...
 //                  [--assess [FILE,FILE...] [--assess-tab 0..3]]
 // --page selects a tab as a user's click would, --run presses Test once,
-// --preset presses a preset button, --assess presses "Ocena hamulca…" and
-// adds the vehicle files given, --assess-tab shows that tab of the
-// assessment window. The windows stay until they are closed.
+// --preset presses a preset button, --set types a text into a line edit or
+// chooses a list's item by its text, --press clicks any button (also of the
+// windows the main window opens), all by their object names, in the order
+// given; --assess presses "Ocena hamulca…" and adds the vehicle files
+// given, --assess-tab shows that tab of the assessment window. The windows
+// stay until they are closed.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
@@ -49,10 +55,21 @@ int main(int argc, char** argv) {
             form.assessmentWindow()
                 ->findChild<QTabWidget*>(QStringLiteral("ResultsTabs"))
                 ->setCurrentIndex(args[++i].toInt());
+        } else if (args[i] == QLatin1String("--press") && i + 1 < args.size()) {
+            press(args[++i].toLatin1().constData());
+        } else if (args[i] == QLatin1String("--set") && i + 2 < args.size()) {
+            const QString name = args[++i];
+            const QString text = args[++i];
+            if (auto* list = form.findChild<QComboBox*>(name)) {
+                list->setCurrentIndex(list->findText(text));
+            } else {
+                form.findChild<QLineEdit*>(name)->setText(text);
+            }
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--page N] [--run] [--preset KEY] [--assess [FILES]] "
-                         "[--assess-tab N]\n",
+                         "usage: %s [--page N] [--run] [--preset KEY] [--set NAME TEXT] "
+                         "[--press NAME] [--assess [FILES]] "
+                         "[--assess-tab N] ...\n",
                          argv[0]);
             return 2;
         }

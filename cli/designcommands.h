@@ -1,0 +1,35 @@
+#pragma once
+// welkor-cli's `solve` and `margins`: what their options must say
+// together, and the two commands, which
+// print their results as text, JSON or CSV and draw the margins' charts
+// through the drawing module.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "outputs.h"
+
+namespace welkor::cli {
+
+// What the options of `solve` and `margins` must say together: solve needs
+// --vary and --target, margins --figure (also for its --limit), and both
+// take one vehicle. Throws UsageError.
+void checkDesignCall(const Invocation& call);
+
+// Where a command's output goes: standard output and standard error, each
+// written as the tool writes them (failures of standard output counted).
+struct Printer {
+    std::function<void(const std::string&)> out;
+    std::function<void(const std::string&)> err;
+};
+
+// Each returns the exit status: 0 a result, 1 a failed calculation, a
+// target out of reach or an output not written, 2 a vehicle file that
+// cannot be read, a number of an option that does not read, or a margin
+// study's input that cannot be used.
+int runSolve(const Invocation& call, const Printer& print);
+int runMargins(const Invocation& call, const OutputsModule& outputs, const Printer& print);
+
+}  // namespace welkor::cli

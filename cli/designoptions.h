@@ -1,0 +1,55 @@
+#pragma once
+// What a call of `solve` or `margins` asks for, as its options give it. The
+// numbers stay texts until the call runs: they are read with the decimal
+// separator in force, as the sheet's fields are.
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "designstudy.h"
+#include "sheet.h"
+#include "tolerance.h"
+
+namespace welkor::cli {
+
+// A figure as typed: "distance@100", "lambda@120:train", "nq"; a target
+// adds its value: "distance=700@100".
+struct FigureSpec {
+    QString given;  // as typed, for messages
+    FigureKind kind = FigureKind::BrakingRatio;
+    std::string speedText;  // after "@"; empty for N/Q and the lowest λ
+    LambdaCurve curve = LambdaCurve::SingleVehicle;
+    std::string valueText;  // the target's value; empty for a figure
+};
+
+// "mass=5%:normal": a field, its tolerance, absolute or in per cent, and
+// its spread.
+struct ToleranceSpec {
+    QString given;
+    SheetField field = SheetField::Pressure;
+    std::string amountText;
+    bool percent = false;
+    Spread spread = Spread::Uniform;
+};
+
+struct DesignCall {
+    // solve
+    std::optional<SheetField> vary;
+    std::optional<FigureSpec> target;
+    std::optional<std::string> lowText;
+    std::optional<std::string> highText;
+    // margins
+    std::optional<FigureSpec> figure;
+    std::vector<ToleranceSpec> tolerances;
+    std::size_t samples = 10000;
+    std::uint64_t seed = 1;
+    std::optional<std::string> frictionSigmaText;  // "10%" or a fraction; default 10 %
+    std::optional<std::string> limitText;
+};
+
+}  // namespace welkor::cli

@@ -1,0 +1,317 @@
+#include "designtext.h"
+
+#include <cmath>
+
+#include "designfield.h"
+#include "errors.h"
+#include "numberformat.h"
+
+namespace welkor {
+
+namespace {
+
+std::string general(Extended value, char separator) {
+    return formatGeneral(value, separator);
+}
+
+// "Ciśnienie = 4,23 bar".
+std::string fieldIs(SheetField field, const std::string& text) {
+    return std::string(sheetFieldInfo(field).label) + " = " + fieldValueText(field, text);
+}
+
+// "4,23 bar (N/Q 70,0%)": a value and its figure.
+std::string pointText(const SolveStudy& study, const SolvePoint& point, char separator) {
+    return fieldValueText(study.request.field, point.value.text) + " (" +
+           figureName(study.figure, separator) + " " +
+           figureText(study.figure.kind, point.figure, separator) + ")";
+}
+
+// Why a solve had no bracket to search.
+std::string invalidBoundsReason(const SolveStudy& study) {
+    const SolveRequest& r = study.request;
+    const DesignField* range = findDesignField(r.field);
+    if (range == nullptr && (!r.low || !r.high)) {
+        return "pole nie ma własnego zakresu doboru: podaj obie granice";
+    }
+    const Extended low = r.low ? *r.low : range->low;
+    const Extended high = r.high ? *r.high : range->high;
+    if (!std::isfinite(low) || !std::isfinite(high)) {
+        return "granica nie jest liczbą skończoną";
+    }
+    if (!(low < high)) {
+        return "dolna granica musi być mniejsza od górnej";
+    }
+    return fieldValues(r.field) == FieldValues::TableSizes
+               ? "między granicami leży mniej niż dwa rozmiary z tabeli średnic"
+               : "między granicami leży mniej niż dwie liczby całkowite";
+}
+
+}  // namespace
+
+std::string figureName(const FigureChoice& choice, char separator) {
+    std::string name;
+    const std::string speed = general(choice.speedKmh, separator) + " km/h";
+    switch (choice.kind) {
+        case FigureKind::BrakingRatio:
+            return "N/Q";
+        case FigureKind::StoppingDistance:
+            return "droga hamowania z " + speed;
+        case FigureKind::Lambda:
+            name = "λ przy " + speed;
+            break;
+        case FigureKind::LambdaMinimum:
+            name = "najniższe λ";
+            break;
+        case FigureKind::AdhesionDemand:
+            return "τ max z " + speed;
+    }
+    return choice.curve == LambdaCurve::Train ? name + " (pociąg)" : name;
+}
+
+std::string figureUnit(FigureKind kind) {
+    switch (kind) {
+        case FigureKind::StoppingDistance:
+            return "m";
+        case FigureKind::AdhesionDemand:
+            return "";
+        default:
+            return "%";
+    }
+}
+
+std::string figureCaption(const FigureChoice& choice, char separator) {
+    const std::string unit = figureUnit(choice.kind);
+    return figureName(choice, separator) + (unit.empty() ? "" : " [" + unit + "]");
+}
+
+std::string figureNumber(FigureKind kind, Extended value, char separator) {
+    switch (kind) {
+        case FigureKind::StoppingDistance:
+            // As the results log writes a distance.
+            return formatFixed(value, 5, 2, separator);
+        case FigureKind::AdhesionDemand:
+            return formatFixed(value, 5, 3, separator);
+        default:
+            // As the sheet writes N/Q.
+            return formatFixed(value, 5, 1, separator);
+    }
+}
+
+std::string figureText(FigureKind kind, Extended value, char separator) {
+    const std::string number = figureNumber(kind, value, separator);
+    switch (kind) {
+        case FigureKind::StoppingDistance:
+            return number + " m";
+        case FigureKind::AdhesionDemand:
+            return number;
+        default:
+            return number + "%";
+    }
+}
+
+std::string toleranceOfFigureText(FigureKind kind, char separator) {
+    const std::string unit = figureUnit(kind);
+    return "± " + general(figureTolerance(kind), separator) + (unit == "m" ? " m" : "");
+}
+
+std::string fieldCaption(SheetField field) {
+    const SheetFieldInfo& info = sheetFieldInfo(field);
+    const std::string unit = info.unit;
+    return std::string(info.label) + (unit.empty() || unit == "cal" ? "" : " [" + unit + "]");
+}
+
+std::string fieldValueText(SheetField field, const std::string& text) {
+    const std::string unit = sheetFieldInfo(field).unit;
+    if (unit.empty() || unit == "cal") {
+        return text;  // a count, a ratio, or a size that carries its inch mark
+    }
+    return unit == "%" ? text + "%" : text + " " + unit;
+}
+
+std::string toleranceText(const FieldTolerance& tolerance, char separator) {
+    const std::string amount = general(tolerance.amount, separator);
+    std::string text =
+        tolerance.percent ? "± " + amount + "%" : "± " + fieldValueText(tolerance.field, amount);
+    if (tolerance.spread == Spread::Normal) {
+        text += ", rozkład normalny";
+    }
+    return text;
+}
+
+std::string solveTargetText(const SolveStudy& study, char separator) {
+    const FigureKind kind = study.figure.kind;
+    const std::string unit = figureUnit(kind);
+    return figureName(study.figure, separator) + " " + general(study.request.target, separator) +
+           (unit == "m" ? " m" : unit) + " " + toleranceOfFigureText(kind, separator);
+}
+
+std::string solveOutcomeText(const SolveStudy& study, char separator) {
+    const SolveResult& r = study.result;
+    const SheetField field = study.request.field;
+    const std::string label = sheetFieldInfo(field).label;
+    const std::string name = figureName(study.figure, separator);
+    const std::string target = solveTargetText(study, separator);
+    const auto figure = [&](Extended value) {
+        return figureText(study.figure.kind, value, separator);
+    };
+    const auto bounds = [&] {
+        return fieldValueText(field, r.low->value.text) + " – " +
+               fieldValueText(field, r.high->value.text);
+    };
+    switch (r.status) {
+        case SolveStatus::Reached: {
+            std::string text = fieldIs(field, r.answer->value.text) + ": " + name + " " +
+                               figure(r.answer->figure) + " (cel: " + target + ")";
+            if (r.below && r.above && r.below->value.text != r.above->value.text) {
+                const SolvePoint& other =
+                    r.below->value.text == r.answer->value.text ? *r.above : *r.below;
+                text += "; sąsiednia wartość " + pointText(study, other, separator);
+            }
+            return text;
+        }
+        case SolveStatus::BetweenValues:
+            return "Cel " + target + " leży między " + pointText(study, *r.below, separator) +
+                   " a " + pointText(study, *r.above, separator) +
+                   "; bliżej celu: " + fieldIs(field, r.answer->value.text);
+        case SolveStatus::TargetAboveReach:
+        case SolveStatus::TargetBelowReach:
+            return "Cel " + target + " jest poza zasięgiem: w granicach " + bounds() + " " + label +
+                   " daje " +
+                   (r.status == SolveStatus::TargetAboveReach ? "najwyżej " : "najmniej ") + name +
+                   " " + figure(r.answer->figure) + ", przy " +
+                   fieldValueText(field, r.answer->value.text);
+        case SolveStatus::DoesNotMove:
+            return label + " nie zmienia wartości " + name + ": przy " +
+                   fieldValueText(field, r.low->value.text) + " i przy " +
+                   fieldValueText(field, r.high->value.text) + " wynosi ona " +
+                   figure(r.low->figure);
+        case SolveStatus::NotMonotonic: {
+            std::string text =
+                name + " nie zmienia się w jedną stronę w granicach " + bounds() + ": ";
+            for (std::size_t i = 0; i < r.turn.size(); ++i) {
+                text += (i > 0 ? ", " : "") + fieldValueText(field, r.turn[i].value.text) + " → " +
+                        figure(r.turn[i].figure);
+            }
+            return text + "; zawęź granice";
+        }
+        case SolveStatus::FigureFailed:
+            return "Przy " + fieldIs(field, r.failure->value.text) + " nie można obliczyć " + name +
+                   ": " + errorBoxMessage(r.failure->error.what());
+        case SolveStatus::InvalidBounds:
+            return "Granice doboru pola " + label + ": " + invalidBoundsReason(study);
+    }
+    return {};
+}
+
+std::string marginsProblemText(const MarginsInputProblem& problem) {
+    const std::string label =
+        problem.field ? std::string(sheetFieldInfo(*problem.field).label) + ": " : std::string();
+    switch (problem.kind) {
+        case MarginsProblem::FieldTakesNoTolerance:
+            return label +
+                   (problem.field && fieldValues(*problem.field) == FieldValues::TableSizes
+                        ? "rozmiar z tabeli średnic nie ma tolerancji"
+                        : "liczba sztuk nie ma tolerancji") +
+                   "; tolerancję mają pola o wartościach ciągłych";
+        case MarginsProblem::FieldTwice:
+            return label + "tolerancję podano dwa razy";
+        case MarginsProblem::ToleranceNotValid:
+            return label + "tolerancja musi być skończoną liczbą nieujemną";
+        case MarginsProblem::FieldNotANumber:
+            return label +
+                   "tekst pola nie jest liczbą, więc nie ma wartości, wokół której "
+                   "rozrzucać";
+        case MarginsProblem::NoSamples:
+            return "Liczba próbek musi być większa od zera";
+        case MarginsProblem::FrictionSpreadNotValid:
+            return "Odchylenie standardowe współczynnika tarcia musi być skończoną liczbą "
+                   "nieujemną";
+    }
+    return {};
+}
+
+std::string tornadoFailureText(const TornadoFailure& failure, const FigureChoice& figure,
+                               char separator) {
+    const std::string where = failure.field && failure.value
+                                  ? " przy " + fieldIs(*failure.field, failure.value->text)
+                                  : " arkusza";
+    return "Nie można obliczyć " + figureName(figure, separator) + where + ": " +
+           errorBoxMessage(failure.error.what());
+}
+
+std::string sampleFailureText(const SampleFailure& failure, const MarginsStudy& study,
+                              char separator) {
+    const std::string name = figureName(study.figure, separator);
+    if (!failure.index) {
+        return "Nie można obliczyć " + name + " arkusza: " + errorBoxMessage(failure.error.what());
+    }
+    std::string drawn;
+    for (std::size_t i = 0; i < failure.draw.values.size() && i < study.tolerances.size(); ++i) {
+        drawn += (i > 0 ? ", " : "") + fieldIs(study.tolerances[i].field,
+                                               formatGeneral(failure.draw.values[i], separator, 6));
+    }
+    if (failure.draw.frictionFactor != 1) {
+        drawn += std::string(drawn.empty() ? "" : ", ") + "współczynnik tarcia × " +
+                 formatGeneral(failure.draw.frictionFactor, separator, 6);
+    }
+    return "Nie można obliczyć " + name + " w próbce nr " + std::to_string(*failure.index + 1) +
+           (drawn.empty() ? "" : " (" + drawn + ")") + ": " + errorBoxMessage(failure.error.what());
+}
+
+std::string quantileLabel(int index, char separator) {
+    static const char* const kLabels[] = {"5%", "50%", "95%", "99,9%"};
+    return withDecimalSeparator(kLabels[index], separator);
+}
+
+std::string shareText(Extended share, char separator) {
+    return formatFixed(share * 100, 5, 1, separator) + "%";
+}
+
+std::string marginsSummaryText(const MarginsStudy& study, char sep) {
+    const FigureKind kind = study.figure.kind;
+    const auto fig = [&](Extended v) { return figureText(kind, v, sep); };
+    std::string text = "Figura: " + figureCaption(study.figure, sep) + "\n";
+    if (study.tornado || study.monteCarlo) {
+        text +=
+            "Wartość arkusza: " +
+            fig(study.tornado ? study.tornado->nominalFigure : study.monteCarlo->nominalFigure) +
+            "\n";
+    }
+    if (study.tornado && !study.tornado->rows.empty()) {
+        text += "Pasmo tolerancji:\n";
+        for (const TornadoRow& row : study.tornado->rows) {
+            text += "  " + std::string(sheetFieldInfo(row.tolerance.field).label) + " " +
+                    toleranceText(row.tolerance, sep) + ": " +
+                    fieldValueText(row.tolerance.field, row.low.value.text) + " → " +
+                    fig(row.low.figure) + ", " +
+                    fieldValueText(row.tolerance.field, row.high.value.text) + " → " +
+                    fig(row.high.figure) + "\n";
+        }
+    }
+    if (!study.monteCarlo || study.monteCarlo->figures.empty() || study.monteCarlo->stopped ||
+        study.monteCarlo->failure) {
+        return text;
+    }
+    const MonteCarloResult& mc = *study.monteCarlo;
+    text += "Monte Carlo, próbek: " + std::to_string(mc.samples) + ", ziarno " +
+            std::to_string(mc.seed) +
+            (study.setup && study.figure.kind != FigureKind::BrakingRatio
+                 ? ", współczynnik tarcia σ " + shareText(study.setup->frictionSigma, sep)
+                 : std::string()) +
+            "\n";
+    text += "  Średnia: " + fig(mc.mean) + "\n";
+    text += "  Odchylenie standardowe: " + fig(mc.standardDeviation) + "\n";
+    const Extended values[] = {mc.quantiles.p5, mc.quantiles.p50, mc.quantiles.p95,
+                               mc.quantiles.p999};
+    for (int i = 0; i < 4; ++i) {
+        text += "  Kwantyl " + quantileLabel(i, sep) + ": " + fig(values[i]) + "\n";
+    }
+    if (mc.limit) {
+        text += std::string("  ") + (mc.limit->side == LimitSide::Above ? "Powyżej " : "Poniżej ") +
+                fig(mc.limit->value) + ": " + shareText(mc.shareBeyondLimit, sep) + " (" +
+                std::to_string(mc.beyondLimit) + " z " + std::to_string(mc.samples) + ")\n";
+    }
+    return text;
+}
+
+}  // namespace welkor

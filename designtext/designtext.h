@@ -1,0 +1,71 @@
+#pragma once
+// The words of design and margins, in Polish, for the window, the tool and
+// the report alike: the figure of interest and its unit, a figure written
+// as the program shows it, a field's value with its unit, a tolerance, what
+// a solve found (or why it found nothing), what makes a margin study's
+// input unusable and a figure that failed. Numbers carry the separator in
+// force.
+
+#include <string>
+
+#include "designstudy.h"
+
+namespace welkor {
+
+// "N/Q", "droga hamowania z 100 km/h", "λ przy 120 km/h", "najniższe λ",
+// "τ max z 100 km/h"; the train curve adds " (pociąg)".
+std::string figureName(const FigureChoice& choice, char decimalSeparator);
+// "%", "m", or "" for τ.
+std::string figureUnit(FigureKind kind);
+// The name and the unit in brackets: "droga hamowania z 100 km/h [m]".
+std::string figureCaption(const FigureChoice& choice, char decimalSeparator);
+// A figure as the program shows it: N/Q and λ with one decimal and "%"
+// ("62,3%"), a distance with two and " m" ("648,92 m"), τ with three
+// ("0,139"). Within a solve's tolerance of a target, a figure shows as the
+// target does.
+std::string figureText(FigureKind kind, Extended value, char decimalSeparator);
+// The same number without its unit, for a table whose header names it.
+std::string figureNumber(FigureKind kind, Extended value, char decimalSeparator);
+// A solve's tolerance: "± 0,05", "± 0,5 m", "± 0,0005".
+std::string toleranceOfFigureText(FigureKind kind, char decimalSeparator);
+
+// "Ciśnienie [bar]", "Siłowniki".
+std::string fieldCaption(SheetField field);
+// A field's text with its unit: "4,23 bar", "73 t", "105%", "2", "14\"".
+std::string fieldValueText(SheetField field, const std::string& text);
+// "± 0,1 bar", "± 5%", with ", rozkład normalny" for a normal spread.
+std::string toleranceText(const FieldTolerance& tolerance, char decimalSeparator);
+
+// The target of a solve: "N/Q 70% ± 0,05".
+std::string solveTargetText(const SolveStudy& study, char decimalSeparator);
+// What the solve found, in one sentence: the answer and its figure, the
+// values on either side of a target between two whole numbers or table
+// sizes, or why nothing meets it (out of reach, the field does not move
+// the figure, the figure turns, a figure that failed, bounds that hold
+// nothing) with the figures that show it.
+std::string solveOutcomeText(const SolveStudy& study, char decimalSeparator);
+
+// A margin study's input that cannot be used, naming the field.
+std::string marginsProblemText(const MarginsInputProblem& problem);
+// A figure of a tornado that could not be computed: of the sheet, or at an
+// end of a field's band.
+std::string tornadoFailureText(const TornadoFailure& failure, const FigureChoice& figure,
+                               char decimalSeparator);
+// A sample of a Monte Carlo study whose figure could not be computed, with
+// what it drew.
+std::string sampleFailureText(const SampleFailure& failure, const MarginsStudy& study,
+                              char decimalSeparator);
+// "5%", "50%", "95%", "99,9%": the quantiles a study gives, in this order.
+std::string quantileLabel(int index, char decimalSeparator);
+// A share of the samples, 0 to 1, in per cent with one decimal: "27,5%".
+std::string shareText(Extended share, char decimalSeparator);
+
+// What a margin study found, a line each: the figure and the sheet's
+// figure; each field's band (its tolerance, the values at its ends and
+// their figures, the widest first); the Monte Carlo study's samples, seed,
+// friction spread, mean, standard deviation, quantiles and the share beyond
+// the limit. Only the parts the study ran (a stopped study has no
+// statistics).
+std::string marginsSummaryText(const MarginsStudy& study, char decimalSeparator);
+
+}  // namespace welkor

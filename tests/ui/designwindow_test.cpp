@@ -1,0 +1,231 @@
+// The design window: opened from "Dobór i marginesy…" on the "Różne" page; a
+// solve whose answer "Wpisz do arkusza" types into the sheet, a target out
+// of reach, the tolerance band and a Monte Carlo study with their charts,
+// unusable input in the error box, and Esc stopping a long study.
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "designwindow.h"
+#include "pdftext.h"
+#include "windowtesting.h"
+
+namespace welkor::testing_ui {
+namespace {
+
+class DesignWindowTest : public WindowTest {
+  protected:
+    DesignWindow& open() {
+        click("ButtonDesign");
+        DesignWindow* window = form->designWindow();
+        if (window == nullptr) {
+            throw std::runtime_error("no design window");
+        }
+        return *window;
+    }
+    static void set(DesignWindow& window, const char* name, const char* text) {
+        lineEdit(window, name)->setText(qs(text));
+    }
+    static void choose(DesignWindow& window, const char* name, const char* item) {
+        QComboBox* list = testing_ui::comboBox(window, name);
+        list->setCurrentIndex(list->findText(qs(item)));
+        ASSERT_GE(list->currentIndex(), 0) << item;
+    }
+    static std::string answer(DesignWindow& window) {
+        return text(testing_ui::label(window, "DesignAnswer")->text());
+    }
+};
+
+TEST_F(DesignWindowTest, ItsButtonLiesOnTheMiscPageWithItsWholeText) {
+    const QPushButton* design = button("ButtonDesign");
+    EXPECT_EQ(design->parentWidget(), page("Panel4"));
+    EXPECT_EQ(design->text(), qs("Dobór i marginesy…"));
+    EXPECT_EQ(design->geometry().topLeft(), QPoint(200, 104));
+    EXPECT_LE(design->geometry().right(), 400);
+    // The text is drawn whole, not cut at the button's edges.
+    EXPECT_LE(design->fontMetrics().horizontalAdvance(design->text()) + 8, design->width());
+}
+
+TEST_F(DesignWindowTest, OpensOneResizableWindowThatIsNotModal) {
+    EXPECT_EQ(form->designWindow(), nullptr);
+    DesignWindow& window = open();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_EQ(window.windowModality(), Qt::NonModal);
+    EXPECT_NE(window.minimumSize(), window.maximumSize());
+    window.close();
+    click("ButtonDesign");
+    EXPECT_EQ(form->designWindow(), &window);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(DesignWindowTest, TheSolvedValueWrittenIntoTheSheetGivesTheTarget) {
+    DesignWindow& window = open();
+    choose(window, "DesignField", "Ciśnienie [bar]");
+    set(window, "DesignTarget", "70");
+    EXPECT_FALSE(testing_ui::button(window, "DesignWrite")->isEnabled());
+    clickButton(window, "DesignSearch");
+    EXPECT_EQ(answer(window), "Ciśnienie = 4,23 bar: N/Q 70,0% (cel: N/Q 70% ± 0,05)");
+    // Searching alone leaves the sheet as it was.
+    EXPECT_EQ(text(field(SheetField::Pressure)), "3,8");
+    EXPECT_EQ(text(edit("Edit16")), "62,3%");
+
+    ASSERT_TRUE(testing_ui::button(window, "DesignWrite")->isEnabled());
+    clickButton(window, "DesignWrite");
+    EXPECT_EQ(text(field(SheetField::Pressure)), "4,23");
+    EXPECT_EQ(form->session().sheet().text(SheetField::Pressure), "4,23");
+    EXPECT_EQ(text(edit("Edit16")), "70,0%");
+    EXPECT_EQ(form->session().staticResult().ratioText, "70,0%");
+}
+
+TEST_F(DesignWindowTest, ADistanceTargetIsSolvedOnTheSheetAsItStands) {
+    field(SheetField::Mass)->setText(qs("60"));
+    DesignWindow& window = open();
+    choose(window, "DesignFigure", "droga hamowania [m]");
+    choose(window, "DesignField", "Przekładnia");
+    set(window, "DesignTarget", "700");
+    clickButton(window, "DesignSearch");
+    // A lighter wagon stops shorter: a smaller ratio than the 9,87 of the
+    // 80 t one reaches 700 m.
+    const std::string found = answer(window);
+    EXPECT_EQ(found.rfind("Przekładnia = ", 0), 0u) << found;
+    EXPECT_NE(found.find("droga hamowania z 100 km/h 70"), std::string::npos) << found;
+    EXPECT_EQ(found.find("9,87"), std::string::npos) << found;
+}
+
+TEST_F(DesignWindowTest, ATargetOutOfReachLeavesNothingToWrite) {
+    DesignWindow& window = open();
+    choose(window, "DesignField", "Ciśnienie [bar]");
+    set(window, "DesignTarget", "300");
+    clickButton(window, "DesignSearch");
+    EXPECT_EQ(answer(window),
+              "Cel N/Q 300% ± 0,05 jest poza zasięgiem: w granicach 0,5 bar – 6 bar Ciśnienie "
+              "daje najwyżej N/Q 101,6%, przy 6 bar");
+    EXPECT_FALSE(testing_ui::button(window, "DesignWrite")->isEnabled());
+    EXPECT_EQ(text(field(SheetField::Pressure)), "3,8");
+}
+
+TEST_F(DesignWindowTest, UnusableInputIsShownInTheErrorBoxNamingTheField) {
+    DesignWindow& window = open();
+    const struct {
+        const char* edit;
+        const char* text;
+        const char* button;
+        const char* message;
+    } cases[] = {
+        {"DesignTarget", "x", "DesignSearch", "Cel: 'x' is not a valid floating point value."},
+        {"DesignLow", "1,5,", "DesignSearch", "Od: '1,5,' is not a valid floating point value."},
+        {"DesignSpeed", "0", "ButtonTornado", "Prędkość: podaj prędkość większą od zera."},
+        {"McSamples", "0", "ButtonMonteCarlo", "Próbki: podaj liczbę całkowitą od 1 do 100000000."},
+    };
+    choose(window, "DesignFigure", "droga hamowania [m]");
+    for (const auto& c : cases) {
+        const QString before = lineEdit(window, c.edit)->text();
+        set(window, c.edit, c.text);
+        clickButton(window, c.button);
+        const auto boxes = takeShownBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.message;
+        EXPECT_EQ(text(boxes[0].text), c.message);
+        lineEdit(window, c.edit)->setText(before);
+    }
+    // A tolerance the study cannot use.
+    set(window, "McSamples", "10");
+    QTableWidget* table = control<QTableWidget>(window, "ToleranceTable");
+    table->item(0, 1)->setText(qs("-5%"));  // Masa
+    clickButton(window, "ButtonTornado");
+    const auto boxes = takeShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(text(boxes[0].text), "Masa: tolerancja musi być skończoną liczbą nieujemną.");
+}
+
+TEST_F(DesignWindowTest, TheBandAndTheMonteCarloStudyShowTheirChartsAndFigures) {
+    DesignWindow& window = open();
+    set(window, "McSamples", "1000");
+    set(window, "McLimit", "60");
+    clickButton(window, "ButtonTornado");
+    const QChart* tornado = control<QChartView>(window, "TornadoChart")->chart();
+    ASSERT_EQ(tornado->series().size(), 1);
+    ASSERT_TRUE(window.record().margins);
+    ASSERT_TRUE(window.record().margins->tornado);
+    EXPECT_EQ(window.record().margins->tornado->rows.size(), 2u);
+    // The ends as the sheet gives them with those values typed in (static
+    // --mass 76 and 84).
+    const std::string summary = text(testing_ui::label(window, "MarginsSummary")->text());
+    EXPECT_NE(summary.find("Masa ± 5%: 76 t → 65,6%, 84 t → 59,3%"), std::string::npos) << summary;
+
+    clickButton(window, "ButtonMonteCarlo");
+    ASSERT_TRUE(window.record().margins->monteCarlo);
+    EXPECT_EQ(window.record().margins->monteCarlo->figures.size(), 1000u);
+    // The band of the same figure and tolerances stays beside it.
+    EXPECT_TRUE(window.record().margins->tornado);
+    const QChart* histogram = control<QChartView>(window, "HistogramChart")->chart();
+    EXPECT_EQ(histogram->series().size(), 3);  // the samples, the sheet, the limit
+    EXPECT_EQ(progressBar(window, "McProgress")->value(), 1000);
+    // The same study as welkor-cli margins --figure nq --tolerance mass=5%
+    // --tolerance pressure=0,1 --samples 1000 --limit 60 (the table's order).
+    const std::string after = text(testing_ui::label(window, "MarginsSummary")->text());
+    for (const char* shown : {"Monte Carlo, próbek: 1000, ziarno 1", "Kwantyl 99,9%: 67,2%",
+                              "Poniżej 60,0%: 15,7% (157 z 1000)"}) {
+        EXPECT_NE(after.find(shown), std::string::npos) << shown << " missing in\n" << after;
+    }
+}
+
+TEST_F(DesignWindowTest, EscStopsALongMonteCarloStudy) {
+    DesignWindow& window = open();
+    choose(window, "DesignFigure", "droga hamowania [m]");
+    set(window, "McSamples", "1000000");
+    QTimer::singleShot(800, &window, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+    QElapsedTimer clock;
+    clock.start();
+    clickButton(window, "ButtonMonteCarlo");
+    EXPECT_LT(clock.elapsed(), 5000) << "Esc did not stop the study";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const std::string summary = text(testing_ui::label(window, "MarginsSummary")->text());
+    EXPECT_EQ(summary.rfind("Monte Carlo przerwane po ", 0), 0u) << summary;
+    EXPECT_FALSE(window.record().margins && window.record().margins->monteCarlo);
+}
+
+TEST_F(DesignWindowTest, TheReportStatesTheSolveAndTheStudyMadeOnItsSheet) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("raport.pdf"));
+    form->askReportPath = [&path] { return path; };
+    DesignWindow& window = open();
+    set(window, "DesignTarget", "70");
+    clickButton(window, "DesignSearch");
+    clickButton(window, "DesignWrite");
+    set(window, "McSamples", "200");
+    clickButton(window, "ButtonTornado");
+    clickButton(window, "ButtonMonteCarlo");
+    click("ButtonReport");
+    takeShownBoxes();  // the test run made first
+    std::string text = testing_support::pdfText(path);
+    for (const char* shown : {"Dobór: Ciśnienie = 4,23 bar: N/Q 70,0%", "Marginesy",
+                              "Pasmo tolerancji (wartość arkusza 70,0%)", "Kwantyl 99,9%",
+                              "Pasmo tolerancji i rozkład figury"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing in\n" << text;
+    }
+    // A sheet changed since: neither belongs to the report any more.
+    field(SheetField::Mass)->setText(qs("70"));
+    click("ButtonReport");
+    takeShownBoxes();
+    text = testing_support::pdfText(path);
+    EXPECT_EQ(text.find("Dobór"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Marginesy"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace welkor::testing_ui

@@ -1,0 +1,480 @@
+#include "designwindow.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "designcharts.h"
+#include "designfield.h"
+#include "designtext.h"
+#include "errorbox.h"
+#include "errors.h"
+#include "longrun.h"
+#include "numberformat.h"
+#include "numberreader.h"
+#include "windowsession.h"
+
+namespace welkor {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The figures in the order the list offers them.
+constexpr FigureKind kFigureKinds[] = {FigureKind::BrakingRatio, FigureKind::StoppingDistance,
+                                       FigureKind::Lambda, FigureKind::LambdaMinimum,
+                                       FigureKind::AdhesionDemand};
+constexpr const char* kFigureItems[] = {"N/Q [%]", "droga hamowania [m]", "λ przy prędkości [%]",
+                                        "najniższe λ [%]", "τ max"};
+
+// A number typed into one of the window's fields, read as the sheet reads
+// its fields; an unreadable text names the field.
+Extended readEdit(const QLineEdit* edit, const char* caption, char separator) {
+    try {
+        return readNumber(edit->text().trimmed().toStdString(), separator);
+    } catch (const WelkorError& e) {
+        throw WelkorError(std::string(caption) + ": " + errorBoxMessage(e.what()));
+    }
+}
+
+// A whole number of an edit, from `low` up.
+std::uint64_t readWhole(const QLineEdit* edit, const char* caption, std::uint64_t low) {
+    bool ok = false;
+    const qulonglong value = edit->text().trimmed().toULongLong(&ok);
+    if (!ok || value < low || value > 100000000ULL) {
+        throw WelkorError(std::string(caption) + ": podaj liczbę całkowitą od " +
+                          std::to_string(low) + " do 100000000");
+    }
+    return value;
+}
+
+bool sameTolerances(const std::vector<FieldTolerance>& a, const std::vector<FieldTolerance>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const FieldTolerance& x, const FieldTolerance& y) {
+                          return x.field == y.field && x.amount == y.amount &&
+                                 x.percent == y.percent && x.spread == y.spread;
+                      });
+}
+
+bool sameFigure(const FigureChoice& a, const FigureChoice& b) {
+    return a.kind == b.kind && a.curve == b.curve && (!a.hasSpeed() || a.speedKmh == b.speedKmh);
+}
+
+QLabel* caption(const char* text, QWidget* parent) {
+    return new QLabel(QString::fromUtf8(text), parent);
+}
+
+QLineEdit* edit(const char* name, const QString& text, QWidget* parent) {
+    auto* line = new QLineEdit(text, parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setMaximumWidth(110);
+    return line;
+}
+
+void replaceChart(QChartView* view, QChart* chart) {
+    QChart* old = view->chart();
+    view->setChart(chart);  // the view lets go of the chart it had
+    delete old;
+}
+
+int jobs() {
+    return std::max(QThread::idealThreadCount(), 1);
+}
+
+}  // namespace
+
+DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
+                           std::function<void(SheetField, const std::string&)> writeField,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      session_(session),
+      longRun_(longRun),
+      writeField_(std::move(writeField)) {
+    setObjectName(QStringLiteral("DesignWindow"));
+    setWindowTitle(QStringLiteral("Welkor — dobór i marginesy"));
+    setWindowModality(Qt::NonModal);
+    const char sep = session.decimalSeparator();
+    const auto number = [sep](const char* commaText) {
+        return qs(withDecimalSeparator(commaText, sep));
+    };
+
+    // The figure of interest, for the solve and the margins alike.
+    auto* figureBox = new QGroupBox(QStringLiteral("Figura"), this);
+    figureList_ = new QComboBox(figureBox);
+    figureList_->setObjectName(QStringLiteral("DesignFigure"));
+    for (const char* item : kFigureItems) {
+        figureList_->addItem(QString::fromUtf8(item));
+    }
+    speedEdit_ = edit("DesignSpeed", QStringLiteral("100"), figureBox);
+    curveList_ = new QComboBox(figureBox);
+    curveList_->setObjectName(QStringLiteral("DesignCurve"));
+    curveList_->addItems({QStringLiteral("pojedynczy pojazd"), QStringLiteral("pociąg")});
+    auto* figureRow = new QHBoxLayout(figureBox);
+    figureRow->addWidget(figureList_);
+    figureRow->addWidget(caption("Prędkość [km/h]:", figureBox));
+    figureRow->addWidget(speedEdit_);
+    figureRow->addWidget(caption("Krzywa λ:", figureBox));
+    figureRow->addWidget(curveList_);
+    figureRow->addStretch();
+
+    // The solve.
+    auto* solveBox = new QGroupBox(QStringLiteral("Dobór"), this);
+    fieldList_ = new QComboBox(solveBox);
+    fieldList_->setObjectName(QStringLiteral("DesignField"));
+    for (const DesignField& field : designFields()) {
+        fieldList_->addItem(qs(fieldCaption(field.field)));
+    }
+    fieldList_->setCurrentIndex(1);  // Ciśnienie
+    targetEdit_ = edit("DesignTarget", QStringLiteral("70"), solveBox);
+    lowEdit_ = edit("DesignLow", QString(), solveBox);
+    highEdit_ = edit("DesignHigh", QString(), solveBox);
+    for (QLineEdit* bound : {lowEdit_, highEdit_}) {
+        bound->setPlaceholderText(QStringLiteral("zakres pola"));
+    }
+    auto* searchButton = new QPushButton(QStringLiteral("Szukaj"), solveBox);
+    searchButton->setObjectName(QStringLiteral("DesignSearch"));
+    answerLabel_ = new QLabel(solveBox);
+    answerLabel_->setObjectName(QStringLiteral("DesignAnswer"));
+    answerLabel_->setWordWrap(true);
+    answerLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    writeButton_ = new QPushButton(QStringLiteral("Wpisz do arkusza"), solveBox);
+    writeButton_->setObjectName(QStringLiteral("DesignWrite"));
+    writeButton_->setEnabled(false);
+    auto* solveGrid = new QGridLayout(solveBox);
+    solveGrid->addWidget(caption("Pole:", solveBox), 0, 0);
+    solveGrid->addWidget(fieldList_, 0, 1);
+    solveGrid->addWidget(caption("Cel:", solveBox), 0, 2);
+    solveGrid->addWidget(targetEdit_, 0, 3);
+    solveGrid->addWidget(caption("Od:", solveBox), 0, 4);
+    solveGrid->addWidget(lowEdit_, 0, 5);
+    solveGrid->addWidget(caption("Do:", solveBox), 0, 6);
+    solveGrid->addWidget(highEdit_, 0, 7);
+    solveGrid->addWidget(searchButton, 0, 8);
+    solveGrid->addWidget(answerLabel_, 1, 0, 1, 8);
+    solveGrid->addWidget(writeButton_, 1, 8);
+    solveGrid->setColumnStretch(9, 1);
+
+    // The margins: the tolerances and the study's options on the left, the
+    // charts on the right.
+    auto* marginsBox = new QGroupBox(QStringLiteral("Marginesy"), this);
+    toleranceTable_ = new QTableWidget(marginsBox);
+    toleranceTable_->setObjectName(QStringLiteral("ToleranceTable"));
+    toleranceTable_->setColumnCount(3);
+    toleranceTable_->setHorizontalHeaderLabels(
+        {QStringLiteral("Pole"), QStringLiteral("Tolerancja ±"), QStringLiteral("Normalny")});
+    toleranceTable_->verticalHeader()->hide();
+    for (const SheetFieldInfo& info : sheetFields()) {
+        if (!takesTolerance(info.field)) {
+            continue;
+        }
+        const int row = toleranceTable_->rowCount();
+        toleranceTable_->insertRow(row);
+        auto* name = new QTableWidgetItem(qs(fieldCaption(info.field)));
+        name->setFlags(Qt::ItemIsEnabled);
+        name->setData(Qt::UserRole, static_cast<int>(info.field));
+        toleranceTable_->setItem(row, 0, name);
+        QString amount;
+        if (info.field == SheetField::Mass) {
+            amount = QStringLiteral("5%");
+        } else if (info.field == SheetField::Pressure) {
+            amount = number("0,1");
+        }
+        toleranceTable_->setItem(row, 1, new QTableWidgetItem(amount));
+        auto* normal = new QTableWidgetItem;
+        normal->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        normal->setCheckState(Qt::Unchecked);
+        toleranceTable_->setItem(row, 2, normal);
+    }
+    toleranceTable_->resizeColumnsToContents();
+    toleranceTable_->horizontalHeader()->setStretchLastSection(true);
+    samplesEdit_ = edit("McSamples", QStringLiteral("10000"), marginsBox);
+    seedEdit_ = edit("McSeed", QStringLiteral("1"), marginsBox);
+    frictionEdit_ = edit("McFriction", QStringLiteral("10"), marginsBox);
+    limitEdit_ = edit("McLimit", QString(), marginsBox);
+    limitEdit_->setPlaceholderText(QStringLiteral("brak"));
+    auto* tornadoButton = new QPushButton(QStringLiteral("Pasmo tolerancji"), marginsBox);
+    tornadoButton->setObjectName(QStringLiteral("ButtonTornado"));
+    auto* monteCarloButton = new QPushButton(QStringLiteral("Monte Carlo"), marginsBox);
+    monteCarloButton->setObjectName(QStringLiteral("ButtonMonteCarlo"));
+    progress_ = new QProgressBar(marginsBox);
+    progress_->setObjectName(QStringLiteral("McProgress"));
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    progress_->setFormat(QStringLiteral("%v z %m próbek (Esc przerywa)"));
+    progress_->setTextVisible(false);  // until a study runs
+    summaryLabel_ = new QLabel(marginsBox);
+    summaryLabel_->setObjectName(QStringLiteral("MarginsSummary"));
+    summaryLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    summaryLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summaryLabel_->setWordWrap(true);
+
+    auto* options = new QGridLayout;
+    options->addWidget(caption("Próbki:", marginsBox), 0, 0);
+    options->addWidget(samplesEdit_, 0, 1);
+    options->addWidget(caption("Ziarno:", marginsBox), 0, 2);
+    options->addWidget(seedEdit_, 0, 3);
+    options->addWidget(caption("σ tarcia [%]:", marginsBox), 1, 0);
+    options->addWidget(frictionEdit_, 1, 1);
+    options->addWidget(caption("Granica:", marginsBox), 1, 2);
+    options->addWidget(limitEdit_, 1, 3);
+    auto* runButtons = new QHBoxLayout;
+    runButtons->addWidget(tornadoButton);
+    runButtons->addWidget(monteCarloButton);
+    auto* left = new QVBoxLayout;
+    left->addWidget(toleranceTable_, 3);
+    left->addLayout(options);
+    left->addLayout(runButtons);
+    left->addWidget(progress_);
+    left->addWidget(summaryLabel_, 2);
+
+    tornadoView_ = new QChartView(marginsBox);
+    tornadoView_->setObjectName(QStringLiteral("TornadoChart"));
+    histogramView_ = new QChartView(marginsBox);
+    histogramView_->setObjectName(QStringLiteral("HistogramChart"));
+    for (QChartView* view : {tornadoView_, histogramView_}) {
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setMinimumSize(280, 240);
+    }
+    auto* marginsRow = new QHBoxLayout(marginsBox);
+    marginsRow->addLayout(left, 0);
+    marginsRow->addWidget(tornadoView_, 1);
+    marginsRow->addWidget(histogramView_, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(figureBox);
+    layout->addWidget(solveBox);
+    layout->addWidget(marginsBox, 1);
+    resize(1200, 760);
+
+    connect(figureList_, &QComboBox::currentIndexChanged, this, [this] { figureKindChanged(); });
+    connectHandler(searchButton, &QPushButton::clicked, this, [this] { search(); });
+    connectHandler(targetEdit_, &QLineEdit::returnPressed, this, [this] { search(); });
+    connectHandler(writeButton_, &QPushButton::clicked, this, [this] { writeAnswer(); });
+    connectHandler(tornadoButton, &QPushButton::clicked, this, [this] { runTornado(); });
+    connectHandler(monteCarloButton, &QPushButton::clicked, this, [this] { runMonteCarlo(); });
+    figureKindChanged();
+    showMargins();
+}
+
+void DesignWindow::figureKindChanged() {
+    const FigureChoice choice{kFigureKinds[std::max(figureList_->currentIndex(), 0)]};
+    speedEdit_->setEnabled(choice.hasSpeed());
+    curveList_->setEnabled(choice.hasCurve());
+}
+
+FigureChoice DesignWindow::figureChoice() const {
+    FigureChoice choice;
+    choice.kind = kFigureKinds[std::max(figureList_->currentIndex(), 0)];
+    choice.curve =
+        curveList_->currentIndex() == 1 ? LambdaCurve::Train : LambdaCurve::SingleVehicle;
+    if (choice.hasSpeed()) {
+        choice.speedKmh = readEdit(speedEdit_, "Prędkość", session_.decimalSeparator());
+        if (!(choice.speedKmh > 0) || !std::isfinite(choice.speedKmh)) {
+            throw WelkorError("Prędkość: podaj prędkość większą od zera");
+        }
+    }
+    return choice;
+}
+
+void DesignWindow::search() {
+    const char sep = session_.decimalSeparator();
+    SolveStudy study;
+    study.figure = figureChoice();
+    study.request.field =
+        designFields().at(static_cast<std::size_t>(fieldList_->currentIndex())).field;
+    study.request.figure = figureOfChoice(study.figure);
+    study.request.target = readEdit(targetEdit_, "Cel", sep);
+    if (!lowEdit_->text().trimmed().isEmpty()) {
+        study.request.low = readEdit(lowEdit_, "Od", sep);
+    }
+    if (!highEdit_->text().trimmed().isEmpty()) {
+        study.request.high = readEdit(highEdit_, "Do", sep);
+    }
+    study.request.decimalSeparator = sep;
+    const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
+    writeButton_->setEnabled(false);
+    study.result = solve(numbers, study.request);
+    answerLabel_->setText(qs(solveOutcomeText(study, sep)));
+    const SolveStatus status = study.result.status;
+    writeButton_->setEnabled(status == SolveStatus::Reached ||
+                             status == SolveStatus::BetweenValues);
+    record_.solve = study;
+    record_.solveSheet = sheetValuesOf(session_.sheet());
+}
+
+void DesignWindow::writeAnswer() {
+    if (!record_.solve || !record_.solve->result.answer) {
+        return;
+    }
+    const SolveResult& result = record_.solve->result;
+    writeField_(result.field, result.answer->value.text);
+    record_.solveSheet = sheetValuesOf(session_.sheet());
+}
+
+std::vector<FieldTolerance> DesignWindow::tolerances() const {
+    const char sep = session_.decimalSeparator();
+    std::vector<FieldTolerance> chosen;
+    for (int row = 0; row < toleranceTable_->rowCount(); ++row) {
+        QString text = toleranceTable_->item(row, 1)->text().trimmed();
+        if (text.isEmpty()) {
+            continue;
+        }
+        FieldTolerance tolerance;
+        tolerance.field =
+            static_cast<SheetField>(toleranceTable_->item(row, 0)->data(Qt::UserRole).toInt());
+        if (text.endsWith(u'%')) {
+            tolerance.percent = true;
+            text.chop(1);
+        }
+        const std::string label = sheetFieldInfo(tolerance.field).label;
+        try {
+            tolerance.amount = readNumber(text.trimmed().toStdString(), sep);
+        } catch (const WelkorError& e) {
+            throw WelkorError("Tolerancja pola " + label + ": " + errorBoxMessage(e.what()));
+        }
+        tolerance.spread = toleranceTable_->item(row, 2)->checkState() == Qt::Checked
+                               ? Spread::Normal
+                               : Spread::Uniform;
+        chosen.push_back(tolerance);
+    }
+    return chosen;
+}
+
+void DesignWindow::runTornado() {
+    const char sep = session_.decimalSeparator();
+    MarginsStudy study;
+    study.figure = figureChoice();
+    study.tolerances = tolerances();
+    study.decimalSeparator = sep;
+    const Figure figure = figureOfChoice(study.figure);
+    const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
+    TornadoResult result = tornado(numbers, figure, study.tolerances, sep, jobs());
+    if (result.problem) {
+        throw WelkorError(marginsProblemText(*result.problem));
+    }
+    if (result.failure) {
+        throw WelkorError(tornadoFailureText(*result.failure, study.figure, sep));
+    }
+    if (record_.margins && sameFigure(record_.margins->figure, study.figure) &&
+        sameTolerances(record_.margins->tolerances, study.tolerances)) {
+        study.setup = record_.margins->setup;
+        study.monteCarlo = record_.margins->monteCarlo;
+    }
+    study.tornado = std::move(result);
+    record_.margins = std::move(study);
+    record_.marginsSheet = sheetValuesOf(session_.sheet());
+    showMargins();
+}
+
+void DesignWindow::runMonteCarlo() {
+    const char sep = session_.decimalSeparator();
+    MarginsStudy study;
+    study.figure = figureChoice();
+    study.tolerances = tolerances();
+    study.decimalSeparator = sep;
+    const Figure figure = figureOfChoice(study.figure);
+    MonteCarloSetup setup;
+    setup.tolerances = study.tolerances;
+    setup.samples = readWhole(samplesEdit_, "Próbki", 1);
+    setup.seed = readWhole(seedEdit_, "Ziarno", 0);
+    setup.frictionSigma = readEdit(frictionEdit_, "σ tarcia", sep) / 100;
+    if (!limitEdit_->text().trimmed().isEmpty()) {
+        setup.limit = Limit{readEdit(limitEdit_, "Granica", sep), limitSideOf(study.figure.kind)};
+    }
+    setup.jobs = jobs();
+    const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
+
+    // The bar moves by whole per cents, each step painted at once: the run
+    // holds the event loop.
+    progress_->setRange(0, static_cast<int>(setup.samples));
+    progress_->setValue(0);
+    progress_->setTextVisible(true);
+    progress_->repaint();
+    int shownPercent = 0;
+    StudyWatch watch;
+    watch.progress = [this, &shownPercent](std::size_t done, std::size_t total) {
+        const int percent = static_cast<int>(done * 100 / std::max<std::size_t>(total, 1));
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            progress_->setValue(static_cast<int>(done));
+            progress_->repaint();
+        }
+    };
+    watch.stopRequested = [this] { return longRun_.stopRequested(); };
+    longRun_.begin();
+    MonteCarloResult result;
+    try {
+        result = monteCarlo(numbers, figure, setup, watch);
+    } catch (...) {
+        longRun_.end();
+        throw;
+    }
+    longRun_.end();
+    progress_->setValue(static_cast<int>(result.figures.size()));
+    if (longRun_.closeRequested()) {
+        close();
+    }
+    if (result.problem) {
+        throw WelkorError(marginsProblemText(*result.problem));
+    }
+    if (result.failure) {
+        study.setup = setup;
+        study.monteCarlo = result;
+        throw WelkorError(sampleFailureText(*result.failure, study, sep));
+    }
+    if (result.stopped) {
+        summaryLabel_->setText(QStringLiteral("Monte Carlo przerwane po %1 z %2 próbek.")
+                                   .arg(result.figures.size())
+                                   .arg(setup.samples));
+        return;
+    }
+    if (record_.margins && sameFigure(record_.margins->figure, study.figure) &&
+        sameTolerances(record_.margins->tolerances, study.tolerances)) {
+        study.tornado = record_.margins->tornado;
+    }
+    study.setup = setup;
+    study.monteCarlo = std::move(result);
+    record_.margins = std::move(study);
+    record_.marginsSheet = sheetValuesOf(session_.sheet());
+    showMargins();
+}
+
+void DesignWindow::showMargins() {
+    const char sep = session_.decimalSeparator();
+    MarginsStudy empty;
+    empty.figure = FigureChoice{};
+    const MarginsStudy& study = record_.margins ? *record_.margins : empty;
+    replaceChart(tornadoView_, makeTornadoChart(study, sep));
+    replaceChart(histogramView_, makeHistogramChart(study, sep));
+    summaryLabel_->setText(record_.margins ? qs(marginsSummaryText(study, sep)) : QString());
+}
+
+void DesignWindow::closeEvent(QCloseEvent* event) {
+    if (longRun_.running()) {
+        // A study runs: it stops, then the window closes.
+        longRun_.requestClose();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace welkor

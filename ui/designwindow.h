@@ -1,0 +1,94 @@
+#pragma once
+// The window "Welkor — dobór i marginesy": a separate, resizable window,
+// not modal, over the session's sheet as it stands. At the top the figure
+// of interest (N/Q, a stopping distance, λ at a speed or its lowest, τ)
+// with its speed and λ curve; then the solve: the field to vary, the
+// target and the bounds, "Szukaj" with what it found, and "Wpisz do
+// arkusza", which types the answer into the sheet's field as a user's
+// edit would (the static result recalculates). Below, the tolerance table
+// (a tolerance per field, absolute or "5%", and whether it scatters
+// normally), the Monte Carlo options, "Pasmo tolerancji" and "Monte Carlo"
+// with their charts side by side and the study's figures. A Monte Carlo
+// study shows its progress and stops on Esc, kept alive by the window's
+// guard of long work.
+//
+// The window only adapts widgets: the words come from the design texts,
+// the figures from the design library, the charts from the charts library.
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "designstudy.h"
+#include "sheet.h"
+
+QT_BEGIN_NAMESPACE
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+QT_END_NAMESPACE
+
+namespace welkor {
+
+class LongRunGuard;
+class WindowSession;
+
+class DesignWindow : public QWidget {
+  public:
+    // `writeField` types a text into a field of the sheet, as the vehicle
+    // page does for a user's edit.
+    DesignWindow(const WindowSession& session, LongRunGuard& longRun,
+                 std::function<void(SheetField, const std::string&)> writeField,
+                 QWidget* parent = nullptr);
+
+    // What the last search and the last study gave, for the report.
+    const DesignRecord& record() const { return record_; }
+
+    // The handlers of the buttons; each throws a WelkorError with a Polish
+    // message for an input that cannot be used.
+    void search();
+    void writeAnswer();
+    void runTornado();
+    void runMonteCarlo();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    FigureChoice figureChoice() const;
+    std::vector<FieldTolerance> tolerances() const;
+    void figureKindChanged();
+    void showMargins();
+
+    const WindowSession& session_;
+    LongRunGuard& longRun_;
+    std::function<void(SheetField, const std::string&)> writeField_;
+    DesignRecord record_;
+
+    QComboBox* figureList_;
+    QLineEdit* speedEdit_;
+    QComboBox* curveList_;
+    QComboBox* fieldList_;
+    QLineEdit* targetEdit_;
+    QLineEdit* lowEdit_;
+    QLineEdit* highEdit_;
+    QLabel* answerLabel_;
+    QPushButton* writeButton_;
+    QTableWidget* toleranceTable_;
+    QLineEdit* samplesEdit_;
+    QLineEdit* seedEdit_;
+    QLineEdit* frictionEdit_;
+    QLineEdit* limitEdit_;
+    QProgressBar* progress_;
+    QLabel* summaryLabel_;
+    QChartView* tornadoView_;
+    QChartView* histogramView_;
+};
+
+}  // namespace welkor
