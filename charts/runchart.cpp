@@ -64,6 +64,31 @@ QString fixed(Extended value, int precision, int decimals, char separator) {
     return QString::fromStdString(formatFixed(value, precision, decimals, separator));
 }
 
+// The run's label among the runs, with " (2)", " (3)" ... after the
+// vehicle's name where an earlier run has the same label already (two vehicles of one name, one run
+// made twice), so that every run has a legend entry of its own.
+QString distinctLabel(const std::vector<ChartedRun>& runs, const ChartedRun& run, char separator) {
+    const QString label = run.label(separator);
+    int same = 1;
+    for (const ChartedRun& earlier : runs) {
+        if (&earlier == &run) {
+            break;
+        }
+        same += earlier.label(separator) == label ? 1 : 0;
+    }
+    if (same == 1) {
+        return label;
+    }
+    ChartedRun numbered;  // the label's own wording, the number after the name
+    numbered.vehicle = QStringLiteral("%1 (%2)").arg(run.vehicle).arg(same);
+    numbered.sweep = run.sweep;
+    numbered.interruptedAtMs = run.interruptedAtMs;
+    if (!run.stops.empty()) {
+        numbered.stops = {run.stops.back()};
+    }
+    return numbered.label(separator);
+}
+
 }  // namespace
 
 QLocale chartLocale(char decimalSeparator) {
@@ -82,7 +107,7 @@ namespace {
 QString seriesName(const QString& quantity, const std::vector<ChartedRun>& runs,
                    const ChartedRun& run, char separator) {
     if (runs.size() > 1) {
-        return quantity + QStringLiteral(" (") + run.label(separator) + u')';
+        return quantity + QStringLiteral(" (") + distinctLabel(runs, run, separator) + u')';
     }
     return run.interruptedAtMs ? quantity + QStringLiteral(" (test przerwany)") : quantity;
 }

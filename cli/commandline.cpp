@@ -48,6 +48,15 @@ constexpr const char* kDescription =
     "then carries that file alone, and standard input for --sheet. A report\n"
     "or a chart that would overwrite a vehicle file read is refused\n"
     "(--write-sheet may write back the one file it started from).\n\n"
+    "assess runs a stop from each curve speed assessed and gives the braked\n"
+    "weight percentage λ of each and the lowest, the largest adhesion an axle\n"
+    "demands (τ), the braking energy and the largest power per wheel, and the\n"
+    "flags (N/Q above 85 %, τ above the adhesion limit). One vehicle is\n"
+    "assessed under the conditions its file keeps, each option over them;\n"
+    "several vehicles under the options' conditions alone (the defaults\n"
+    "otherwise), side by side in one table. A report states the assessment\n"
+    "of each vehicle, and a combined report of several starts with their\n"
+    "table. A condition that does not read or hold is a usage error.\n\n"
     "Exit status:\n"
     "  0  every calculation ran\n"
     "  1  a calculation failed: the static calculation fell back to \"0\"\n"
@@ -151,8 +160,8 @@ void checkCombinations(Invocation& call) {
     if (!call.writeSheet.isEmpty() && call.sheetFiles.size() > 1) {
         throw UsageError("--write-sheet writes one vehicle: give at most one --sheet");
     }
-    if (call.sheetFiles.size() > 1 && (call.command == Command::Trace || !call.plot.isEmpty())) {
-        throw UsageError("trace and --plot take one vehicle: give at most one --sheet");
+    if (call.sheetFiles.size() > 1 && call.command == Command::Trace) {
+        throw UsageError("trace takes one vehicle: give at most one --sheet");
     }
     if (call.command == Command::Report && call.sheetFiles.size() > 1 && !call.combined) {
         const QFileInfo folder(call.output);
@@ -195,6 +204,10 @@ const char* usageText() {
            "       welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]\n"
            "       welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output "
            "FILE.pdf|FOLDER [--combined]\n"
+           "       welkor-cli assess [SHEET OPTIONS] [--speeds 100,120] [--max-speed KMH] "
+           "[--gradient PERMILLE]\n"
+           "                         [--adhesion-limit X] [--curve single|train] "
+           "[--format text|json|csv]\n"
            "       welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE\n"
            "                         [--low VALUE] [--high VALUE] [--format text|json] "
            "[--write-sheet FILE]\n"

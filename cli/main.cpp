@@ -8,13 +8,16 @@
 //   welkor-cli trace  [SHEET OPTIONS] [--speed TEXT] [--format csv|json]
 //   welkor-cli report [SHEET OPTIONS] [--speed TEXT] [--sweep] --output FILE.pdf|FOLDER
 //                     [--combined]
+//   welkor-cli assess [SHEET OPTIONS] [--speeds 100,120] [--max-speed KMH]
+//                     [--gradient PERMILLE] [--adhesion-limit X] [--curve single|train]
+//                     [--format text|json|csv]
 //   welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE [--low V] [--high V]
 //   welkor-cli margins [SHEET OPTIONS] --figure FIGURE --tolerance FIELD=AMOUNT ...
 //
 // options.cpp reads the command line, vehicles.cpp computes, writers.cpp
-// formats, outputs.cpp loads what draws; this file runs a call and chooses
-// the exit status. Files go through the one writer (fileio/); standard
-// output is checked at the end of every call.
+// formats, assesscommand.cpp assesses, outputs.cpp loads what draws; this file runs a call and
+// chooses the exit status. Files go through the one writer (fileio/); standard output is checked at
+// the end of every call.
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -29,6 +32,7 @@
 #include <cstdio>
 #include <string>
 
+#include "assesscommand.h"
 #include "commandline.h"
 #include "decimalseparator.h"
 #include "designcommands.h"
@@ -126,7 +130,7 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
     }
     if (!call.plot.isEmpty()) {
         // The chart of what the run finished, even when an error ended it.
-        if (const std::optional<WelkorError> error = outputs.plot(vehicle, call.plot)) {
+        if (const std::optional<WelkorError> error = outputs.plot({&vehicle}, call.plot)) {
             writeErr(errorLine(*error));
             status = kExitFailed;
         }
@@ -144,16 +148,20 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
 
 // Several vehicle files: each vehicle's output in the order given, whatever
 // the number of jobs; a vehicle that fails is reported and the others still
-// computed.
-int runFleet(const Invocation& call) {
+// computed. --plot draws the runs of every vehicle that could be read on
+// one chart, after the last.
+int runFleet(const Invocation& call, const OutputsModule& outputs) {
     const bool terminal = isatty(STDERR_FILENO) != 0;
+    // A chart written to standard output ("-") is all it carries.
+    const bool print = !call.fileToStandardOutput();
     bool anyFailed = false;
     QJsonArray array;
-    if (call.format == Format::Csv) {
+    std::vector<VehicleOutcome> charted;
+    if (print && call.format == Format::Csv) {
         writeOut(csvHeader(true));
     }
     const auto finished = [&](VehicleOutcome& vehicle) {
-        switch (call.format) {
+        switch (print ? call.format : Format::Json) {
             case Format::Text:
                 writeOut(vehicleText(vehicle, call.command, true, false));
                 break;
@@ -169,6 +177,9 @@ int runFleet(const Invocation& call) {
             anyFailed = true;
             writeErr((terminal ? "\r\033[K" : "") + failureMessage(vehicle, true));
         }
+        if (!call.plot.isEmpty() && !vehicle.fileError) {
+            charted.push_back(std::move(vehicle));
+        }
     };
     const auto progress = [&](int done, int total) {
         writeErr("\r\033[Kwelkor-cli: " + std::to_string(done) + " z " + std::to_string(total) +
@@ -180,8 +191,18 @@ int runFleet(const Invocation& call) {
     if (terminal) {
         writeErr("\r\033[K");
     }
-    if (call.format == Format::Json) {
+    if (print && call.format == Format::Json) {
         writeOut(jsonText(QJsonDocument(array)));
+    }
+    if (!call.plot.isEmpty()) {
+        std::vector<const VehicleOutcome*> vehicles;
+        for (const VehicleOutcome& vehicle : charted) {
+            vehicles.push_back(&vehicle);
+        }
+        if (const std::optional<WelkorError> error = outputs.plot(vehicles, call.plot)) {
+            writeErr(errorLine(*error));
+            anyFailed = true;
+        }
     }
     return anyFailed ? kExitFailed : kExitOk;
 }
@@ -236,6 +257,16 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
     const bool fleet = call.sheetFiles.size() > 1;
     std::vector<VehicleOutcome> vehicles;
     if (fleet) {
+        // Several vehicles are assessed under the options' conditions,
+        // which must read before any vehicle is computed.
+        try {
+            readCallConditions(
+                callConditionTexts(call, defaultConditionTexts(call.decimalSeparator)),
+                call.decimalSeparator);
+        } catch (const UsageError& e) {
+            writeErr("welkor-cli: " + std::string(e.what()) + '\n');
+            return kExitUsage;
+        }
         computeFleet(call, [&](VehicleOutcome& vehicle) { vehicles.push_back(std::move(vehicle)); },
                      {});
     } else {
@@ -286,8 +317,43 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
     return status;
 }
 
+// The brake assessment of one vehicle, or of several side by side. The one
+// vehicle file that cannot be read, and conditions that do not read or
+// hold, are usage errors; a vehicle of several that cannot be assessed is
+// named on standard error and its row says why.
+int runAssess(const Invocation& call) {
+    AssessmentOutcome outcome;
+    try {
+        outcome = assessCall(call);
+    } catch (const UsageError& e) {
+        writeErr("welkor-cli: " + std::string(e.what()) + '\n');
+        return kExitUsage;
+    } catch (const WelkorError& e) {
+        writeErr(errorLine(e));
+        return kExitUsage;
+    }
+    const bool fleet = call.sheetFiles.size() > 1;
+    switch (call.format) {
+        case Format::Text:
+            writeOut(assessmentText(outcome, fleet, call.decimalSeparator));
+            break;
+        case Format::Json:
+            writeOut(assessmentJson(outcome, fleet).toStdString());
+            break;
+        case Format::Csv:
+            writeOut(assessmentCsv(outcome));
+            break;
+    }
+    for (const std::string& failure : outcome.failures) {
+        writeErr("welkor-cli: " + failure + '\n');
+    }
+    return outcome.failures.empty() ? kExitOk : kExitFailed;
+}
+
 int run(const Invocation& call, const OutputsModule& outputs) {
     switch (call.command) {
+        case Command::Assess:
+            return runAssess(call);
         case Command::Trace:
             return runTrace(call);
         case Command::Report:
@@ -300,7 +366,7 @@ int run(const Invocation& call, const OutputsModule& outputs) {
             break;
     }
     if (call.sheetFiles.size() > 1) {
-        return runFleet(call);
+        return runFleet(call, outputs);
     }
     return runOne(call, call.sheetFiles.value(0), outputs);
 }

@@ -12,6 +12,7 @@
 
 #include "designoptions.h"
 #include "errors.h"
+#include "lambdacurve.h"
 #include "sheet.h"
 #include "testrun.h"
 
@@ -38,6 +39,7 @@ enum class Command {
     Test,    // a brake test run
     Trace,   // the course of one stop, step by step
     Report,  // a PDF report of each vehicle: sheet, results, run and chart
+    Assess,  // the brake assessment: λ, τ, energy and power, vehicles side by side
     // the value of a field that meets a target
     Solve,
     // the tolerance band and a Monte Carlo study of a figure
@@ -53,6 +55,16 @@ struct SheetEdits {
     std::optional<int> bearingIndex;
     std::optional<int> materialIndex;
     std::optional<bool> rMode;
+};
+
+// What the options say of the brake assessment's conditions, each over the
+// condition of the one vehicle file read (or the default).
+struct ConditionEdits {
+    std::optional<std::vector<int>> speedsKmh;
+    std::optional<std::string> permittedSpeed;
+    std::optional<std::string> gradient;
+    std::optional<std::string> adhesionLimit;
+    std::optional<LambdaCurve> curve;
 };
 
 struct Invocation {
@@ -78,7 +90,8 @@ struct Invocation {
     // the folder --output, named after its vehicle file and made unique in
     // the order given (x.pdf, x-2.pdf, ...).
     QStringList reportFiles;
-    DesignCall design;  // solve and margins
+    ConditionEdits conditionEdits;  // assess, report
+    DesignCall design;              // solve and margins
 
     // Whether the call draws (a chart or a report) and so needs Qt Gui.
     bool draws() const { return command == Command::Report || !plot.isEmpty(); }

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "conditiontexts.h"
 #include "designparse.h"
 #include "numberreader.h"
 #include "presets.h"
@@ -14,6 +15,7 @@ constexpr Commands kTest = commandBit(Command::Test);
 constexpr Commands kTrace = commandBit(Command::Trace);
 constexpr Commands kReport = commandBit(Command::Report);
 constexpr Commands kStatic = commandBit(Command::Static);
+constexpr Commands kAssess = commandBit(Command::Assess);
 constexpr Commands kSolve = commandBit(Command::Solve);
 constexpr Commands kMargins = commandBit(Command::Margins);
 
@@ -91,9 +93,77 @@ QStringList formatsOf(Command command) {
         case Command::Solve:
             return {"text", "json"};
         case Command::Margins:
+        case Command::Assess:
             return {"text", "json", "csv"};
     }
     return {};
+}
+
+// The brake assessment's conditions, for assess and the report's
+// assessment; their captions and defaults from the core's table.
+void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
+    const ConditionTexts defaults = defaultConditionTexts(helpSeparator);
+    const auto caption = [](Condition condition) {
+        return QString::fromUtf8(conditionInfo(condition).label);
+    };
+    rows.push_back({"speeds",
+                    "list",
+                    ValueKind::Text,
+                    {},
+                    kAssess | kReport,
+                    false,
+                    QStringLiteral("Curve speeds to assess in km/h, separated by commas (\"%1\"): "
+                                   "100, 120, 140, 160; default: each one up to --max-speed.")
+                        .arg(caption(Condition::Speeds)),
+                    [](const QStringList& values, Invocation& call) {
+                        try {
+                            call.conditionEdits.speedsKmh =
+                                readSpeedList(lastValue(values).toStdString());
+                        } catch (const WelkorError&) {
+                            throw UsageError(QStringLiteral("--speeds takes whole km/h separated "
+                                                            "by commas (100,120), not '%1'")
+                                                 .arg(lastValue(values)));
+                        }
+                    }});
+    const auto textRow = [&](Condition condition, const char* meaning, const std::string& shown,
+                             std::optional<std::string> ConditionEdits::*edit) {
+        const ConditionInfo& info = conditionInfo(condition);
+        const QString unit =
+            *info.unit ? QStringLiteral(" [%1]").arg(QString::fromUtf8(info.unit)) : QString();
+        rows.push_back({QString::fromLatin1(info.key),
+                        "text",
+                        ValueKind::Text,
+                        {},
+                        kAssess | kReport,
+                        false,
+                        QStringLiteral("%1%2 (\"%3\"), default \"%4\".")
+                            .arg(QString::fromUtf8(meaning), unit, caption(condition),
+                                 QString::fromStdString(shown)),
+                        [edit](const QStringList& values, Invocation& call) {
+                            call.conditionEdits.*edit = lastValue(values).toStdString();
+                        }});
+    };
+    textRow(Condition::PermittedSpeed, "Permitted speed of the vehicle", defaults.permittedSpeed,
+            &ConditionEdits::permittedSpeed);
+    textRow(Condition::Gradient, "Gradient, positive uphill, negative downhill", defaults.gradient,
+            &ConditionEdits::gradient);
+    textRow(Condition::AdhesionLimit, "Largest adhesion a braked axle may demand",
+            defaults.adhesionLimit, &ConditionEdits::adhesionLimit);
+    QStringList curves;
+    for (const LambdaCurveInfo& curve : lambdaCurves()) {
+        curves << QString::fromLatin1(curve.key);
+    }
+    rows.push_back({QString::fromLatin1(conditionInfo(Condition::Curve).key), "curve",
+                    ValueKind::Word, curves, kAssess | kReport, false,
+                    QStringLiteral("The curve of λ (\"%1\"): single (a single vehicle, EN 16834, "
+                                   "default) or train (a train, UIC 544-1).")
+                        .arg(caption(Condition::Curve)),
+                    [curves](const QStringList& values, Invocation& call) {
+                        call.conditionEdits.curve =
+                            lambdaCurves()[static_cast<std::size_t>(
+                                               wordIndex("curve", curves, lastValue(values)))]
+                                .curve;
+                    }});
 }
 
 }  // namespace
@@ -116,6 +186,10 @@ const std::vector<CommandRow>& commandTable() {
         {Command::Margins, "margins",
          "how a figure (--figure) moves with the fields' tolerances (--tolerance): the band of "
          "each field and a Monte Carlo study; --plot draws both"},
+        {Command::Assess, "assess",
+         "brake assessment: braked weight percentage λ from the stops at the curve speeds, the "
+         "adhesion an axle demands (τ), braking energy and power per wheel, on a gradient; "
+         "several --sheet side by side in one table"},
     };
     return commands;
 }
@@ -271,7 +345,8 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     false,
                     "Draw the chart of the run (margins: the tolerance band and the histogram) "
                     "into this file after it: PNG, SVG or PDF by the extension, 1200 x 800; - "
-                    "for a PNG on standard output.",
+                    "for a PNG on standard output. Several --sheet share one chart, a name that "
+                    "repeats numbered in the legend.",
                     [](const QStringList& values, Invocation& call) {
                         call.plot = fileName("plot", lastValue(values));
                     }});
@@ -298,10 +373,10 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "format",
                     ValueKind::Word,
                     {"text", "json", "csv"},
-                    kStatic | kTest | kTrace | kSolve | kMargins,
+                    kStatic | kTest | kTrace | kSolve | kMargins | kAssess,
                     false,
-                    "static, solve: text or json; test, margins: text, json or csv; trace: csv "
-                    "or json. Default text (trace: csv).",
+                    "static, solve: text or json; test, margins, assess: text, json or csv; "
+                    "trace: csv or json. Default text (trace: csv).",
                     [](const QStringList& values, Invocation& call) {
                         const QStringList allowed = formatsOf(call.command);
                         const QString word =
@@ -422,6 +497,7 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     [](const QStringList& values, Invocation& call) {
                         call.design.limitText = values.last().toStdString();
                     }});
+    appendConditionRows(rows, helpSeparator);
     return rows;
 }
 

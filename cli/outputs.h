@@ -23,8 +23,9 @@ namespace welkor::cli {
 // The module's entry points (cli/outputsmodule.cpp).
 using MakeApplicationFunction = QCoreApplication* (*)(int& argc, char** argv);
 // Nothing, or the error of what could not be drawn or written.
-using PlotFunction = std::optional<WelkorError> (*)(const VehicleOutcome& vehicle,
-                                                    const QString& path);
+// The runs of several vehicles share one chart, each named in the legend.
+using PlotFunction = std::optional<WelkorError> (*)(
+    const std::vector<const VehicleOutcome*>& vehicles, const QString& path);
 using ReportFunction = std::optional<WelkorError> (*)(
     const std::vector<const VehicleOutcome*>& vehicles, const QString& path);
 

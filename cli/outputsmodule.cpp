@@ -18,8 +18,33 @@ namespace {
 
 VehicleReport reportOf(const VehicleOutcome& vehicle) {
     const char separator = vehicle.sheet->decimalSeparator();
-    return recordedVehicleReport(vehicle.displayName, *vehicle.sheet, vehicle.staticResult,
-                                 vehicle.page, *vehicle.run, separator);
+    VehicleReport report =
+        recordedVehicleReport(vehicle.displayName, *vehicle.sheet, vehicle.staticResult,
+                              vehicle.page, *vehicle.run, separator);
+    if (vehicle.assessed) {
+        report.assessment = reportAssessment(
+            *vehicle.assessed,
+            vehicle.assessmentConditions ? &*vehicle.assessmentConditions : nullptr, separator);
+    }
+    return report;
+}
+
+// Several vehicles, assessed under the same conditions, side by side.
+std::optional<ReportSummary> summaryOf(const std::vector<const VehicleOutcome*>& vehicles) {
+    if (vehicles.size() < 2 || !vehicles.front()->assessmentConditions) {
+        return std::nullopt;
+    }
+    const AssessmentConditions& conditions = *vehicles.front()->assessmentConditions;
+    const char separator = vehicles.front()->sheet->decimalSeparator();
+    std::vector<AssessedVehicle> assessed;
+    for (const VehicleOutcome* vehicle : vehicles) {
+        if (vehicle->assessed) {
+            assessed.push_back(*vehicle->assessed);
+        }
+    }
+    return ReportSummary{
+        conditionsLine(conditions, separator),
+        summaryTable(assessed, assessedSpeedsKmh(conditions), conditions, separator)};
 }
 
 // The offscreen platform's notes on what it cannot do (window size hints,
@@ -43,13 +68,20 @@ Q_DECL_EXPORT QCoreApplication* welkorOutputsApplication(int& argc, char** argv)
     return new QApplication(argc, argv);
 }
 
-Q_DECL_EXPORT std::optional<WelkorError> welkorOutputsPlot(const VehicleOutcome& vehicle,
-                                                           const QString& path) {
-    const char separator = vehicle.sheet->decimalSeparator();
+Q_DECL_EXPORT std::optional<WelkorError> welkorOutputsPlot(
+    const std::vector<const VehicleOutcome*>& vehicles, const QString& path) {
+    if (vehicles.empty()) {
+        return std::nullopt;
+    }
+    const char separator = vehicles.front()->sheet->decimalSeparator();
     try {
-        const ChartedRun run = chartedRun(*vehicle.sheet, vehicle.page.sweep, vehicle.run->stops,
-                                          QString::fromStdString(vehicle.displayName), separator);
-        saveRunChart({run}, path, separator);
+        std::vector<ChartedRun> runs;
+        // The chart numbers runs whose labels repeat.
+        for (const VehicleOutcome* vehicle : vehicles) {
+            runs.push_back(chartedRun(*vehicle->sheet, vehicle->page.sweep, vehicle->run->stops,
+                                      QString::fromStdString(vehicle->displayName), separator));
+        }
+        saveRunChart(runs, path, separator);
     } catch (const WelkorError& e) {
         return e;
     }
@@ -62,8 +94,10 @@ Q_DECL_EXPORT std::optional<WelkorError> welkorOutputsReport(
     for (const VehicleOutcome* vehicle : vehicles) {
         reports.push_back(reportOf(*vehicle));
     }
+    ReportOptions options;
+    options.summary = summaryOf(vehicles);
     try {
-        writeVehicleReport(reports, path);
+        writeVehicleReport(reports, path, options);
     } catch (const WelkorError& e) {
         return e;
     }

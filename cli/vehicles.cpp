@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "callconditions.h"
 #include "errors.h"
 #include "orderedresults.h"
 #include "presets.h"
@@ -9,9 +10,28 @@
 
 namespace welkor::cli {
 
+namespace {
+
+// A report's assessment of its vehicle, under the conditions of the call
+// (those its file keeps under the options, when it is the only vehicle).
+void assessForReport(const Invocation& call, VehicleOutcome& vehicle) {
+    const char separator = call.decimalSeparator;
+    const bool fleet = call.sheetFiles.size() > 1;
+    TypedAssessment typed = assessUnderTexts(
+        vehicle.name.empty() ? vehicle.displayName : vehicle.name,
+        readSheetNumbers(*vehicle.sheet, separator), vehicle.staticResult,
+        callConditionTexts(call, fleet ? defaultConditionTexts(separator) : vehicle.fileConditions),
+        separator);
+    vehicle.assessmentConditions = typed.conditions;
+    vehicle.assessed = std::move(typed.vehicle);
+}
+
+}  // namespace
+
 bool VehicleOutcome::failed() const {
     // A report states a fallback of the static calculation as it shows it.
-    return fileError || runError || (command == Command::Static && staticResult.failure);
+    return fileError || runError || (command == Command::Static && staticResult.failure) ||
+           (assessed && assessed->error);
 }
 
 VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, int sweepJobs,
@@ -20,13 +40,15 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
     VehicleOutcome out;
     out.command = call.command;
     out.displayName = "bez nazwy";
+    out.fileConditions = defaultConditionTexts(separator);
     out.sheet = std::make_unique<RecalculatingSheet>(separator);
     RecalculatingSheet& sheet = *out.sheet;
     if (!sheetFile.isEmpty()) {
         out.name = sheetFile.toStdString();
         out.displayName = vehicleNameOfPath(sheetFile).toStdString();
         try {
-            loadVehicleFile(sheetFile, sheet, out.page, separator);
+            out.fileConditions = assessmentConditionsOf(
+                loadVehicleFile(sheetFile, sheet, out.page, separator), separator);
         } catch (const VehicleFileError& e) {
             out.fileError = e;
             return out;
@@ -53,11 +75,12 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
     }
     out.page.sweep = out.page.sweep || call.sweep;
 
-    if (call.command == Command::Static || call.command == Command::Report) {
+    if (call.command == Command::Static || call.command == Command::Report ||
+        call.command == Command::Assess) {
         // The sheet's own calculation as it finally stands, whatever the
         // order in which the options changed it.
         out.staticResult = sheet.recalculate();
-        if (call.command == Command::Static) {
+        if (call.command == Command::Static || call.command == Command::Assess) {
             return out;
         }
     }
@@ -72,6 +95,9 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
         out.runError = errorBoxMessage(end.error->what());
     }
     out.run->onStop = nullptr;
+    if (call.command == Command::Report) {
+        assessForReport(call, out);
+    }
     return out;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "assessmenttexts.h"
+#include "conditiontexts.h"
 #include "errors.h"
 #include "options.h"
 #include "recalculatingsheet.h"
@@ -30,6 +32,13 @@ struct VehicleOutcome {
     StaticResult staticResult;            // static: the final sheet's own calculation
     std::unique_ptr<RunRecord> run;       // test, report: what the run left
     std::optional<std::string> runError;  // as the error box shows it
+    // assess, report: the assessment's conditions the vehicle file keeps
+    // (the defaults without a file, or a file without them).
+    ConditionTexts fileConditions;
+    // report: the conditions the vehicle was assessed under (none when they
+    // did not read), and its assessment or the error that ended it.
+    std::optional<AssessmentConditions> assessmentConditions;
+    std::optional<AssessedVehicle> assessed;
 
     bool failed() const;
 };

@@ -54,6 +54,9 @@ std::string reason(const VehicleOutcome& vehicle) {
         const RunEnd& end = *vehicle.run->end;
         return errorText(*end.error, end.source);
     }
+    if (vehicle.assessed && vehicle.assessed->error) {
+        return *vehicle.assessed->error;  // the report's assessment
+    }
     return {};
 }
 

@@ -12,6 +12,9 @@
 #include <QTextTable>
 
 #include "designtext.h"
+
+#include <algorithm>
+
 #include "errors.h"
 #include "filewriter.h"
 #include "numberformat.h"
@@ -92,8 +95,25 @@ class ReportBody {
     ReportBody(QTextDocument& document, const QDateTime& writtenAt, bool chart)
         : cursor_(&document), writtenAt_(writtenAt), chart_(chart) {}
 
+    // The first page: the vehicles side by side, in a smaller type so that
+    // a row of every speed's figures fits the width of the page.
+    void addSummary(const ReportSummary& summary, int vehicles) {
+        heading(QStringLiteral("Ocena hamulca: zestawienie pojazdów"), 16);
+        paragraph(QStringLiteral("Sporządzono: ") +
+                  writtenAt_.toString(QStringLiteral("dd.MM.yyyy, HH:mm")));
+        paragraph(QStringLiteral("Pojazdów: ") + QString::number(vehicles));
+        paragraph(text(summary.conditions));
+        textTable(summary.table, 6);
+        paragraph(
+            QStringLiteral("λ – procent masy hamującej z drogi hamowania; τ max – "
+                           "największa przyczepność wymagana przez oś; energia i moc na "
+                           "koło z hamowania, w którym są największe. Raporty pojazdów na "
+                           "kolejnych stronach."));
+        startsOnNewPage_ = true;
+    }
+
     void addVehicle(const VehicleReport& vehicle, int index) {
-        heading(QStringLiteral("Raport hamulca pojazdu"), 16, index > 0);
+        heading(QStringLiteral("Raport hamulca pojazdu"), 16, index > 0 || startsOnNewPage_);
         paragraph(QStringLiteral("Pojazd: ") + text(vehicle.vehicleName), true);
         paragraph(QStringLiteral("Sporządzono: ") +
                   writtenAt_.toString(QStringLiteral("dd.MM.yyyy, HH:mm")));
@@ -170,6 +190,9 @@ class ReportBody {
                 QStringLiteral("Średnie opóźnienie a = v² / (2·s): v – prędkość początkowa "
                                "[m/s], s – droga hamowania [m], obie z zapisanych wartości "
                                "zatrzymania; bez wartości („–”), gdy droga wynosi 0."));
+        }
+        if (vehicle.assessment) {
+            assessmentSection(*vehicle.assessment);
         }
         addDesign(vehicle, index);
     }
@@ -397,7 +420,81 @@ class ReportBody {
         leaveTable();
     }
 
+    void assessmentSection(const ReportAssessment& assessment) {
+        heading(QStringLiteral("Ocena"));
+        if (!assessment.conditions.empty()) {
+            paragraph(text(assessment.conditions));
+        }
+        if (assessment.error) {
+            paragraph(QStringLiteral("Ocenę przerwał błąd: ") + text(*assessment.error), true);
+        }
+        if (assessment.stops) {
+            textTable(*assessment.stops, kBodyPointSize - 1);
+        }
+        for (const std::string& line : assessment.figures) {
+            paragraph(text(line));
+        }
+    }
+
+    // A table of texts under a header row; the first column to the left,
+    // the figures to the right.
+    // Each column's share of the width after its longest figure and the
+    // longest word of its header, so that a figure ("67,5%") stays on one
+    // line; a name and a message longer than `wrapAfter` characters wrap.
+    void textTable(const TextTable& source, qreal pointSize, std::size_t wrapAfter = 24) {
+        const int columns = static_cast<int>(source.headers.size());
+        std::vector<qreal> weights;
+        for (int column = 0; column < columns; ++column) {
+            std::size_t longest = 4;
+            for (const QString& word :
+                 text(source.headers[static_cast<std::size_t>(column)]).split(u' ')) {
+                longest = std::max(longest, static_cast<std::size_t>(word.size()));
+            }
+            for (const auto& row : source.rows) {
+                if (static_cast<std::size_t>(column) < row.size()) {
+                    longest = std::max(
+                        longest, std::min(wrapAfter,
+                                          static_cast<std::size_t>(
+                                              text(row[static_cast<std::size_t>(column)]).size())));
+                }
+            }
+            weights.push_back(static_cast<qreal>(longest) + 1.5);
+        }
+        qreal total = 0;
+        for (qreal weight : weights) {
+            total += weight;
+        }
+        QList<QTextLength> widths;
+        for (qreal weight : weights) {
+            widths.append(QTextLength(QTextLength::PercentageLength, 100 * weight / total));
+        }
+        QTextTable* t = table(static_cast<int>(source.rows.size()) + 1, columns, widths, 1);
+        const auto put = [&](int row, int column, const std::string& value, bool bold) {
+            QTextCursor at = t->cellAt(row, column).firstCursorPosition();
+            QTextBlockFormat block = at.blockFormat();
+            block.setAlignment(column == 0 || bold ? Qt::AlignLeft : Qt::AlignRight);
+            at.setBlockFormat(block);
+            QTextCharFormat chars;
+            chars.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+            chars.setFontPointSize(pointSize);
+            at.insertText(text(value), chars);
+        };
+        for (int column = 0; column < columns; ++column) {
+            put(0, column, source.headers[static_cast<std::size_t>(column)], true);
+        }
+        for (std::size_t row = 0; row < source.rows.size(); ++row) {
+            const auto& cells = source.rows[row];
+            for (int column = 0; column < columns && column < static_cast<int>(cells.size());
+                 ++column) {
+                put(static_cast<int>(row) + 1, column, cells[static_cast<std::size_t>(column)],
+                    false);
+            }
+        }
+        leaveTable();
+    }
+
     QTextCursor cursor_;
+    bool startsOnNewPage_ = false;
     bool emptyBlock_ = true;
     QDateTime writtenAt_;
     bool chart_;
@@ -449,6 +546,9 @@ void writeReportInto(QIODevice& device, const std::vector<VehicleReport>& vehicl
         QTextCursor edit(&document);
         edit.beginEditBlock();
         ReportBody body(document, writtenAt, static_cast<bool>(options.chart));
+        if (options.summary) {
+            body.addSummary(*options.summary, static_cast<int>(vehicles.size()));
+        }
         for (std::size_t i = 0; i < vehicles.size(); ++i) {
             body.addVehicle(vehicles[i], static_cast<int>(i));
         }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "reportchart.h"
@@ -29,6 +30,9 @@ struct ReportOptions {
     // The chart of each run with stops, as the chart window draws it; none
     // is drawn when empty.
     ReportChartDrawer chart = drawRunChart;
+    // Several vehicles side by side on a first page of their own, before
+    // the vehicles' reports; none for a report without one.
+    std::optional<ReportSummary> summary;
 };
 
 // Writes the report to `path`: each vehicle starts on a new page, the table

@@ -67,4 +67,18 @@ VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleShee
     return recordedVehicleReport(vehicleName, sheet, result, page, record, decimalSeparator);
 }
 
+ReportAssessment reportAssessment(const AssessedVehicle& vehicle,
+                                  const AssessmentConditions* conditions, char decimalSeparator) {
+    ReportAssessment report;
+    if (conditions != nullptr) {
+        report.conditions = conditionsLine(*conditions, decimalSeparator);
+    }
+    if (vehicle.assessment) {
+        report.stops = stopsTable(*vehicle.assessment, decimalSeparator);
+        report.figures = figureLines(*vehicle.assessment, decimalSeparator);
+    }
+    report.error = vehicle.error;
+    return report;
+}
+
 }  // namespace welkor

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assessmenttexts.h"
 #include "designstudy.h"
 #include "extended.h"
 #include "runrecord.h"
@@ -26,6 +27,28 @@ struct ReportSheetRow {
     std::string text;
     std::string unit;
 };
+
+// The brake assessment of the vehicle as the report states it ("Ocena"):
+// texts made by the assessment's text library.
+struct ReportAssessment {
+    std::string conditions;  // the conditions in one line; empty when they did not read
+    // The table of its stops and the figures, a line each; none when an
+    // error ended the assessment.
+    std::optional<TextTable> stops;
+    std::vector<std::string> figures;
+    std::optional<std::string> error;  // as the error box shows it
+};
+
+// Several vehicles side by side, for a combined report's first page.
+struct ReportSummary {
+    std::string conditions;
+    TextTable table;
+};
+
+// The assessment of one vehicle for its report: from the assessment, or
+// the error that ended it.
+ReportAssessment reportAssessment(const AssessedVehicle& vehicle,
+                                  const AssessmentConditions* conditions, char decimalSeparator);
 
 struct VehicleReport {
     std::string vehicleName = "bez nazwy";  // a file's, a preset's, or none
@@ -57,6 +80,8 @@ struct VehicleReport {
     // The last solve and margin study made on this sheet, if any: the
     // "Dobór" line and the "Marginesy" section.
     DesignRecord design;
+    // The brake assessment; none: the report has no "Ocena" section.
+    std::optional<ReportAssessment> assessment;
 };
 
 // The sheet's rows as listed in VehicleReport::sheet.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "conditiontexts.h"
 #include "filetesting.h"
 #include "presets.h"
 #include "recalculatingsheet.h"
@@ -373,6 +374,22 @@ std::function<void(QJsonObject&)> atTop(const char* key, const QJsonValue& value
     };
 }
 
+std::function<void(QJsonObject&)> inAssessment(const char* key, const QJsonValue& value) {
+    return [=](QJsonObject& top) {
+        QJsonObject section{{"speeds", QJsonArray{100}},
+                            {"max-speed", "120"},
+                            {"gradient", "-5"},
+                            {"adhesion-limit", "0.15"},
+                            {"curve", "train"}};
+        if (value.isUndefined()) {
+            section.remove(QLatin1String(key));
+        } else {
+            section.insert(QLatin1String(key), value);
+        }
+        top.insert(QStringLiteral("assessment"), section);
+    };
+}
+
 struct BadFile {
     const char* name;
     // The file's content; none for a missing file, and a folder is made in
@@ -509,6 +526,29 @@ std::vector<BadFile> badFiles() {
          defaultFileWith(atTop("decimal-separator", QStringLiteral(",,"))),
          "„pojazd.json”: pole „decimal-separator” musi być jednym znakiem separatora "
          "dziesiętnego, a jest „,,”"},
+        // The brake assessment's conditions, an optional section.
+        {"assessment_an_array", defaultFileWith(atTop("assessment", QJsonArray{})),
+         "„pojazd.json”: pole „assessment” musi być obiektem"},
+        {"assessment_speeds_a_number", defaultFileWith(inAssessment("speeds", 100)),
+         "„pojazd.json”: pole „speeds” musi być listą prędkości"},
+        {"assessment_speed_off_the_curve",
+         defaultFileWith(inAssessment("speeds", QJsonArray{100, 130})),
+         "„pojazd.json”: pole „speeds” może zawierać tylko prędkości krzywej oceny 100, 120, 140 "
+         "i 160, a zawiera „130”"},
+        {"assessment_speed_as_text",
+         defaultFileWith(inAssessment("speeds", QJsonArray{QStringLiteral("100")})),
+         "„pojazd.json”: pole „speeds” może zawierać tylko prędkości krzywej oceny 100, 120, 140 "
+         "i 160, a zawiera „\"100\"”"},
+        {"assessment_speed_twice", defaultFileWith(inAssessment("speeds", QJsonArray{120, 120})),
+         "„pojazd.json”: pole „speeds” podaje prędkość 120 więcej niż raz"},
+        {"assessment_gradient_with_a_comma",
+         defaultFileWith(inAssessment("gradient", QStringLiteral("-2,5"))),
+         "„pojazd.json”: pole „gradient” nie jest liczbą zapisaną z kropką: „-2,5”"},
+        {"assessment_no_adhesion_limit",
+         defaultFileWith(inAssessment("adhesion-limit", QJsonValue::Undefined)),
+         "„pojazd.json”: brak pola „adhesion-limit”"},
+        {"assessment_curve_unknown", defaultFileWith(inAssessment("curve", QStringLiteral("uic"))),
+         "„pojazd.json”: pole „curve” ma nieznaną wartość „uic” (dozwolone: „single”, „train”)"},
         // A long value is cut in the message, and its length stated.
         {"bearings_900_000_characters", defaultFileWith(inSheet("bearings", QString(900000, u'x'))),
          "„pojazd.json”: pole „bearings” ma nieznaną wartość „" + std::string(40, 'x') +
@@ -658,6 +698,41 @@ TEST(VehicleFileLoad, AFileWithoutTheSeparatorRecordReadsItsTextsAsTheyAre) {
     EXPECT_EQ(sheetContentsOf(document, '.').texts[static_cast<int>(SheetField::Pressure)], "3.8");
     EXPECT_EQ(sheetContentsOf(document, ',').texts[static_cast<int>(SheetField::Pressure)], "3.8");
     EXPECT_EQ(vehicleFileBytes(document), bytes) << "written back without a record";
+}
+
+// --- The brake assessment's conditions ------------------------------------------
+
+TEST(VehicleFileAssessment, KeepsConditionsOtherThanTheDefaultsForEitherSeparator) {
+    ConditionTexts conditions = defaultConditionTexts(',');
+    conditions.speedsKmh = {100, 140};
+    conditions.permittedSpeed = "160";
+    conditions.gradient = "-12,5";
+    conditions.adhesionLimit = "0,16";
+    conditions.curve = LambdaCurve::Train;
+    VehicleDocument document = documentOf(SheetValues(','), TestPageValues{}, ',', "pojazd");
+    const QByteArray plain = vehicleFileBytes(document);
+    setAssessmentConditions(document, conditions, ',');
+    const QByteArray bytes = vehicleFileBytes(document);
+    EXPECT_TRUE(
+        bytes.contains("\"assessment\": {\n        \"speeds\": [100, 140],\n"
+                       "        \"max-speed\": \"160\",\n        \"gradient\": "
+                       "\"-12.5\",\n        \"adhesion-limit\": \"0.16\",\n"
+                       "        \"curve\": \"train\"\n    }"))
+        << bytes.toStdString();
+
+    const VehicleDocument read = parseVehicleFile(bytes, QStringLiteral("pojazd.json"));
+    EXPECT_EQ(assessmentConditionsOf(read, ','), conditions);
+    ConditionTexts underPoint = conditions;
+    underPoint.gradient = "-12.5";
+    underPoint.adhesionLimit = "0.16";
+    EXPECT_EQ(assessmentConditionsOf(read, '.'), underPoint);
+
+    // The defaults are not kept: the file stays as that of a vehicle never
+    // assessed otherwise, and such a file reads as the defaults.
+    setAssessmentConditions(document, defaultConditionTexts(','), ',');
+    EXPECT_EQ(vehicleFileBytes(document), plain);
+    EXPECT_EQ(assessmentConditionsOf(parseVehicleFile(plain, QStringLiteral("pojazd.json")), '.'),
+              defaultConditionTexts('.'));
 }
 
 TEST(VehicleName, IsTheFileNameWithoutItsFolderAndJsonSuffix) {

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <charconv>
+
 #include "units.h"
 
 namespace welkor {
@@ -15,6 +17,13 @@ QByteArray singleNumber(float value) {
 
 QByteArray speedKmhNumber(float speedMs) {
     return QByteArray::number(static_cast<double>(kmhOf(speedMs)), 'g', 9);
+}
+
+QByteArray extendedNumber(Extended value) {
+    char digits[64];
+    const std::to_chars_result written =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 21);
+    return QByteArray(digits, static_cast<qsizetype>(written.ptr - digits));
 }
 
 namespace {

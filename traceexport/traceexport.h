@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "extended.h"
 #include "stoptrace.h"
 
 namespace welkor {
@@ -20,6 +21,10 @@ QByteArray singleNumber(float value);
 // A stored speed in m/s as km/h: times 3.6 in extended precision, as the
 // results log forms it, with the 9 significant digits of the single.
 QByteArray speedKmhNumber(float speedMs);
+// An extended value with the 21 significant digits that tell it apart from
+// its neighbours (trailing zeros dropped): a figure computed in extended
+// precision, such as the braked weight percentage.
+QByteArray extendedNumber(Extended value);
 
 // The CSV header line, without its line end.
 inline constexpr const char* kTraceCsvHeader =

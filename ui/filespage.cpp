@@ -46,6 +46,8 @@ FilesPage::FilesPage(QWidget* window) : WindowPage(window, "Panel4") {
          &FilesPage::chartRequested},
         {"ButtonReport", "Raport PDF…", QRect(200, 40, 97, 25), QKeySequence(),
          &FilesPage::reportRequested},
+        {"ButtonAssess", "Ocena hamulca…", QRect(200, 72, 97, 25), QKeySequence(),
+         &FilesPage::assessRequested},
         {"ButtonDesign", "Dobór i marginesy…", QRect(200, 104, 120, 25), QKeySequence(),
          &FilesPage::designRequested},
     };

@@ -2,9 +2,9 @@
 // The page "Różne": in its left half the vehicle's file ("Plik pojazdu:",
 // its name or "bez nazwy") and the buttons "Nowy", "Otwórz…", "Zapisz" and
 // "Zapisz jako…" (also Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S from every page
-// of the window); in its right half "Wykres…" (the chart window) and "Raport
-// PDF…", and "Dobór i marginesy…" (the design window). The page only asks; the window does the
-// work.
+// of the window); in its right half "Wykres…" (the chart window), "Raport
+// PDF…", "Dobór i marginesy…" (the design window) and "Ocena hamulca…" (the
+// assessment window). The page only asks; the window does the work.
 
 #include <QString>
 
@@ -36,6 +36,7 @@ class FilesPage : public WindowPage {
     void chartRequested();
     void reportRequested();
     void designRequested();
+    void assessRequested();
 
   private:
     QLabel* fileNameLabel_;

@@ -8,6 +8,8 @@
 #include <exception>
 #include <optional>
 
+#include "assessmenttexts.h"
+#include "assessmentwindow.h"
 #include "braketestpage.h"
 #include "chartwindow.h"
 #include "decimalseparator.h"
@@ -104,6 +106,7 @@ void MainWindow::connectHandlers() {
     connectHandler(filesPage_, &FilesPage::saveAsRequested, this, [this] { files_->saveAs(); });
     connectHandler(filesPage_, &FilesPage::chartRequested, this, [this] { openChart(); });
     connectHandler(filesPage_, &FilesPage::reportRequested, this, [this] { writeReport(); });
+    connectHandler(filesPage_, &FilesPage::assessRequested, this, [this] { openAssessment(); });
     connectHandler(filesPage_, &FilesPage::designRequested, this, [this] { openDesign(); });
 }
 
@@ -158,6 +161,19 @@ void MainWindow::openChart() {
     chartWindow_->activateWindow();
 }
 
+void MainWindow::openAssessment() {
+    if (!assessmentWindow_) {
+        assessmentWindow_ = new AssessmentWindow(session_, this);
+    } else {
+        assessmentWindow_->showSessionConditions();
+    }
+    assessmentWindow_->show();
+    assessmentWindow_->raise();
+    assessmentWindow_->activateWindow();
+    // The vehicle as it stands now, under the conditions shown.
+    assessmentWindow_->assess();
+}
+
 void MainWindow::openDesign() {
     if (!designWindow_) {
         // The answer is typed into the vehicle page's field, as a user's
@@ -193,6 +209,13 @@ void MainWindow::writeReport() {
     }
     VehicleReport report = session_.report();
     report.runMadeForReport = runFirst;
+    // The brake assessment under the conditions the vehicle keeps.
+    const char separator = session_.decimalSeparator();
+    const TypedAssessment assessed = assessUnderTexts(
+        session_.vehicleName().toStdString(), readSheetNumbers(session_.sheet(), separator),
+        session_.staticResult(), session_.assessmentConditions(), separator);
+    report.assessment = reportAssessment(
+        assessed.vehicle, assessed.conditions ? &*assessed.conditions : nullptr, separator);
     if (designWindow_) {
         // The last solve and margin study, each if made on the sheet as it
         // stands (a solve's answer typed in counts as its sheet).

@@ -19,6 +19,7 @@
 namespace welkor {
 
 class BrakeTestPage;
+class AssessmentWindow;
 class ChartWindow;
 class DesignWindow;
 class FilesPage;
@@ -46,6 +47,7 @@ class MainWindow : public QWidget {
     ChartWindow* chartWindow() const { return chartWindow_; }
     // The design window, once opened; it is kept when closed.
     DesignWindow* designWindow() const { return designWindow_; }
+    AssessmentWindow* assessmentWindow() const { return assessmentWindow_; }
     // Asks for the path of a report; a file dialog unless replaced (tests
     // answer without a dialog). An empty path cancels.
     std::function<QString()> askReportPath;
@@ -66,6 +68,7 @@ class MainWindow : public QWidget {
     void runTest();
     // Opens the chart window (also a double-click into the log).
     void openChart();
+    void openAssessment();
     // "Raport PDF…": the report of the sheet and the last run; the test is
     // run first when the sheet changed since.
     void writeReport();
@@ -84,6 +87,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<WindowRunDisplays> displays_;
     ChartWindow* chartWindow_ = nullptr;
     DesignWindow* designWindow_ = nullptr;
+    AssessmentWindow* assessmentWindow_ = nullptr;
     bool centred_ = false;
 };
 

@@ -150,6 +150,7 @@ void VehicleFiles::load(const QString& path) {
     const char separator = session_.decimalSeparator();
     applyDocument(document, sheet_, separator);
     testPage_.showSettings(testPageOf(document, separator));
+    session_.setAssessmentConditions(assessmentConditionsOf(document, separator));
     session_.fileOpened(path);
     filesPage_.showFile(path);
 }

@@ -2,7 +2,8 @@
 
 namespace welkor {
 
-WindowSession::WindowSession(char decimalSeparator) : sheet_(decimalSeparator) {
+WindowSession::WindowSession(char decimalSeparator)
+    : sheet_(decimalSeparator), assessmentConditions_(defaultConditionTexts(decimalSeparator)) {
     sheetStarted();
 }
 
@@ -44,7 +45,9 @@ bool WindowSession::vehicleModified() const {
 }
 
 VehicleDocument WindowSession::document() const {
-    return documentOf(sheet_, testPage_, decimalSeparator());
+    VehicleDocument document = documentOf(sheet_, testPage_, decimalSeparator());
+    welkor::setAssessmentConditions(document, assessmentConditions_, decimalSeparator());
+    return document;
 }
 
 void WindowSession::presetApplied(const QString& caption) {
@@ -53,6 +56,7 @@ void WindowSession::presetApplied(const QString& caption) {
 }
 
 void WindowSession::vehicleCleared() {
+    assessmentConditions_ = defaultConditionTexts(decimalSeparator());
     filePath_.clear();
     presetCaption_.clear();
     stored_.reset();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "conditiontexts.h"
 #include "presets.h"
 #include "recalculatingsheet.h"
 #include "runrecord.h"
@@ -77,8 +78,16 @@ class WindowSession {
     // else "bez nazwy".
     QString vehicleName() const;
     bool vehicleModified() const;
-    // The file content of the sheet and the test page as they stand.
+    // The file content of the sheet, the test page and the assessment's
+    // conditions as they stand.
     VehicleDocument document() const;
+    // The brake assessment's conditions as last assessed under, or as the
+    // vehicle's file keeps them (the defaults for a new vehicle); a file
+    // keeps them when they are not the defaults.
+    const ConditionTexts& assessmentConditions() const { return assessmentConditions_; }
+    void setAssessmentConditions(const ConditionTexts& conditions) {
+        assessmentConditions_ = conditions;
+    }
     // A preset was written into the sheet: the vehicle starts from it.
     void presetApplied(const QString& caption);
     // "Nowy" wrote the default sheet: no file, no preset.
@@ -115,6 +124,7 @@ class WindowSession {
 
     RecalculatingSheet sheet_;
     TestPageValues testPage_;
+    ConditionTexts assessmentConditions_;
 
     QString filePath_;
     QString presetCaption_;

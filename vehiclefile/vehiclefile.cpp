@@ -278,6 +278,78 @@ std::string swapped(std::string text, char one, char other) {
     return text;
 }
 
+// The section of the assessment's conditions, by the condition's key.
+constexpr const char* kAssessmentKey = "assessment";
+
+const char* conditionKey(Condition condition) {
+    return conditionInfo(condition).key;
+}
+
+std::array<const char*, 2> curveWords() {
+    return {lambdaCurveInfo(LambdaCurve::SingleVehicle).key,
+            lambdaCurveInfo(LambdaCurve::Train).key};
+}
+
+QByteArray conditionsJson(const StoredConditions& conditions) {
+    QByteArrayList speeds;
+    for (int speed : conditions.speedsKmh) {
+        speeds.append(QByteArray::number(speed));
+    }
+    ObjectWriter section(1);
+    section.add(conditionKey(Condition::Speeds), "[" + speeds.join(", ") + "]");
+    section.add(conditionKey(Condition::PermittedSpeed), jsonStoredText(conditions.permittedSpeed));
+    section.add(conditionKey(Condition::Gradient), jsonStoredText(conditions.gradient));
+    section.add(conditionKey(Condition::AdhesionLimit), jsonStoredText(conditions.adhesionLimit));
+    section.add(conditionKey(Condition::Curve), jsonString(lambdaCurveInfo(conditions.curve).key));
+    return section.json();
+}
+
+// A JSON value as the file has it, for a message.
+QString jsonText(const QJsonValue& value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));  // without [ and ]
+}
+
+// The curve speeds chosen: whole numbers of the curve, each once.
+std::vector<int> readSpeeds(const QJsonObject& section, const QString& fileName) {
+    const char* key = conditionKey(Condition::Speeds);
+    const QJsonValue value = ObjectReader(section, fileName).required(key);
+    if (!value.isArray()) {
+        failKey(fileName, key, "musi być listą prędkości");
+    }
+    std::vector<int> speeds;
+    for (const QJsonValue& item : value.toArray()) {
+        const double speed = item.toDouble();
+        if (!item.isDouble() || speed != std::floor(speed) ||
+            lambdaCurveRow(static_cast<int>(std::clamp(speed, -1.0, 1000.0))) == nullptr) {
+            fail(fileName, QStringLiteral("pole %1 może zawierać tylko prędkości krzywej oceny "
+                                          "100, 120, 140 i 160, a zawiera %2")
+                               .arg(quoted(QString::fromUtf8(key)), quotedValue(jsonText(item))));
+        }
+        if (std::find(speeds.begin(), speeds.end(), static_cast<int>(speed)) != speeds.end()) {
+            fail(fileName, QStringLiteral("pole %1 podaje prędkość %2 więcej niż raz")
+                               .arg(quoted(QString::fromUtf8(key)))
+                               .arg(static_cast<int>(speed)));
+        }
+        speeds.push_back(static_cast<int>(speed));
+    }
+    std::sort(speeds.begin(), speeds.end());
+    return speeds;
+}
+
+StoredConditions readConditionsSection(const QJsonObject& section, const QString& fileName) {
+    const ObjectReader reader(section, fileName);
+    StoredConditions conditions;
+    conditions.speedsKmh = readSpeeds(section, fileName);
+    conditions.permittedSpeed = reader.storedText(conditionKey(Condition::PermittedSpeed));
+    conditions.gradient = reader.storedText(conditionKey(Condition::Gradient));
+    conditions.adhesionLimit = reader.storedText(conditionKey(Condition::AdhesionLimit));
+    conditions.curve = reader.word(conditionKey(Condition::Curve), curveWords()) == 0
+                           ? LambdaCurve::SingleVehicle
+                           : LambdaCurve::Train;
+    return conditions;
+}
+
 }  // namespace
 
 StoredText StoredText::fromField(const std::string& fieldText, char decimalSeparator) {
@@ -384,6 +456,9 @@ QByteArray vehicleFileBytes(const VehicleDocument& document) {
     top.add("name", jsonString(document.name));
     top.add("sheet", sheet.json());
     top.add("test", test.json());
+    if (document.assessment) {
+        top.add(kAssessmentKey, conditionsJson(*document.assessment));
+    }
     return top.json() + "\n";
 }
 
@@ -455,6 +530,9 @@ VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileNam
     document.speed = test.storedText("speed");
     document.sweep = test.boolean("sweep");
     document.clear = test.boolean("clear");
+    if (json.object().contains(QLatin1String(kAssessmentKey))) {
+        document.assessment = readConditionsSection(top.object(kAssessmentKey), fileName);
+    }
     return document;
 }
 
@@ -490,6 +568,38 @@ void saveVehicleFile(const QString& path, const VehicleSheet& sheet, const TestP
                      char decimalSeparator, const std::string& name) {
     writeVehicleFile(path, documentOf(sheet, page, decimalSeparator,
                                       name.empty() ? vehicleNameOfPath(path).toStdString() : name));
+}
+
+ConditionTexts assessmentConditionsOf(const VehicleDocument& document, char decimalSeparator) {
+    if (!document.assessment) {
+        return defaultConditionTexts(decimalSeparator);
+    }
+    const StoredConditions& stored = *document.assessment;
+    const auto text = [&](const StoredText& t) {
+        return t.fieldText(decimalSeparator, document.decimalSeparator);
+    };
+    ConditionTexts texts;
+    texts.speedsKmh = stored.speedsKmh;
+    texts.permittedSpeed = text(stored.permittedSpeed);
+    texts.gradient = text(stored.gradient);
+    texts.adhesionLimit = text(stored.adhesionLimit);
+    texts.curve = stored.curve;
+    return texts;
+}
+
+void setAssessmentConditions(VehicleDocument& document, const ConditionTexts& conditions,
+                             char decimalSeparator) {
+    if (conditions == defaultConditionTexts(decimalSeparator)) {
+        document.assessment.reset();
+        return;
+    }
+    StoredConditions stored;
+    stored.speedsKmh = conditions.speedsKmh;
+    stored.permittedSpeed = StoredText::fromField(conditions.permittedSpeed, decimalSeparator);
+    stored.gradient = StoredText::fromField(conditions.gradient, decimalSeparator);
+    stored.adhesionLimit = StoredText::fromField(conditions.adhesionLimit, decimalSeparator);
+    stored.curve = conditions.curve;
+    document.assessment = stored;
 }
 
 QString vehicleNameOfPath(const QString& path) {

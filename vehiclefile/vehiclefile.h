@@ -14,7 +14,14 @@
 //           "material": "P10Bg" | "P10Bgu",
 //           "r-mode": false
 //       },
-//       "test": {"speed": "100", "sweep": false, "clear": true}
+//       "test": {"speed": "100", "sweep": false, "clear": true},
+//       "assessment": {                    (optional: the brake assessment's
+//           "speeds": [100, 120],           conditions, written when they are
+//           "max-speed": "120",             not the defaults)
+//           "gradient": "0",
+//           "adhesion-limit": "0.15",
+//           "curve": "single" | "train"
+//       }
 //   }
 // A field is kept as the text the user typed, never as a JSON number: a
 // double cannot hold every text's extended value, and the figures depend on
@@ -39,7 +46,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "conditiontexts.h"
 #include "fileerror.h"
 #include "filereader.h"
 #include "presets.h"
@@ -76,6 +85,19 @@ struct StoredText {
     bool operator==(const StoredText&) const = default;
 };
 
+// The conditions of the brake assessment as a file keeps them: the curve
+// speeds chosen (none: every one up to the permitted speed), the three
+// numbers as the sheet's fields are kept, the curve.
+struct StoredConditions {
+    std::vector<int> speedsKmh;
+    StoredText permittedSpeed;
+    StoredText gradient;
+    StoredText adhesionLimit;
+    LambdaCurve curve = LambdaCurve::SingleVehicle;
+
+    bool operator==(const StoredConditions&) const = default;
+};
+
 // The whole content of a vehicle file.
 struct VehicleDocument {
     // The separator in force when the file was written; none in a file
@@ -89,6 +111,8 @@ struct VehicleDocument {
     StoredText speed;
     bool sweep = false;
     bool clear = true;
+    // None in a file without the section: the default conditions.
+    std::optional<StoredConditions> assessment;
 
     bool operator==(const VehicleDocument&) const = default;
 };
@@ -140,6 +164,15 @@ VehicleDocument loadVehicleFile(const QString& path, EditableSheet& sheet, TestP
 // the file's base name.
 void saveVehicleFile(const QString& path, const VehicleSheet& sheet, const TestPage& page,
                      char decimalSeparator, const std::string& name = {});
+
+// The assessment's conditions the document keeps, their texts under the
+// separator in force; the defaults when it keeps none.
+ConditionTexts assessmentConditionsOf(const VehicleDocument& document, char decimalSeparator);
+// Keeps the conditions in the document; conditions equal to the defaults
+// are not kept, so that a file of a vehicle never assessed under other
+// conditions stays as it was.
+void setAssessmentConditions(VehicleDocument& document, const ConditionTexts& conditions,
+                             char decimalSeparator);
 
 // The file's name without its folder and without ".json": "412Za" for
 // "/home/a/412Za.json"; "bez nazwy" for standard input ("-").

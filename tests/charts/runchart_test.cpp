@@ -186,6 +186,27 @@ TEST(RunChart, SeveralRunsSideBySideAreNamedByTheirLabels) {
     EXPECT_GE(axisTitled(chart.get(), QStringLiteral("Prędkość początkowa [km/h]"))->max(), 60.0);
 }
 
+// Two vehicles of one name (files of one name in two folders, or unnamed
+// ones), or one run made twice: each still has legend entries of its own.
+TEST(RunChart, RunsOfOneLabelAreNumberedInTheLegend) {
+    const ChartedRun a = finishedRun("40", true, QStringLiteral("bez nazwy"));
+    const ChartedRun other = finishedRun("60", true, QStringLiteral("bez nazwy"));
+    std::unique_ptr<QChart> chart(makeRunChart({a, a, other, a}, ','));
+    QStringList names;
+    for (QAbstractSeries* series : chart->series()) {
+        names << series->name();
+    }
+    EXPECT_EQ(names, (QStringList{
+                         QStringLiteral("Droga hamowania (bez nazwy — seria do 40,00 km/h)"),
+                         QStringLiteral("Czas hamowania (bez nazwy — seria do 40,00 km/h)"),
+                         QStringLiteral("Droga hamowania (bez nazwy (2) — seria do 40,00 km/h)"),
+                         QStringLiteral("Czas hamowania (bez nazwy (2) — seria do 40,00 km/h)"),
+                         QStringLiteral("Droga hamowania (bez nazwy — seria do 60,00 km/h)"),
+                         QStringLiteral("Czas hamowania (bez nazwy — seria do 60,00 km/h)"),
+                         QStringLiteral("Droga hamowania (bez nazwy (3) — seria do 40,00 km/h)"),
+                         QStringLiteral("Czas hamowania (bez nazwy (3) — seria do 40,00 km/h)")}));
+}
+
 TEST(RunChart, TickLabelsCarryTheSeparatorInForce) {
     for (const char separator : {',', '.'}) {
         SCOPED_TRACE(separator);

@@ -24,7 +24,7 @@ expect() {
     fi
 }
 
-expect "--help --version margins report solve static test trace" welkor-cli ""
+expect "--help --version assess margins report solve static test trace" welkor-cli ""
 expect "test trace" welkor-cli t
 expect "--sheet --speed --spring --sweep" welkor-cli test --s
 expect "--sweep" welkor-cli report --sw

@@ -47,10 +47,13 @@ if(NOT status EQUAL 1 OR err STREQUAL "")
     fault("--plot with an unknown extension: exit ${status}, stderr '${err}'")
 endif()
 
-# report: the reference stop's figures as extractable text.
+# report: the reference stop's figures as extractable text, then the
+# vehicle's assessment (λ at 100 and 120 km/h, τ max, energy) on a second
+# page.
 run_cli(report --output "default.pdf")
 execute_process(COMMAND pdftotext -layout "${WORK}/default.pdf" - OUTPUT_VARIABLE text)
-foreach(figure "488,8" "62,3%" "100,00" "648,92" "40,22" "strona 1 z 1")
+foreach(figure "488,8" "62,3%" "100,00" "648,92" "40,22" "strona 1 z 2" "Ocena" "71,4%"
+               "67,5%" "τ max: 0,139" "5,22 MJ")
     string(FIND "${text}" "${figure}" at)
     if(status EQUAL 0 AND at EQUAL -1)
         fault("default.pdf lacks '${figure}'")
@@ -71,11 +74,32 @@ foreach(name 111A 412Za-L)
         fault("fleet report: no reports/${name}.pdf (exit ${status}: ${err})")
     endif()
 endforeach()
+# The combined one starts with the vehicles side by side on a page of their
+# own; each vehicle's report follows on numbered pages.
 run_cli(report --sheet 111A.json --sheet 412Za-L.json --combined --output both.pdf)
 execute_process(COMMAND pdftotext "${WORK}/both.pdf" - OUTPUT_VARIABLE text)
-if(NOT text MATCHES "111A" OR NOT text MATCHES "412Za" OR NOT text MATCHES "strona 2 z 2")
-    fault("combined report: both vehicles on two numbered pages expected")
+execute_process(COMMAND pdftotext -f 1 -l 1 "${WORK}/both.pdf" - OUTPUT_VARIABLE first)
+if(NOT text MATCHES "111A" OR NOT text MATCHES "412Za" OR NOT text MATCHES "strona 5 z 5"
+   OR NOT first MATCHES "zestawienie pojazdów" OR NOT first MATCHES "111A.json"
+   OR NOT first MATCHES "412Za-L.json" OR first MATCHES "Arkusz pojazdu")
+    fault("combined report: a summary page, then both vehicles on numbered pages expected")
 endif()
+
+# --plot of several vehicles: one chart with every vehicle's runs, a file
+# name that repeats (two depots' 111A.json) numbered in the legend.
+file(MAKE_DIRECTORY "${WORK}/depot2")
+file(COPY "${WORK}/111A.json" DESTINATION "${WORK}/depot2")
+run_cli(test --sweep --speed 40 --sheet 111A.json --sheet depot2/111A.json --sheet 412Za-L.json
+        --plot fleet.svg)
+file(READ "${WORK}/fleet.svg" svg)
+foreach(entry "Droga hamowania (111A — seria do 40,00 km/h)"
+              "Droga hamowania (111A (2) — seria do 40,00 km/h)"
+              "Czas hamowania (412Za-L — seria do 40,00 km/h)")
+    string(FIND "${svg}" "${entry}" at)
+    if(NOT status EQUAL 0 OR at EQUAL -1)
+        fault("--plot of several vehicles: exit ${status}, no legend entry '${entry}'")
+    endif()
+endforeach()
 
 # An unwritable path: exit 1, a message, and no file under the name.
 run_cli(report --output "no-such-folder/report.pdf")

@@ -9,12 +9,16 @@
 #   -DSTDERR=s            standard error must be this text and a newline;
 #                         without it (and without STDERR_CONTAINS) it must be empty
 #   -DSTDERR_CONTAINS=s   or: standard error must contain this text
+#   -DWORKDIR=dir         the folder to run in (default: the test's)
 
 string(REPLACE "^^" ";" ARGS "${ARGS}")
 set(ENV{LC_ALL} "${LOCALE}")
 unset(ENV{LC_NUMERIC})
 unset(ENV{LANG})
-execute_process(COMMAND "${PROGRAM}" ${ARGS}
+if(NOT DEFINED WORKDIR)
+    set(WORKDIR ".")
+endif()
+execute_process(COMMAND "${PROGRAM}" ${ARGS} WORKING_DIRECTORY "${WORKDIR}"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 
 set(faults "")

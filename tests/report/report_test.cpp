@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "assessmenttexts.h"
 #include "fileerror.h"
+#include "fleet.h"
 #include "pdftext.h"
 #include "presets.h"
 #include "reportwriter.h"
@@ -234,6 +236,73 @@ TEST_F(Report, CombinedStartsEachVehicleOnANewPageAndNumbersThemAll) {
     EXPECT_NE(pdfText(path, 1).find("strona 1 z 2"), std::string::npos);
     EXPECT_NE(pdfText(path, 2).find("Pojazd: 412Za-L"), std::string::npos);
     EXPECT_NE(pdfText(path, 2).find("strona 2 z 2"), std::string::npos);
+}
+
+// A vehicle's report with its brake assessment under the default
+// conditions, as the tool makes it.
+VehicleReport assessedReport(const std::string& name, const SheetValues& sheet,
+                             AssessedVehicle* assessed = nullptr) {
+    TestPageValues page;
+    VehicleReport report = runVehicleReport(name, sheet, page, ',');
+    const AssessmentConditions conditions;
+    const FleetSummary fleet = assessFleet({{name, readSheetNumbers(sheet, ',')}}, conditions, 1);
+    const AssessedVehicle vehicle =
+        assessedVehicle(fleet.entries.front(), computeStaticBrakeForce(sheet, ','));
+    report.assessment = reportAssessment(vehicle, &conditions, ',');
+    if (assessed != nullptr) {
+        *assessed = vehicle;
+    }
+    return report;
+}
+
+TEST_F(Report, OfAnAssessedVehicleStatesItsLambdaTauAndEnergy) {
+    ReportOptions withoutCharts;
+    withoutCharts.chart = {};
+    const std::string text =
+        flat(pdfText(write({assessedReport("bez nazwy", SheetValues(','))}, withoutCharts)));
+    const std::size_t section = text.find("Ocena Krzywa oceny: Pojedynczy pojazd");
+    ASSERT_NE(section, std::string::npos) << text;
+    const std::string ocena = text.substr(section);
+    // The default wagon: λ from 100 and 120 km/h, τ max just above
+    // standstill, energy and power per wheel.
+    for (const char* figure :
+         {"100 648,92 40,22 71,4% 0,139 0,01 3,69 139,6",
+          "120 966,97 50,32 67,5% 0,139 0,02 5,22 157,0", "λ: 67,5% przy 120 km/h",
+          "τ max: 0,139 przy 0,01 km/h", "Energia na koło: 5,22 MJ"}) {
+        EXPECT_NE(ocena.find(figure), std::string::npos) << figure << "\n" << ocena;
+    }
+}
+
+TEST_F(Report, CombinedWithASummaryHasTheVehiclesSideBySideOnItsFirstPage) {
+    SheetValues loaded(',');
+    applyPreset(*findPreset("412Za-L"), loaded, ',');
+    std::vector<AssessedVehicle> assessed(2);
+    const std::vector<VehicleReport> vehicles{
+        assessedReport("wagon.json", SheetValues(','), &assessed[0]),
+        assessedReport("412Za-L.json", loaded, &assessed[1])};
+    const AssessmentConditions conditions;
+    ReportOptions options;
+    options.chart = {};
+    options.summary = ReportSummary{conditionsLine(conditions, ','),
+                                    summaryTable(assessed, {100, 120}, conditions, ',')};
+    const QString path = write(vehicles, options);
+
+    const std::string first = pdfText(path, 1);
+    EXPECT_NE(first.find("Ocena hamulca: zestawienie pojazdów"), std::string::npos) << first;
+    // One row per vehicle: Nacisk, N/Q, λ and its speed, distance and time
+    // from 100 and 120 km/h, τ max, energy, power, the two flags.
+    const std::string rows = flat(first);
+    EXPECT_NE(rows.find("wagon.json 488,8 62,3% 67,5% 120 648,92 40,22 966,97 50,32 0,139 5,22 "
+                        "157,0 nie nie"),
+              std::string::npos)
+        << rows;
+    EXPECT_NE(rows.find("412Za-L.json 474,8 60,5% 66,7% 120 654,65 40,61 975,65 50,81 0,137 "
+                        "5,22 155,5 nie nie"),
+              std::string::npos)
+        << rows;
+    // The vehicles' own reports follow, the first on the next page.
+    EXPECT_EQ(first.find("Pojazd: wagon.json"), std::string::npos);
+    EXPECT_NE(pdfText(path, 2).find("Pojazd: wagon.json"), std::string::npos);
 }
 
 TEST_F(Report, DrawsTheChartThroughTheGivenDrawerInsideThePage) {

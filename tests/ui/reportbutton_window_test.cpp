@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,8 @@
 
 #include <string>
 
+#include "assessmentwindow.h"
+#include "mainwindow.h"
 #include "pdftext.h"
 #include "windowtesting.h"
 
@@ -73,6 +76,28 @@ TEST_F(ReportButton, OnAFreshWindowRunsTheTestFirstAndSaysSo) {
     }
     EXPECT_EQ(stopRows(text),
               (std::vector<std::vector<std::string>>{{"1", "100,00", "648,92", "40,22", "0,595"}}));
+}
+
+// The report's "Ocena": the vehicle assessed under the conditions it keeps,
+// those last assessed under in the assessment window.
+TEST_F(ReportButton, StatesTheAssessmentUnderTheVehiclesConditions) {
+    click("ButtonAssess");
+    QWidget& window = *form->assessmentWindow();
+    replaceByTyping(lineEdit(window, "SpeedsEdit"), qs("100"));
+    replaceByTyping(lineEdit(window, "GradientEdit"), qs("10"));
+    clickButton(window, "AssessButton");
+    const std::string distance =
+        testing_ui::text(control<QTableWidget>(window, "StopsTable")->item(0, 1)->text());
+    clickReport();
+    takeShownBoxes();
+    const std::string report = pdfText(path);
+    const std::size_t section = report.find("Ocena\n");
+    ASSERT_NE(section, std::string::npos) << report;
+    const std::string ocena = report.substr(section);
+    EXPECT_NE(ocena.find("prędkości oceny: 100 km/h; pochylenie: 10 ‰"), std::string::npos)
+        << ocena;
+    EXPECT_NE(ocena.find(distance), std::string::npos) << distance << "\n" << ocena;
+    EXPECT_EQ(ocena.find("648,92"), std::string::npos) << ocena;  // not the level's
 }
 
 TEST_F(ReportButton, ReportsTheLastRunUntilTheSheetChanges) {

@@ -2,11 +2,14 @@
 // the check in a real X window and for looking at the pages:
 //   ui_window_demo [--page 0..3] [--run] [--preset 412Za-P|412Za-L|111A]
 //                  [--set NAME TEXT] [--press NAME] ...
+//                  [--assess [FILE,FILE...] [--assess-tab 0..3]]
 // --page selects a tab as a user's click would, --run presses Test once,
 // --preset presses a preset button, --set types a text into a line edit or
 // chooses a list's item by its text, --press clicks any button (also of the
 // windows the main window opens), all by their object names, in the order
-// given. The window stays until it is closed.
+// given; --assess presses "Ocena hamulca…" and adds the vehicle files
+// given, --assess-tab shows that tab of the assessment window. The windows
+// stay until they are closed.
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,10 +17,12 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <clocale>
 #include <cstdio>
 
+#include "assessmentwindow.h"
 #include "mainwindow.h"
 
 int main(int argc, char** argv) {
@@ -40,6 +45,16 @@ int main(int argc, char** argv) {
             press(key == QLatin1String("412Za-P")   ? "Button2"
                   : key == QLatin1String("412Za-L") ? "Button3"
                                                     : "Button33");
+        } else if (args[i] == QLatin1String("--assess")) {
+            form.show();
+            press("ButtonAssess");
+            if (i + 1 < args.size() && !args[i + 1].startsWith(u'-')) {
+                form.assessmentWindow()->addVehicles(args[++i].split(u','));
+            }
+        } else if (args[i] == QLatin1String("--assess-tab") && i + 1 < args.size()) {
+            form.assessmentWindow()
+                ->findChild<QTabWidget*>(QStringLiteral("ResultsTabs"))
+                ->setCurrentIndex(args[++i].toInt());
         } else if (args[i] == QLatin1String("--press") && i + 1 < args.size()) {
             press(args[++i].toLatin1().constData());
         } else if (args[i] == QLatin1String("--set") && i + 2 < args.size()) {
@@ -53,7 +68,8 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--page N] [--run] [--preset KEY] [--set NAME TEXT] "
-                         "[--press NAME] ...\n",
+                         "[--press NAME] [--assess [FILES]] "
+                         "[--assess-tab N] ...\n",
                          argv[0]);
             return 2;
         }

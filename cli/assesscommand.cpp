@@ -1,0 +1,324 @@
+#include "assesscommand.h"
+
+#include <algorithm>
+
+#include "fleet.h"
+#include "jsontext.h"
+#include "traceexport.h"
+#include "vehiclefile.h"
+
+namespace welkor::cli {
+
+namespace {
+
+// The width of a text in characters (UTF-8: the bytes that start one).
+std::size_t shownWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (unsigned char c : text) {
+        width += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return width;
+}
+
+// A table as text, each column as wide as its widest cell, two spaces
+// between columns.
+std::string alignedTable(const TextTable& table) {
+    std::vector<std::size_t> widths(table.headers.size(), 0);
+    const auto measure = [&widths](const std::vector<std::string>& row) {
+        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) {
+            widths[i] = std::max(widths[i], shownWidth(row[i]));
+        }
+    };
+    measure(table.headers);
+    for (const auto& row : table.rows) {
+        measure(row);
+    }
+    const auto line = [&widths](const std::vector<std::string>& row) {
+        std::string text;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            text += row[i];
+            if (i + 1 < row.size()) {
+                text += std::string(widths[i] - shownWidth(row[i]) + 2, ' ');
+            }
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text + '\n';
+    };
+    std::string text = line(table.headers);
+    for (const auto& row : table.rows) {
+        text += line(row);
+    }
+    return text;
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + '"';
+}
+
+std::string digits(const QByteArray& number) {
+    return number.toStdString();
+}
+
+QByteArray speedNumber(int speedKmh) {
+    return QByteArray::number(speedKmh);
+}
+
+std::string speedKey(int speedKmh) {
+    return std::to_string(speedKmh);
+}
+
+void conditionsJson(JsonText& json, const AssessmentConditions& conditions,
+                    const std::vector<int>& speedsKmh) {
+    json.beginObject("conditions");
+    json.string("curve", lambdaCurveInfo(conditions.curve).key);
+    json.string("curve_label", lambdaCurveInfo(conditions.curve).label);
+    json.beginArray("speeds_kmh");
+    for (int speed : speedsKmh) {
+        json.number(nullptr, speedNumber(speed));
+    }
+    json.endArray();
+    json.number("max_speed_kmh", extendedNumber(conditions.permittedSpeedKmh));
+    json.number("gradient_permille", extendedNumber(conditions.gradientPerMille));
+    json.number("adhesion_limit", extendedNumber(conditions.adhesionLimit));
+    json.endObject();
+}
+
+void vehicleJson(JsonText& json, const AssessedVehicle& vehicle, char separator) {
+    if (vehicle.statics) {
+        json.string("force", vehicle.statics->forceText);
+        json.number("force_kn", singleNumber(vehicle.statics->forceKn));
+        json.string("ratio", vehicle.statics->ratioText);
+        json.number("ratio_percent", extendedNumber(vehicle.statics->ratioPercent));
+    }
+    if (!vehicle.assessment) {
+        json.string("error", vehicle.error.value_or(""));
+        return;
+    }
+    const VehicleAssessment& a = *vehicle.assessment;
+    json.beginObject("lambda_percent");
+    for (const AssessedStop& stop : a.stops) {
+        json.number(speedKey(stop.speedKmh).c_str(), extendedNumber(stop.lambdaPercent));
+    }
+    json.endObject();
+    const AssessedStop& lowest = a.lambdaMinStop();
+    json.number("lambda_min_percent", extendedNumber(lowest.lambdaPercent));
+    json.number("lambda_min_speed_kmh", speedNumber(lowest.speedKmh));
+    json.string("lambda_min", lambdaText(lowest.lambdaPercent, separator));
+    if (const AssessedStop* stop = a.tauMaxStop()) {
+        json.number("tau_max", extendedNumber(stop->figures.tauMax->tau));
+        json.number("tau_max_speed_kmh", speedKmhNumber(stop->figures.tauMax->speedMs));
+        json.number("tau_max_stop_kmh", speedNumber(stop->speedKmh));
+    } else {
+        json.null("tau_max");
+        json.null("tau_max_speed_kmh");
+        json.null("tau_max_stop_kmh");
+    }
+    json.number("energy_per_wheel_mj", extendedNumber(a.mostEnergyStop().figures.energyPerWheelMj));
+    if (const AssessedStop* stop = a.peakPowerStop()) {
+        json.number("peak_power_per_wheel_kw", extendedNumber(stop->figures.peakPower->perWheelKw));
+    } else {
+        json.null("peak_power_per_wheel_kw");
+    }
+    json.beginArray("flags");
+    for (const AssessmentFlag& flag : a.flags) {
+        const AssessmentFlagInfo& info = assessmentFlagInfo(flag.kind);
+        json.beginObject();
+        json.string("flag", info.key);
+        json.string("label", info.label);
+        if (flag.value) {
+            json.number("value", extendedNumber(*flag.value));
+        } else {
+            json.null("value");
+        }
+        json.number("threshold", extendedNumber(flag.threshold));
+        json.boolean("raised", flag.raised);
+        if (flag.raised) {
+            json.string("meaning", info.meaning);
+        }
+        json.endObject();
+    }
+    json.endArray();
+    json.beginArray("stops");
+    for (const AssessedStop& stop : a.stops) {
+        const StopFigures& f = stop.figures;
+        json.beginObject();
+        json.number("speed_kmh", speedNumber(stop.speedKmh));
+        json.number("start_speed_kmh", speedKmhNumber(stop.record.startSpeedMs));
+        json.number("distance_m", singleNumber(stop.record.distanceM));
+        json.number("time_s", singleNumber(stop.record.timeS));
+        json.number("steps", QByteArray::number(stop.record.steps));
+        json.number("lambda_percent", extendedNumber(stop.lambdaPercent));
+        if (f.tauMax) {
+            json.number("tau_max", extendedNumber(f.tauMax->tau));
+            json.number("tau_max_speed_kmh", speedKmhNumber(f.tauMax->speedMs));
+        } else {
+            json.null("tau_max");
+            json.null("tau_max_speed_kmh");
+        }
+        json.number("energy_per_wheel_mj", extendedNumber(f.energyPerWheelMj));
+        if (f.peakPower) {
+            json.number("peak_power_per_wheel_kw", extendedNumber(f.peakPower->perWheelKw));
+        } else {
+            json.null("peak_power_per_wheel_kw");
+        }
+        json.endObject();
+    }
+    json.endArray();
+}
+
+}  // namespace
+
+AssessmentOutcome assessCall(const Invocation& call) {
+    const char separator = call.decimalSeparator;
+    const bool fleet = call.sheetFiles.size() > 1;
+    QStringList files = call.sheetFiles;
+    if (files.isEmpty()) {
+        files << QString();
+    }
+    std::vector<VehicleOutcome> read;
+    for (const QString& file : files) {
+        read.push_back(computeVehicle(call, file));
+    }
+    if (!fleet && read.front().fileError) {
+        throw *read.front().fileError;
+    }
+    AssessmentOutcome outcome;
+    outcome.separator = separator;
+    outcome.conditions =
+        readCallConditions(callConditionTexts(call, fleet ? defaultConditionTexts(separator)
+                                                          : read.front().fileConditions),
+                           separator);
+
+    std::vector<FleetVehicle> vehicles;
+    for (const VehicleOutcome& vehicle : read) {
+        if (!vehicle.fileError) {
+            vehicles.push_back({vehicle.name.empty() ? vehicle.displayName : vehicle.name,
+                                readSheetNumbers(*vehicle.sheet, separator)});
+        }
+    }
+    const FleetSummary summary = assessFleet(vehicles, outcome.conditions, call.jobs);
+    outcome.speedsKmh = summary.speedsKmh;
+    std::size_t next = 0;
+    for (const VehicleOutcome& vehicle : read) {
+        if (vehicle.fileError) {
+            AssessedVehicle failed;
+            failed.name = vehicle.name;
+            failed.error = errorBoxMessage(vehicle.fileError->what());
+            outcome.failures.push_back(*failed.error);
+            outcome.vehicles.push_back(std::move(failed));
+        } else {
+            outcome.vehicles.push_back(
+                assessedVehicle(summary.entries.at(next++), vehicle.staticResult));
+            if (const auto& error = outcome.vehicles.back().error) {
+                outcome.failures.push_back((fleet ? outcome.vehicles.back().name + ": " : "") +
+                                           *error);
+            }
+        }
+    }
+    return outcome;
+}
+
+std::string assessmentText(const AssessmentOutcome& outcome, bool fleet, char separator) {
+    std::string text = conditionsLine(outcome.conditions, separator) + "\n\n";
+    if (fleet) {
+        return text + alignedTable(summaryTable(outcome.vehicles, outcome.speedsKmh,
+                                                outcome.conditions, separator));
+    }
+    const AssessedVehicle& vehicle = outcome.vehicles.front();
+    if (vehicle.statics) {
+        text += "Nacisk: " + vehicle.statics->forceText + " kN\n";
+        text += "N/Q: " + vehicle.statics->ratioText + "\n\n";
+    }
+    if (!vehicle.assessment) {
+        return text;
+    }
+    text += alignedTable(stopsTable(*vehicle.assessment, separator)) + '\n';
+    for (const std::string& line : figureLines(*vehicle.assessment, separator)) {
+        text += line + '\n';
+    }
+    return text;
+}
+
+QByteArray assessmentJson(const AssessmentOutcome& outcome, bool fleet) {
+    // Numbers with a point and the digits of their precision; texts with
+    // the separator in force, as the window shows them.
+    JsonText json;
+    json.beginObject();
+    conditionsJson(json, outcome.conditions, outcome.speedsKmh);
+    if (fleet) {
+        json.beginArray("vehicles");
+        for (const AssessedVehicle& vehicle : outcome.vehicles) {
+            json.beginObject();
+            json.string("vehicle", vehicle.name);
+            vehicleJson(json, vehicle, outcome.separator);
+            json.endObject();
+        }
+        json.endArray();
+    } else {
+        json.string("vehicle", outcome.vehicles.front().name);
+        vehicleJson(json, outcome.vehicles.front(), outcome.separator);
+    }
+    json.endObject();
+    return json.text();
+}
+
+std::string assessmentCsv(const AssessmentOutcome& outcome) {
+    std::string text = "vehicle,force_kn,ratio_percent,lambda_min_percent,lambda_min_speed_kmh";
+    for (int speed : outcome.speedsKmh) {
+        const std::string s = speedKey(speed);
+        text += ",lambda_percent_" + s + ",distance_m_" + s + ",time_s_" + s;
+    }
+    text += ",tau_max,tau_max_speed_kmh,energy_per_wheel_mj,peak_power_per_wheel_kw";
+    for (const AssessmentFlagInfo& flag : assessmentFlags()) {
+        std::string key = flag.key;
+        std::replace(key.begin(), key.end(), '-', '_');
+        text += ",flag_" + key;
+    }
+    text += ",error\n";
+    for (const AssessedVehicle& vehicle : outcome.vehicles) {
+        std::vector<std::string> row{vehicle.name};
+        row.push_back(vehicle.statics ? digits(singleNumber(vehicle.statics->forceKn)) : "");
+        row.push_back(vehicle.statics ? digits(extendedNumber(vehicle.statics->ratioPercent)) : "");
+        if (const auto& a = vehicle.assessment) {
+            row.push_back(digits(extendedNumber(a->lambdaMinStop().lambdaPercent)));
+            row.push_back(speedKey(a->lambdaMinStop().speedKmh));
+            for (const AssessedStop& stop : a->stops) {
+                row.push_back(digits(extendedNumber(stop.lambdaPercent)));
+                row.push_back(digits(singleNumber(stop.record.distanceM)));
+                row.push_back(digits(singleNumber(stop.record.timeS)));
+            }
+            const AssessedStop* tau = a->tauMaxStop();
+            row.push_back(tau ? digits(extendedNumber(tau->figures.tauMax->tau)) : "");
+            row.push_back(tau ? digits(speedKmhNumber(tau->figures.tauMax->speedMs)) : "");
+            row.push_back(digits(extendedNumber(a->mostEnergyStop().figures.energyPerWheelMj)));
+            const AssessedStop* power = a->peakPowerStop();
+            row.push_back(power ? digits(extendedNumber(power->figures.peakPower->perWheelKw))
+                                : "");
+            for (const AssessmentFlag& flag : a->flags) {
+                row.push_back(!flag.value ? "" : flag.raised ? "true" : "false");
+            }
+            row.push_back("");
+        } else {
+            row.resize(4 + 3 * outcome.speedsKmh.size() + 4 + assessmentFlags().size() + 1, "");
+            row.push_back(vehicle.error.value_or(""));
+        }
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            text += (i > 0 ? "," : "") + csvField(row[i]);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace welkor::cli

@@ -1,0 +1,43 @@
+#pragma once
+// welkor-cli's brake assessment: the conditions a call gives, the vehicles
+// assessed under them (one vehicle, or several side by side), and what the
+// tool writes of them: text for people, JSON and CSV for machines.
+
+#include <QByteArray>
+
+#include <string>
+#include <vector>
+
+#include "assessmenttexts.h"
+#include "callconditions.h"
+#include "conditiontexts.h"
+#include "options.h"
+#include "vehicles.h"
+
+namespace welkor::cli {
+
+// The assessment of the vehicles of a call.
+struct AssessmentOutcome {
+    AssessmentConditions conditions;
+    std::vector<int> speedsKmh;             // the speeds assessed, ascending
+    std::vector<AssessedVehicle> vehicles;  // in the order given
+    char separator = ',';                   // of the texts
+    // For standard error, a line each: a vehicle that could not be
+    // assessed, named in a fleet unless its file's message names it.
+    std::vector<std::string> failures;
+};
+
+// Assesses the call's vehicles, `call.jobs` at a time, under the
+// conditions of the call. The one vehicle file given that cannot be read,
+// and conditions that do not read or hold, are usage errors (UsageError);
+// a vehicle of several whose file does not read, or whose assessment
+// fails, has its error in its entry.
+AssessmentOutcome assessCall(const Invocation& call);
+
+// The outcome as the tool writes it; `fleet`: several vehicles, side by
+// side.
+std::string assessmentText(const AssessmentOutcome& outcome, bool fleet, char decimalSeparator);
+QByteArray assessmentJson(const AssessmentOutcome& outcome, bool fleet);
+std::string assessmentCsv(const AssessmentOutcome& outcome);
+
+}  // namespace welkor::cli

@@ -1,0 +1,355 @@
+#include "assessmentwindow.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "assessmentcharts.h"
+#include "errorbox.h"
+#include "fleet.h"
+#include "vehiclefile.h"
+#include "vehiclefiles.h"
+#include "windowsession.h"
+
+namespace welkor {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// "Pochylenie [‰]": the condition's caption and its unit.
+QString captionOf(Condition condition) {
+    const ConditionInfo& info = conditionInfo(condition);
+    QString caption = QString::fromUtf8(info.label);
+    if (*info.unit) {
+        caption += QStringLiteral(" [%1]").arg(QString::fromUtf8(info.unit));
+    }
+    return caption + u':';
+}
+
+QLineEdit* conditionEdit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMinimumWidth(80);
+    return edit;
+}
+
+QTableWidget* textTable(QWidget* parent, const char* name) {
+    auto* table = new QTableWidget(parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return table;
+}
+
+QChartView* chartView(QWidget* parent, const char* name) {
+    auto* view = new QChartView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+}  // namespace
+
+AssessmentWindow::AssessmentWindow(WindowSession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      session_(session),
+      decimalSeparator_(session.decimalSeparator()) {
+    setObjectName(QStringLiteral("AssessmentWindow"));
+    setWindowTitle(QStringLiteral("Welkor — ocena hamulca"));
+    setWindowModality(Qt::NonModal);
+
+    auto* grid = new QGridLayout;
+    buildConditions(grid);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("ResultsTabs"));
+
+    auto* vehiclePage = new QWidget;
+    conditionsLabel_ = new QLabel(vehiclePage);
+    conditionsLabel_->setObjectName(QStringLiteral("ConditionsLabel"));
+    conditionsLabel_->setWordWrap(true);
+    stopsTable_ = textTable(vehiclePage, "StopsTable");
+    figuresLabel_ = new QLabel(vehiclePage);
+    figuresLabel_->setObjectName(QStringLiteral("FiguresLabel"));
+    figuresLabel_->setWordWrap(true);
+    figuresLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* vehicleLayout = new QVBoxLayout(vehiclePage);
+    vehicleLayout->addWidget(conditionsLabel_);
+    vehicleLayout->addWidget(stopsTable_, 1);
+    vehicleLayout->addWidget(figuresLabel_);
+    tabs_->addTab(vehiclePage, QStringLiteral("Pojazd"));
+
+    summaryTable_ = textTable(this, "SummaryTable");
+    tabs_->addTab(summaryTable_, QStringLiteral("Pojazdy obok siebie"));
+
+    curveView_ = chartView(this, "CurveChartView");
+    tabs_->addTab(curveView_, QStringLiteral("Krzywa oceny"));
+
+    auto* demandPage = new QWidget;
+    demandSpeedBox_ = new QComboBox(demandPage);
+    demandSpeedBox_->setObjectName(QStringLiteral("DemandSpeedBox"));
+    demandView_ = chartView(demandPage, "DemandChartView");
+    auto* demandTop = new QHBoxLayout;
+    demandTop->addWidget(new QLabel(QStringLiteral("Hamowanie z prędkości [km/h]:"), demandPage));
+    demandTop->addWidget(demandSpeedBox_);
+    demandTop->addStretch();
+    auto* demandLayout = new QVBoxLayout(demandPage);
+    demandLayout->addLayout(demandTop);
+    demandLayout->addWidget(demandView_, 1);
+    tabs_->addTab(demandPage, QStringLiteral("Przebieg hamowania"));
+    connect(demandSpeedBox_, &QComboBox::activated, this,
+            [this] { runHandler([this] { showDemand(); }); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(grid);
+    layout->addWidget(tabs_, 1);
+    resize(1040, 680);
+    showSessionConditions();
+}
+
+void AssessmentWindow::showSessionConditions() {
+    showConditions(session_.assessmentConditions());
+}
+
+void AssessmentWindow::buildConditions(QGridLayout* grid) {
+    speedsEdit_ = conditionEdit(this, "SpeedsEdit");
+    speedsEdit_->setMinimumWidth(170);
+    speedsEdit_->setPlaceholderText(QStringLiteral("do prędkości maksymalnej"));
+    speedsEdit_->setToolTip(
+        QStringLiteral("Prędkości krzywej oceny (100, 120, 140, 160) oddzielone przecinkami; "
+                       "puste pole: każda do prędkości maksymalnej."));
+    permittedSpeedEdit_ = conditionEdit(this, "PermittedSpeedEdit");
+    gradientEdit_ = conditionEdit(this, "GradientEdit");
+    gradientEdit_->setToolTip(QStringLiteral("Dodatnie pod górę, ujemne na spadku."));
+    adhesionLimitEdit_ = conditionEdit(this, "AdhesionLimitEdit");
+    curveBox_ = new QComboBox(this);
+    curveBox_->setObjectName(QStringLiteral("CurveBox"));
+    for (const LambdaCurveInfo& curve : lambdaCurves()) {
+        curveBox_->addItem(QString::fromUtf8(curve.label));
+    }
+    auto* assessButton = new QPushButton(QStringLiteral("Oceń"), this);
+    assessButton->setObjectName(QStringLiteral("AssessButton"));
+    assessButton->setShortcut(QKeySequence(Qt::Key_F5));
+    auto* addButton = new QPushButton(QStringLiteral("Dodaj pojazdy…"), this);
+    addButton->setObjectName(QStringLiteral("AddVehiclesButton"));
+
+    const auto put = [&](int row, int column, Condition condition, QWidget* field) {
+        auto* caption = new QLabel(captionOf(condition), this);
+        caption->setBuddy(field);
+        grid->addWidget(caption, row, column);
+        grid->addWidget(field, row, column + 1);
+    };
+    put(0, 0, Condition::Speeds, speedsEdit_);
+    put(0, 2, Condition::PermittedSpeed, permittedSpeedEdit_);
+    put(0, 4, Condition::Gradient, gradientEdit_);
+    put(1, 0, Condition::AdhesionLimit, adhesionLimitEdit_);
+    put(1, 2, Condition::Curve, curveBox_);
+    grid->addWidget(assessButton, 1, 4);
+    grid->addWidget(addButton, 1, 5);
+    grid->setColumnStretch(6, 1);
+
+    connect(assessButton, &QPushButton::clicked, this,
+            [this] { runHandler([this] { assess(); }); });
+    connect(addButton, &QPushButton::clicked, this,
+            [this] { runHandler([this] { askForVehicles(); }); });
+    for (QLineEdit* edit : {speedsEdit_, permittedSpeedEdit_, gradientEdit_, adhesionLimitEdit_}) {
+        connect(edit, &QLineEdit::returnPressed, this,
+                [this] { runHandler([this] { assess(); }); });
+    }
+}
+
+void AssessmentWindow::showConditions(const ConditionTexts& texts) {
+    speedsEdit_->setText(qs(speedListText(texts.speedsKmh)));
+    permittedSpeedEdit_->setText(qs(texts.permittedSpeed));
+    gradientEdit_->setText(qs(texts.gradient));
+    adhesionLimitEdit_->setText(qs(texts.adhesionLimit));
+    curveBox_->setCurrentIndex(texts.curve == LambdaCurve::SingleVehicle ? 0 : 1);
+}
+
+ConditionTexts AssessmentWindow::conditionTexts() const {
+    ConditionTexts texts;
+    texts.permittedSpeed = permittedSpeedEdit_->text().toStdString();
+    texts.gradient = gradientEdit_->text().toStdString();
+    texts.adhesionLimit = adhesionLimitEdit_->text().toStdString();
+    texts.curve =
+        lambdaCurves()[static_cast<std::size_t>(std::max(curveBox_->currentIndex(), 0))].curve;
+    try {
+        texts.speedsKmh = readSpeedList(speedsEdit_->text().toStdString());
+    } catch (const WelkorError& e) {
+        throw WelkorError(assessmentErrorText(e, Condition::Speeds, std::nullopt));
+    }
+    return texts;
+}
+
+void AssessmentWindow::assess() {
+    decimalSeparator_ = session_.decimalSeparator();
+    const ConditionTexts texts = conditionTexts();
+    std::optional<Condition> failed;
+    AssessmentConditions conditions;
+    try {
+        conditions = readConditions(texts, decimalSeparator_, &failed);
+    } catch (const WelkorError& e) {
+        throw WelkorError(assessmentErrorText(e, failed, std::nullopt));
+    }
+    session_.setAssessmentConditions(texts);
+    std::vector<FleetVehicle> fleet;
+    currentNumbers_ = readSheetNumbers(session_.sheet(), decimalSeparator_);
+    fleet.push_back({session_.vehicleName().toStdString(), currentNumbers_});
+    for (const AddedVehicle& vehicle : added_) {
+        fleet.push_back({vehicle.path.toStdString(), vehicle.numbers});
+    }
+    // Many vehicles take a while: after half a second a busy cursor, the
+    // count done in the title, and Esc ends the assessment after the
+    // vehicle being taken.
+    const QString title = windowTitle();
+    FleetProgress progress;
+    progress.progress = [this, &title](std::size_t done, std::size_t count) {
+        if (guard_.running() && count > 1) {
+            setWindowTitle(QStringLiteral("%1 (%2 z %3)").arg(title).arg(done).arg(count));
+        }
+    };
+    progress.stopRequested = [this] { return guard_.stopRequested(); };
+    guard_.begin();
+    FleetSummary summary;
+    try {
+        summary =
+            assessFleet(fleet, conditions, std::max(QThread::idealThreadCount(), 1), progress);
+    } catch (...) {
+        guard_.end();
+        setWindowTitle(title);
+        throw;
+    }
+    guard_.end();
+    setWindowTitle(title);
+    if (summary.entries.empty()) {
+        throw WelkorError("Ocenę przerwano, zanim oceniono pierwszy pojazd.");
+    }
+    conditions_ = conditions;
+    speedsKmh_ = summary.speedsKmh;
+    vehicles_.clear();
+    for (std::size_t i = 0; i < summary.entries.size(); ++i) {
+        vehicles_.push_back(assessedVehicle(
+            summary.entries[i], i == 0 ? session_.staticResult() : added_[i - 1].statics));
+    }
+    showResults();
+    if (summary.stopped) {
+        conditionsLabel_->setText(conditionsLabel_->text() +
+                                  QStringLiteral("<br><b>Ocenę przerwano (Esc): oceniono %1 z %2 "
+                                                 "pojazdów.</b>")
+                                      .arg(summary.entries.size())
+                                      .arg(fleet.size()));
+    }
+}
+
+void AssessmentWindow::addVehicles(const QStringList& paths) {
+    const char separator = session_.decimalSeparator();
+    for (const QString& path : paths) {
+        RecalculatingSheet sheet(separator);
+        applyDocument(readVehicleFile(path), sheet, separator);
+        added_.push_back({path, readSheetNumbers(sheet, separator), sheet.recalculate()});
+    }
+    assess();
+    tabs_->setCurrentIndex(1);
+}
+
+void AssessmentWindow::askForVehicles() {
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Dodaj pojazdy"), VehicleFiles::lastFolder(),
+        QStringLiteral("Pliki pojazdów (*.json);;Wszystkie pliki (*)"));
+    if (!paths.isEmpty()) {
+        addVehicles(paths);
+    }
+}
+
+void AssessmentWindow::fill(QTableWidget* table, const TextTable& texts) {
+    table->clear();
+    table->setColumnCount(static_cast<int>(texts.headers.size()));
+    table->setRowCount(static_cast<int>(texts.rows.size()));
+    QStringList headers;
+    for (const std::string& header : texts.headers) {
+        headers << qs(header);
+    }
+    table->setHorizontalHeaderLabels(headers);
+    for (std::size_t row = 0; row < texts.rows.size(); ++row) {
+        for (std::size_t column = 0; column < texts.rows[row].size(); ++column) {
+            auto* item = new QTableWidgetItem(qs(texts.rows[row][column]));
+            item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                               : Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(static_cast<int>(row), static_cast<int>(column), item);
+        }
+    }
+}
+
+void AssessmentWindow::showResults() {
+    const char separator = decimalSeparator_;
+    const AssessedVehicle& current = vehicles_.front();
+    conditionsLabel_->setText(QStringLiteral("<b>") + session_.vehicleName().toHtmlEscaped() +
+                              QStringLiteral("</b><br>") +
+                              qs(conditionsLine(*conditions_, separator)).toHtmlEscaped());
+    QStringList lines;
+    if (current.statics) {
+        lines << QStringLiteral("Nacisk: ") + qs(current.statics->forceText) +
+                     QStringLiteral(" kN; N/Q: ") + qs(current.statics->ratioText);
+    }
+    if (current.assessment) {
+        fill(stopsTable_, stopsTable(*current.assessment, separator));
+        for (const std::string& line : figureLines(*current.assessment, separator)) {
+            lines << qs(line);
+        }
+    } else {
+        fill(stopsTable_, {});
+        lines << QStringLiteral("Ocena przerwana: ") + qs(current.error.value_or(""));
+    }
+    figuresLabel_->setText(lines.join(u'\n'));
+    fill(summaryTable_, summaryTable(vehicles_, speedsKmh_, *conditions_, separator));
+
+    std::vector<ChartedAssessment> charted;
+    for (const AssessedVehicle& vehicle : vehicles_) {
+        if (vehicle.assessment) {
+            charted.push_back({qs(vehicle.name), vehicle.assessment->stops});
+        }
+    }
+    QChart* old = curveView_->chart();
+    curveView_->setChart(makeLambdaCurveChart(charted, conditions_->curve, speedsKmh_, separator));
+    delete old;
+
+    const QString shown = demandSpeedBox_->currentText();
+    demandSpeedBox_->clear();
+    for (int speed : speedsKmh_) {
+        demandSpeedBox_->addItem(QString::number(speed));
+    }
+    demandSpeedBox_->setCurrentIndex(std::max(demandSpeedBox_->findText(shown), 0));
+    showDemand();
+}
+
+void AssessmentWindow::showDemand() {
+    if (!conditions_ || demandSpeedBox_->currentIndex() < 0 || !vehicles_.front().assessment) {
+        return;
+    }
+    const int speed = demandSpeedBox_->currentText().toInt();
+    std::vector<DemandSample> samples;
+    sampleAssessedStop(currentNumbers_, *conditions_, speed,
+                       [&samples](const DemandSample& sample) { samples.push_back(sample); });
+    QChart* old = demandView_->chart();
+    demandView_->setChart(makeDemandChart(samples, speed, decimalSeparator_));
+    delete old;
+}
+
+}  // namespace welkor

@@ -1,0 +1,103 @@
+#pragma once
+// The assessment window "Welkor — ocena hamulca": a separate, resizable
+// window that is not modal, opened by "Ocena hamulca…" on the "Różne" page.
+// Above, the conditions as typed (the speeds to assess, "Prędkość
+// maksymalna", "Pochylenie [‰]", the adhesion limit, the curve); below, the
+// results of the current vehicle (its stops and figures), the vehicles side
+// by side (the current one and those "Dodaj pojazdy…" added), the λ points
+// on the assessment curve and the demand along a stop. The window only
+// lays out: the texts come from the assessment's text library, the figures
+// from the assessment, the charts from the charts library.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "assessmenttexts.h"
+#include "conditiontexts.h"
+#include "longrun.h"
+#include "sheetnumbers.h"
+
+QT_BEGIN_NAMESPACE
+class QChartView;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QTabWidget;
+QT_END_NAMESPACE
+
+namespace welkor {
+
+class WindowSession;
+
+class AssessmentWindow : public QWidget {
+  public:
+    // Starts from the session's conditions: those the vehicle's file keeps
+    // (the defaults for a new vehicle), or those last assessed under.
+    explicit AssessmentWindow(WindowSession& session, QWidget* parent = nullptr);
+
+    // Shows the session's conditions again (the vehicle may have changed
+    // since the window was last open).
+    void showSessionConditions();
+
+    // Assesses the current vehicle, and the vehicles added, under the
+    // conditions as typed, which the session then keeps for the vehicle's
+    // file. Throws WelkorError for a condition that does
+    // not read or hold, naming it; a vehicle's own error is shown in its
+    // results.
+    void assess();
+    // Reads the vehicle files and adds them to the vehicles side by side,
+    // then assesses. Throws the VehicleFileError of a file that does not
+    // read; the files before it are added.
+    void addVehicles(const QStringList& paths);
+
+    // The conditions as typed.
+    ConditionTexts conditionTexts() const;
+    // The vehicles side by side as last assessed: the current one first.
+    const std::vector<AssessedVehicle>& vehicles() const { return vehicles_; }
+
+  private:
+    struct AddedVehicle {
+        QString path;
+        SheetNumbers numbers;
+        StaticResult statics;
+    };
+
+    void buildConditions(QGridLayout* grid);
+    void showConditions(const ConditionTexts& texts);
+    void askForVehicles();
+    void showResults();
+    void showDemand();
+    static void fill(QTableWidget* table, const TextTable& texts);
+
+    WindowSession& session_;
+    char decimalSeparator_;
+    QLineEdit* speedsEdit_;
+    QLineEdit* permittedSpeedEdit_;
+    QLineEdit* gradientEdit_;
+    QLineEdit* adhesionLimitEdit_;
+    QComboBox* curveBox_;
+    QTabWidget* tabs_;
+    QLabel* conditionsLabel_;
+    QTableWidget* stopsTable_;
+    QLabel* figuresLabel_;
+    QTableWidget* summaryTable_;
+    QChartView* curveView_;
+    QComboBox* demandSpeedBox_;
+    QChartView* demandView_;
+
+    std::vector<AddedVehicle> added_;
+    std::optional<AssessmentConditions> conditions_;  // as last assessed
+    std::vector<int> speedsKmh_;
+    std::vector<AssessedVehicle> vehicles_;
+    SheetNumbers currentNumbers_;  // the current vehicle as last assessed
+    LongRunGuard guard_;
+};
+
+}  // namespace welkor
