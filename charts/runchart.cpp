@@ -492,6 +492,12 @@ QChart* makeRunChart(const std::vector<ChartedRun>& allRuns, char decimalSeparat
     chart->setLocale(chartLocale(decimalSeparator));
     chart->setLocalizeNumbers(true);
     chart->legend()->setAlignment(allRuns.size() > 1 ? Qt::AlignRight : Qt::AlignBottom);
+    if (allRuns.size() > 1) {
+        // Runs differ by line style within one colour per quantity: the
+        // legend shows each entry as a piece of its line, so that it tells
+        // the runs apart as the plot does.
+        chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    }
     QFont titleFont = chart->titleFont();
     titleFont.setPointSize(11);
     titleFont.setBold(true);
