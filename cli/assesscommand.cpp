@@ -6,6 +6,7 @@
 #include "jsontext.h"
 #include "traceexport.h"
 #include "vehiclefile.h"
+#include "writers.h"
 
 namespace welkor::cli {
 
@@ -49,21 +50,6 @@ std::string alignedTable(const TextTable& table) {
         text += line(row);
     }
     return text;
-}
-
-// A CSV field: quoted when it holds a comma, a quote or a line break.
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + '"';
 }
 
 std::string digits(const QByteArray& number) {

@@ -20,21 +20,6 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line break.
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + '"';
-}
-
 // The caption of the test page's speed field.
 constexpr const char* kSpeedLabel = "Prędkość";
 
@@ -200,6 +185,21 @@ std::string failureMessage(const VehicleOutcome& vehicle, bool fleet) {
         message += vehicle.name + ": ";
     }
     return message + reason(vehicle) + '\n';
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + '"';
 }
 
 }  // namespace welkor::cli

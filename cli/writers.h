@@ -18,6 +18,8 @@ std::string vehicleText(const VehicleOutcome& vehicle, Command command, bool fle
 // One vehicle as a JSON object; in a fleet it names the vehicle.
 QJsonObject vehicleJson(const VehicleOutcome& vehicle, Command command, bool fleet);
 std::string jsonText(const QJsonDocument& document);
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& text);
 // A test run's stops as CSV rows; in a fleet each row starts with the
 // vehicle's name.
 std::string csvHeader(bool fleet);
