@@ -358,12 +358,29 @@ std::vector<FieldTolerance> DesignWindow::tolerances() const {
     return chosen;
 }
 
-void DesignWindow::runTornado() {
-    const char sep = session_.decimalSeparator();
+MarginsStudy DesignWindow::studyAsTyped() const {
     MarginsStudy study;
     study.figure = figureChoice();
     study.tolerances = tolerances();
-    study.decimalSeparator = sep;
+    study.decimalSeparator = session_.decimalSeparator();
+    return study;
+}
+
+void DesignWindow::keepStudy(MarginsStudy study) {
+    record_.margins = std::move(study);
+    record_.marginsSheet = sheetValuesOf(session_.sheet());
+    showMargins();
+}
+
+const MarginsStudy* DesignWindow::studyOfSameInput(const MarginsStudy& study) const {
+    const bool same = record_.margins && sameFigure(record_.margins->figure, study.figure) &&
+                      sameTolerances(record_.margins->tolerances, study.tolerances);
+    return same ? &*record_.margins : nullptr;
+}
+
+void DesignWindow::runTornado() {
+    const char sep = session_.decimalSeparator();
+    MarginsStudy study = studyAsTyped();
     const Figure figure = figureOfChoice(study.figure);
     const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
     TornadoResult result = tornado(numbers, figure, study.tolerances, sep, jobs());
@@ -373,23 +390,17 @@ void DesignWindow::runTornado() {
     if (result.failure) {
         throw WelkorError(tornadoFailureText(*result.failure, study.figure, sep));
     }
-    if (record_.margins && sameFigure(record_.margins->figure, study.figure) &&
-        sameTolerances(record_.margins->tolerances, study.tolerances)) {
-        study.setup = record_.margins->setup;
-        study.monteCarlo = record_.margins->monteCarlo;
+    if (const MarginsStudy* before = studyOfSameInput(study)) {
+        study.setup = before->setup;
+        study.monteCarlo = before->monteCarlo;
     }
     study.tornado = std::move(result);
-    record_.margins = std::move(study);
-    record_.marginsSheet = sheetValuesOf(session_.sheet());
-    showMargins();
+    keepStudy(std::move(study));
 }
 
 void DesignWindow::runMonteCarlo() {
     const char sep = session_.decimalSeparator();
-    MarginsStudy study;
-    study.figure = figureChoice();
-    study.tolerances = tolerances();
-    study.decimalSeparator = sep;
+    MarginsStudy study = studyAsTyped();
     const Figure figure = figureOfChoice(study.figure);
     MonteCarloSetup setup;
     setup.tolerances = study.tolerances;
@@ -446,15 +457,12 @@ void DesignWindow::runMonteCarlo() {
                                    .arg(setup.samples));
         return;
     }
-    if (record_.margins && sameFigure(record_.margins->figure, study.figure) &&
-        sameTolerances(record_.margins->tolerances, study.tolerances)) {
-        study.tornado = record_.margins->tornado;
+    if (const MarginsStudy* before = studyOfSameInput(study)) {
+        study.tornado = before->tornado;
     }
     study.setup = setup;
     study.monteCarlo = std::move(result);
-    record_.margins = std::move(study);
-    record_.marginsSheet = sheetValuesOf(session_.sheet());
-    showMargins();
+    keepStudy(std::move(study));
 }
 
 void DesignWindow::showMargins() {

@@ -54,6 +54,13 @@ class DesignWindow : public QWidget {
     // message for an input that cannot be used.
     void search();
     void writeAnswer();
+    // The figure and the tolerances as the window shows them.
+    MarginsStudy studyAsTyped() const;
+    // The study kept, when it was of the same figure and tolerances: a
+    // band and a Monte Carlo study of one input are kept together.
+    const MarginsStudy* studyOfSameInput(const MarginsStudy& study) const;
+    // Keeps a study of the sheet as it stands and shows it.
+    void keepStudy(MarginsStudy study);
     void runTornado();
     void runMonteCarlo();
 
