@@ -125,6 +125,10 @@ QChart* makeHistogramChart(const MarginsStudy& study, char separator) {
         most = std::max(most, h.counts[bin]);
     }
     auto* area = new QAreaSeries(outline, floor);
+    // An area series does not own the lines it spans; the chart owns the
+    // area, the area its lines.
+    outline->setParent(area);
+    floor->setParent(area);
     area->setName(QStringLiteral("próbki"));
     area->setColor(QColor(0x3b, 0x6e, 0xb5, 160));
     area->setBorderColor(QColor(0x1f, 0x3f, 0x6e));
