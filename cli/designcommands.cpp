@@ -31,14 +31,14 @@ Extended optionNumber(const char* what, const std::string& text, char separator)
     }
 }
 
-FigureChoice choiceOf(const FigureSpec& spec, char separator) {
+FigureChoice choiceOf(const FigureAsTyped& typed, char separator) {
     FigureChoice choice;
-    choice.kind = spec.kind;
-    choice.curve = spec.curve;
-    if (!spec.speedText.empty()) {
-        choice.speedKmh = optionNumber("Prędkość figury", spec.speedText, separator);
+    choice.kind = typed.kind;
+    choice.curve = typed.curve;
+    if (!typed.speedText.empty()) {
+        choice.speedKmh = optionNumber("Prędkość figury", typed.speedText, separator);
         if (!(choice.speedKmh > 0) || !std::isfinite(choice.speedKmh)) {
-            throw WelkorError("Prędkość figury musi być dodatnia, nie " + spec.speedText);
+            throw WelkorError("Prędkość figury musi być dodatnia, nie " + typed.speedText);
         }
     }
     return choice;
@@ -316,14 +316,14 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
     try {
         study.figure = choiceOf(*call.design.figure, sep);
         figure = figureOfChoice(study.figure);
-        for (const ToleranceSpec& spec : call.design.tolerances) {
+        for (const ToleranceAsTyped& typed : call.design.tolerances) {
             FieldTolerance tolerance;
-            tolerance.field = spec.field;
-            tolerance.percent = spec.percent;
-            tolerance.spread = spec.spread;
+            tolerance.field = typed.field;
+            tolerance.percent = typed.percent;
+            tolerance.spread = typed.spread;
             tolerance.amount = optionNumber(
-                ("Tolerancja pola " + std::string(sheetFieldInfo(spec.field).label)).c_str(),
-                spec.amountText, sep);
+                ("Tolerancja pola " + std::string(sheetFieldInfo(typed.field).label)).c_str(),
+                typed.amountText, sep);
             study.tolerances.push_back(tolerance);
         }
         if (call.design.frictionSigmaText) {

@@ -19,7 +19,7 @@ namespace welkor::cli {
 
 // A figure as typed: "distance@100", "lambda@120:train", "nq"; a target
 // adds its value: "distance=700@100".
-struct FigureSpec {
+struct FigureAsTyped {
     QString given;  // as typed, for messages
     FigureKind kind = FigureKind::BrakingRatio;
     std::string speedText;  // after "@"; empty for N/Q and the lowest λ
@@ -29,7 +29,7 @@ struct FigureSpec {
 
 // "mass=5%:normal": a field, its tolerance, absolute or in per cent, and
 // its spread.
-struct ToleranceSpec {
+struct ToleranceAsTyped {
     QString given;
     SheetField field = SheetField::Pressure;
     std::string amountText;
@@ -40,12 +40,12 @@ struct ToleranceSpec {
 struct DesignCall {
     // solve
     std::optional<SheetField> vary;
-    std::optional<FigureSpec> target;
+    std::optional<FigureAsTyped> target;
     std::optional<std::string> lowText;
     std::optional<std::string> highText;
     // margins
-    std::optional<FigureSpec> figure;
-    std::vector<ToleranceSpec> tolerances;
+    std::optional<FigureAsTyped> figure;
+    std::vector<ToleranceAsTyped> tolerances;
     std::size_t samples = 10000;
     std::uint64_t seed = 1;
     std::optional<std::string> frictionSigmaText;  // "10%" or a fraction; default 10 %

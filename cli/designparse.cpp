@@ -42,23 +42,23 @@ QString figureSyntax(bool target) {
 
 // "distance=700@100", "lambda@120:train", "nq": the figure's word, then
 // its value (a target), its speed and its curve.
-FigureSpec parseFigureSpec(const QString& option, const QString& given, bool target) {
+FigureAsTyped parseFigure(const QString& option, const QString& given, bool target) {
     const auto bad = [&](const QString& why) {
         return UsageError(
             QStringLiteral("--%1 '%2': %3 (%4)").arg(option, given, why, figureSyntax(target)));
     };
-    FigureSpec spec;
-    spec.given = given;
+    FigureAsTyped typed;
+    typed.given = given;
     QString rest = given;
     if (rest.endsWith(QLatin1String(":train"))) {
-        spec.curve = LambdaCurve::Train;
+        typed.curve = LambdaCurve::Train;
         rest.chop(6);
     }
     const qsizetype at = rest.indexOf(u'@');
     if (at >= 0) {
-        spec.speedText = rest.mid(at + 1).toStdString();
+        typed.speedText = rest.mid(at + 1).toStdString();
         rest.truncate(at);
-        if (spec.speedText.empty()) {
+        if (typed.speedText.empty()) {
             throw bad(QStringLiteral("no speed after '@'"));
         }
     }
@@ -67,9 +67,9 @@ FigureSpec parseFigureSpec(const QString& option, const QString& given, bool tar
         if (equals < 0) {
             throw bad(QStringLiteral("no target value after '='"));
         }
-        spec.valueText = rest.mid(equals + 1).toStdString();
+        typed.valueText = rest.mid(equals + 1).toStdString();
         rest.truncate(equals);
-        if (spec.valueText.empty()) {
+        if (typed.valueText.empty()) {
             throw bad(QStringLiteral("no target value after '='"));
         }
     } else if (equals >= 0) {
@@ -81,18 +81,18 @@ FigureSpec parseFigureSpec(const QString& option, const QString& given, bool tar
     if (word == std::end(kFigureWords)) {
         throw bad(QStringLiteral("unknown figure '%1'").arg(rest));
     }
-    spec.kind = word->kind;
-    if (!word->speed && !spec.speedText.empty()) {
+    typed.kind = word->kind;
+    if (!word->speed && !typed.speedText.empty()) {
         throw bad(QStringLiteral("%1 takes no speed").arg(rest));
     }
-    if (word->speed && spec.speedText.empty()) {
+    if (word->speed && typed.speedText.empty()) {
         throw bad(QStringLiteral("%1 needs a speed after '@'").arg(rest));
     }
-    if (spec.curve == LambdaCurve::Train && spec.kind != FigureKind::Lambda &&
-        spec.kind != FigureKind::LambdaMinimum) {
+    if (typed.curve == LambdaCurve::Train && typed.kind != FigureKind::Lambda &&
+        typed.kind != FigureKind::LambdaMinimum) {
         throw bad(QStringLiteral("only λ has a train curve"));
     }
-    return spec;
+    return typed;
 }
 
 QStringList designFieldKeys() {
@@ -126,16 +126,16 @@ QStringList toleranceFieldKeys(bool onlyTaking) {
 }
 
 // "mass=5%:normal".
-ToleranceSpec parseToleranceSpec(const QString& given) {
+ToleranceAsTyped parseTolerance(const QString& given) {
     const auto bad = [&](const QString& why) {
         return UsageError(QStringLiteral("--tolerance '%1': %2 (FIELD=AMOUNT[%][:uniform|:normal])")
                               .arg(given, why));
     };
-    ToleranceSpec spec;
-    spec.given = given;
+    ToleranceAsTyped typed;
+    typed.given = given;
     QString rest = given;
     if (rest.endsWith(QLatin1String(":normal"))) {
-        spec.spread = Spread::Normal;
+        typed.spread = Spread::Normal;
         rest.chop(7);
     } else if (rest.endsWith(QLatin1String(":uniform"))) {
         rest.chop(8);
@@ -144,18 +144,18 @@ ToleranceSpec parseToleranceSpec(const QString& given) {
     if (equals < 0) {
         throw bad(QStringLiteral("no '=' between the field and its tolerance"));
     }
-    spec.field =
+    typed.field =
         fieldOfOptionKey(QStringLiteral("tolerance"), rest.left(equals), toleranceFieldKeys(false));
     QString amount = rest.mid(equals + 1);
     if (amount.endsWith(u'%')) {
-        spec.percent = true;
+        typed.percent = true;
         amount.chop(1);
     }
     if (amount.isEmpty()) {
         throw bad(QStringLiteral("no amount after '='"));
     }
-    spec.amountText = amount.toStdString();
-    return spec;
+    typed.amountText = amount.toStdString();
+    return typed;
 }
 
 std::size_t wholeOptionNumber(const QString& option, const QString& value, std::uint64_t low) {

@@ -21,10 +21,10 @@ const char* figureWordOf(FigureKind kind);
 // The syntax of a figure (a target: with its value), for messages and help.
 QString figureSyntax(bool target);
 // A figure (target false) or a target given to --OPTION.
-FigureSpec parseFigureSpec(const QString& option, const QString& given, bool target);
+FigureAsTyped parseFigure(const QString& option, const QString& given, bool target);
 // A --tolerance value; any field of the sheet (the study says why a count
 // or a size takes none).
-ToleranceSpec parseToleranceSpec(const QString& given);
+ToleranceAsTyped parseTolerance(const QString& given);
 
 // The keys of the fields a solve varies.
 QStringList designFieldKeys();

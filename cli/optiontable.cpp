@@ -406,7 +406,7 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                         "the assessed speeds.")
              .arg(figureSyntax(true)),
          [](const QStringList& values, Invocation& call) {
-             call.design.target = parseFigureSpec("target", values.last(), true);
+             call.design.target = parseFigure("target", values.last(), true);
          }});
     rows.push_back({"low",
                     "value",
@@ -436,7 +436,7 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     false,
                     QStringLiteral("The figure of interest: %1.").arg(figureSyntax(false)),
                     [](const QStringList& values, Invocation& call) {
-                        call.design.figure = parseFigureSpec("figure", values.last(), false);
+                        call.design.figure = parseFigure("figure", values.last(), false);
                     }});
     rows.push_back(
         {"tolerance",
@@ -451,7 +451,7 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
              .arg(toleranceFieldKeys(true).join(", ")),
          [](const QStringList& values, Invocation& call) {
              for (const QString& value : values) {
-                 call.design.tolerances.push_back(parseToleranceSpec(value));
+                 call.design.tolerances.push_back(parseTolerance(value));
              }
          }});
     rows.push_back({"samples",
