@@ -10,6 +10,7 @@
 #include "designtext.h"
 #include "errors.h"
 #include "fileerror.h"
+#include "jsontext.h"
 #include "numberformat.h"
 #include "numberreader.h"
 #include "traceexport.h"
@@ -44,81 +45,21 @@ FigureChoice choiceOf(const FigureAsTyped& typed, char separator) {
     return choice;
 }
 
-// A value as JSON writes it: with the digits of its precision, a point as
-// the separator; a stored single with its 9 digits, an extended value with
-// its 18.
-std::string jsonNumber(Extended value, FigurePrecision precision) {
-    if (!std::isfinite(value)) {
-        return "null";
-    }
-    if (precision == FigurePrecision::Single) {
-        return singleNumber(static_cast<float>(value)).toStdString();
-    }
-    return formatGeneral(value, '.', 18);
+// A figure's digits as JSON and CSV carry it, a point as the separator: a
+// stored single with its 9 significant digits, an extended value with the 21
+// that tell it apart from its neighbours.
+QByteArray figureDigits(Extended value, FigurePrecision precision) {
+    return precision == FigurePrecision::Single ? singleNumber(static_cast<float>(value))
+                                                : extendedNumber(value);
 }
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    // A control character as its code.
-                    static const char* const kHex = "0123456789abcdef";
-                    out += "\\u00";
-                    out += kHex[(c >> 4) & 0xf];
-                    out += kHex[c & 0xf];
-                } else {
-                    out += c;
-                }
-        }
+// A figure as a member of a JSON object; null when it is not finite.
+void figureMember(JsonText& json, const char* key, Extended value, FigurePrecision precision) {
+    if (std::isfinite(value)) {
+        json.number(key, figureDigits(value, precision));
+    } else {
+        json.null(key);
     }
-    return out + '"';
-}
-
-// A JSON object written member by member, as QJsonDocument indents it,
-// but with the numbers as their digits and the members in the order given.
-class JsonObject {
-  public:
-    explicit JsonObject(int depth = 0) : depth_(depth) {}
-    JsonObject& raw(const std::string& key, const std::string& value) {
-        members_.emplace_back(key, value);
-        return *this;
-    }
-    JsonObject& text(const std::string& key, const std::string& value) {
-        return raw(key, jsonString(value));
-    }
-    std::string str() const {
-        const std::string inner((depth_ + 1) * 4, ' ');
-        std::string out = "{\n";
-        for (std::size_t i = 0; i < members_.size(); ++i) {
-            out += inner + jsonString(members_[i].first) + ": " + members_[i].second +
-                   (i + 1 < members_.size() ? ",\n" : "\n");
-        }
-        return out + std::string(depth_ * 4, ' ') + "}";
-    }
-    int depth() const { return depth_; }
-
-  private:
-    int depth_;
-    std::vector<std::pair<std::string, std::string>> members_;
-};
-
-std::string jsonArray(const std::vector<std::string>& items, int depth) {
-    if (items.empty()) {
-        return "[\n" + std::string(depth * 4, ' ') + "]";
-    }
-    std::string out = "[\n";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out += std::string((depth + 1) * 4, ' ') + items[i] + (i + 1 < items.size() ? ",\n" : "\n");
-    }
-    return out + std::string(depth * 4, ' ') + "]";
 }
 
 // The one vehicle of the call, or the error that its file does not read.
@@ -150,60 +91,69 @@ std::function<void(std::size_t, std::size_t)> terminalProgress(const Printer& pr
     };
 }
 
-std::string solveJson(const SolveStudy& study) {
+QByteArray solveJson(const SolveStudy& study) {
     const SolveResult& r = study.result;
     const FigurePrecision precision = study.request.figure.precision;
-    const auto point = [&](const SolvePoint& p) {
-        return JsonObject(1)
-            .text("value_text", p.value.text)
-            .raw("figure", jsonNumber(p.figure, precision))
-            .str();
-    };
-    JsonObject json;
-    json.text("field", sheetFieldInfo(study.request.field).key)
-        .raw("value_text", r.answer ? jsonString(r.answer->value.text) : "null")
-        .raw("figure", r.answer ? jsonNumber(r.answer->figure, precision) : "null")
-        .raw("target", jsonNumber(study.request.target, FigurePrecision::Extended))
-        .raw("reached", r.reached() ? "true" : "false");
-    if (fieldValues(study.request.field) != FieldValues::Continuous) {
-        json.raw("below", r.below ? point(*r.below) : "null")
-            .raw("above", r.above ? point(*r.above) : "null");
+    JsonText json;
+    json.beginObject().string("field", sheetFieldInfo(study.request.field).key);
+    if (r.answer) {
+        json.string("value_text", r.answer->value.text);
+        figureMember(json, "figure", r.answer->figure, precision);
+    } else {
+        json.null("value_text").null("figure");
     }
-    return json.str() + "\n";
-}
-
-std::string marginsJson(const MarginsStudy& study, const Figure& figure) {
-    const MonteCarloResult& mc = *study.monteCarlo;
-    const auto ext = [](Extended v) { return jsonNumber(v, FigurePrecision::Extended); };
-    JsonObject quantiles(1);
-    quantiles.raw("5", ext(mc.quantiles.p5))
-        .raw("50", ext(mc.quantiles.p50))
-        .raw("95", ext(mc.quantiles.p95))
-        .raw("99.9", ext(mc.quantiles.p999));
-    std::vector<std::string> rows;
-    if (study.tornado) {
-        for (const TornadoRow& row : study.tornado->rows) {
-            rows.push_back(JsonObject(2)
-                               .text("field", sheetFieldInfo(row.tolerance.field).key)
-                               .text("low_text", row.low.value.text)
-                               .text("high_text", row.high.value.text)
-                               .raw("low_figure", jsonNumber(row.low.figure, figure.precision))
-                               .raw("high_figure", jsonNumber(row.high.figure, figure.precision))
-                               .str());
+    figureMember(json, "target", study.request.target, FigurePrecision::Extended);
+    json.boolean("reached", r.reached());
+    if (fieldValues(study.request.field) != FieldValues::Continuous) {
+        for (const auto& [key, side] :
+             {std::pair{"below", &r.below}, std::pair{"above", &r.above}}) {
+            if (*side) {
+                json.beginObject(key).string("value_text", (*side)->value.text);
+                figureMember(json, "figure", (*side)->figure, precision);
+                json.endObject();
+            } else {
+                json.null(key);
+            }
         }
     }
-    JsonObject json;
-    json.text("figure", figureWordOf(study.figure.kind))
-        .raw("nominal_figure", jsonNumber(mc.nominalFigure, figure.precision))
-        .raw("samples", std::to_string(mc.samples))
-        .raw("seed", std::to_string(mc.seed))
-        .raw("mean", ext(mc.mean))
-        .raw("std", ext(mc.standardDeviation))
-        .raw("quantiles", quantiles.str())
-        .raw("limit", mc.limit ? ext(mc.limit->value) : "null")
-        .raw("share_beyond_limit", mc.limit ? ext(mc.shareBeyondLimit) : "null")
-        .raw("tornado", jsonArray(rows, 1));
-    return json.str() + "\n";
+    return json.endObject().text();
+}
+
+QByteArray marginsJson(const MarginsStudy& study, const Figure& figure) {
+    const MonteCarloResult& mc = *study.monteCarlo;
+    constexpr FigurePrecision kExtended = FigurePrecision::Extended;
+    JsonText json;
+    json.beginObject().string("figure", figureWordOf(study.figure.kind));
+    figureMember(json, "nominal_figure", mc.nominalFigure, figure.precision);
+    json.number("samples", QByteArray::number(static_cast<qulonglong>(mc.samples)))
+        .number("seed", QByteArray::number(static_cast<qulonglong>(mc.seed)));
+    figureMember(json, "mean", mc.mean, kExtended);
+    figureMember(json, "std", mc.standardDeviation, kExtended);
+    json.beginObject("quantiles");
+    figureMember(json, "5", mc.quantiles.p5, kExtended);
+    figureMember(json, "50", mc.quantiles.p50, kExtended);
+    figureMember(json, "95", mc.quantiles.p95, kExtended);
+    figureMember(json, "99.9", mc.quantiles.p999, kExtended);
+    json.endObject();
+    if (mc.limit) {
+        figureMember(json, "limit", mc.limit->value, kExtended);
+        figureMember(json, "share_beyond_limit", mc.shareBeyondLimit, kExtended);
+    } else {
+        json.null("limit").null("share_beyond_limit");
+    }
+    json.beginArray("tornado");
+    if (study.tornado) {
+        for (const TornadoRow& row : study.tornado->rows) {
+            json.beginObject()
+                .string("field", sheetFieldInfo(row.tolerance.field).key)
+                .string("low_text", row.low.value.text)
+                .string("high_text", row.high.value.text);
+            figureMember(json, "low_figure", row.low.figure, figure.precision);
+            figureMember(json, "high_figure", row.high.figure, figure.precision);
+            json.endObject();
+        }
+    }
+    return json.endArray().endObject().text();
 }
 
 // One row per sample: what it drew and its figure.
@@ -219,10 +169,10 @@ std::string marginsCsv(const MarginsStudy& study, const DesignVehicle& vehicle,
         const SampleDraw draw = drawSample(vehicle.numbers, figure, *study.setup, i);
         text += std::to_string(i + 1);
         for (const Extended value : draw.values) {
-            text += ',' + jsonNumber(value, FigurePrecision::Extended);
+            text += ',' + figureDigits(value, FigurePrecision::Extended).toStdString();
         }
-        text += ',' + jsonNumber(draw.frictionFactor, FigurePrecision::Extended) + ',' +
-                jsonNumber(mc.figures[i], figure.precision) + '\n';
+        text += ',' + figureDigits(draw.frictionFactor, FigurePrecision::Extended).toStdString() +
+                ',' + figureDigits(mc.figures[i], figure.precision).toStdString() + '\n';
     }
     return text;
 }
@@ -275,7 +225,7 @@ int runSolve(const Invocation& call, const Printer& print) {
 
     if (!call.fileToStandardOutput()) {
         if (call.format == Format::Json) {
-            print.out(solveJson(study));
+            print.out(solveJson(study).toStdString());
         } else if (answered) {
             print.out(solveOutcomeText(study, sep) + "\n");
         }
@@ -384,7 +334,7 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
                 print.out(marginsSummaryText(study, sep));
                 break;
             case Format::Json:
-                print.out(marginsJson(study, figure));
+                print.out(marginsJson(study, figure).toStdString());
                 break;
             case Format::Csv:
                 print.out(marginsCsv(study, *vehicle, figure));
