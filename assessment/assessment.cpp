@@ -120,6 +120,21 @@ std::optional<std::size_t> firstLargest(const std::vector<AssessedStop>& stops, 
     return best;
 }
 
+// Whether the vehicle's stop from `speedKmh` ends on level track without
+// an error: a fault that a gradient's stop met and the level stop does not
+// comes from the gradient.
+bool endsOnLevelTrack(const SheetNumbers& sheet, int speedKmh) {
+    try {
+        const StopVehicle level = assessmentStopVehicle(sheet, 0);
+        BrakingModel model(level.fixed, level.inputs);
+        model.startStop(startSpeedOf(speedKmh));
+        runToEnd(model, nullptr, nullptr);
+        return true;
+    } catch (const WelkorError&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 const std::array<AssessmentFlagInfo, 2>& assessmentFlags() {
@@ -200,9 +215,16 @@ VehicleAssessment assessVehicle(const SheetNumbers& sheet, const AssessmentCondi
             *source = {};
         }
         return result;
-    } catch (const WelkorError&) {
+    } catch (const WelkorError& e) {
         if (source != nullptr) {
             *source = place.source;
+            // A fault of the arithmetic names no field of its own: on a
+            // gradient, it is the gradient's when the same stop on level
+            // track ends.
+            if (e.isFloatFault() && !source->field && !source->condition && source->speedKmh &&
+                conditions.gradientPerMille != 0 && endsOnLevelTrack(sheet, *source->speedKmh)) {
+                source->condition = Condition::Gradient;
+            }
         }
         throw;
     }

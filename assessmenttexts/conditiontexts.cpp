@@ -57,8 +57,9 @@ std::vector<int> readSpeedList(const std::string& text) {
         int speed = 0;
         const auto [last, error] = std::from_chars(item.data(), item.data() + item.size(), speed);
         if (error != std::errc() || last != item.data() + item.size()) {
-            throw WelkorError("Prędkość oceny '" + item +
-                                  "' nie jest liczbą całkowitą km/h: podaj na przykład 100,120",
+            throw WelkorError("Prędkość oceny " +
+                                  quotedText(item, MessageLanguage::Polish, "'", "'") +
+                                  " nie jest liczbą całkowitą km/h: podaj na przykład 100,120",
                               ErrorKind::Other, item);
         }
         speeds.push_back(speed);
@@ -76,8 +77,30 @@ std::string speedListText(const std::vector<int>& speedsKmh) {
     return text;
 }
 
+namespace {
+
+// What a floating-point fault did to the stops under a condition's value.
+const char* faultUnderCondition(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::Overflow:
+            return "przy tej wartości obliczenie hamowania wychodzi poza zakres liczb";
+        case ErrorKind::DivisionByZero:
+            return "przy tej wartości obliczenie hamowania dzieli przez zero";
+        default:
+            break;
+    }
+    return "przy tej wartości obliczenie hamowania nie daje określonego wyniku";
+}
+
+}  // namespace
+
 std::string assessmentErrorText(const WelkorError& error, std::optional<Condition> condition,
                                 std::optional<SheetField> field) {
+    if (condition && error.isFloatFault()) {
+        // A condition is the assessment's own: its fault is said in Polish.
+        return errorBoxMessage(std::string(conditionInfo(*condition).label) + ": " +
+                               faultUnderCondition(error.kind()));
+    }
     const bool namesNothing = error.kind() == ErrorKind::Conversion || error.isFloatFault();
     const char* label = condition ? conditionInfo(*condition).label
                         : field   ? sheetFieldInfo(*field).label

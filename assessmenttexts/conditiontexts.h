@@ -53,7 +53,9 @@ std::string speedListText(const std::vector<int>& speedsKmh);
 // (the full stop added): a number that does not read or a floating-point
 // fault, which do not say where they came from, after the caption of the
 // condition or the field they came from ("Pochylenie: 'x' is not a valid
-// floating point value.", "Masa: Floating point division by zero.").
+// floating point value.", "Masa: Floating point division by zero."); a
+// fault under a condition's value is said in Polish ("Pochylenie: przy tej
+// wartości obliczenie hamowania wychodzi poza zakres liczb.").
 std::string assessmentErrorText(const WelkorError& error, std::optional<Condition> condition,
                                 std::optional<SheetField> field);
 

@@ -195,6 +195,151 @@ QString commandsOf(Commands commands) {
     return names.join(QStringLiteral(", ")) + QStringLiteral(": ");
 }
 
+// The names of the commands.
+QStringList commandNames() {
+    QStringList names;
+    for (const CommandRow& command : commandTable()) {
+        names << QString::fromLatin1(command.name);
+    }
+    return names;
+}
+
+// The options a command takes (every option when none is named), and
+// those of the help.
+QStringList optionNames(const std::vector<OptionRow>& rows, std::optional<Command> command) {
+    QStringList names = {QStringLiteral("help"), QStringLiteral("help-all"),
+                         QStringLiteral("version")};
+    for (const OptionRow& row : rows) {
+        if (!command || (row.commands & commandBit(*command))) {
+            names << row.name;
+        }
+    }
+    return names;
+}
+
+// The edits (a character put in, left out or changed) that make one name
+// the other.
+qsizetype editDistance(const QString& a, const QString& b) {
+    std::vector<qsizetype> previous(static_cast<std::size_t>(b.size()) + 1);
+    std::vector<qsizetype> current(previous.size());
+    for (std::size_t j = 0; j < previous.size(); ++j) {
+        previous[j] = static_cast<qsizetype>(j);
+    }
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            const qsizetype changed = previous[at - 1] + (a.at(i - 1) == b.at(j - 1) ? 0 : 1);
+            current[at] = std::min({previous[at] + 1, current[at - 1] + 1, changed});
+        }
+        std::swap(previous, current);
+    }
+    return previous.back();
+}
+
+// ": did you mean PREFIX+name?" for the name nearest to `given`: a slip of
+// a character or two (one in three of the name's), or the beginning of one
+// name alone; empty when no name is that near.
+QString nearestName(const QString& given, const QStringList& names, const QString& prefix) {
+    QString nearest;
+    qsizetype fewest = 0;
+    for (const QString& name : names) {
+        const qsizetype edits = editDistance(given, name);
+        if (nearest.isEmpty() || edits < fewest) {
+            nearest = name;
+            fewest = edits;
+        }
+    }
+    const qsizetype allowed =
+        std::min<qsizetype>(2, (std::max(given.size(), nearest.size()) - 1) / 3);
+    if (nearest.isEmpty() || fewest > allowed) {
+        nearest.clear();
+        if (given.size() >= 2) {
+            for (const QString& name : names) {
+                if (name.startsWith(given)) {
+                    if (!nearest.isEmpty()) {
+                        return {};  // the beginning of several
+                    }
+                    nearest = name;
+                }
+            }
+        }
+    }
+    return nearest.isEmpty() ? QString()
+                             : QStringLiteral(": did you mean %1%2?").arg(prefix, nearest);
+}
+
+QString nearestOption(const QString& given, const QStringList& names) {
+    return nearestName(given, names, QStringLiteral("--"));
+}
+
+// What --help says of an option: for one command, only the words that
+// command takes; for several, which commands take it.
+QString meaningFor(const OptionRow& row, std::optional<Command> command) {
+    if (!command) {
+        return commandsOf(row.commands) + row.meaning;
+    }
+    if (row.wordsOf) {
+        const QStringList words = row.wordsOf(*command);
+        QString list = words.first();
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            list += (i + 1 == words.size() ? QStringLiteral(" or ") : QStringLiteral(", ")) +
+                    words.at(i);
+        }
+        return QStringLiteral("%1 (default %2).").arg(list, words.first());
+    }
+    return row.meaning;
+}
+
+// --help and --help-all, as the help lists them.
+void addHelpOptions(QCommandLineParser& parser) {
+    parser.addOption(
+        QCommandLineOption({QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help")},
+                           QStringLiteral("This help; after a command, that command's options.")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("help-all"), QStringLiteral("Every command's options.")));
+}
+
+// The help: with `all`, every command's options; for a command, its own;
+// otherwise those every command takes, and where to find the rest.
+QString helpText(const std::vector<OptionRow>& rows, std::optional<Command> command, bool all) {
+    QCommandLineParser shown;
+    QString description;
+    if (command) {
+        const auto row = std::find_if(commandTable().begin(), commandTable().end(),
+                                      [&](const CommandRow& r) { return r.command == *command; });
+        description = QStringLiteral("welkor-cli %1: %2.\n\nEvery option: welkor-cli --help-all.")
+                          .arg(QString::fromLatin1(row->name), QString::fromUtf8(row->meaning));
+    } else {
+        description =
+            QString::fromUtf8(kIntroduction) + commandsHelp() + QString::fromUtf8(kDescription);
+        if (!all) {
+            description += QStringLiteral(
+                "\n\nThe options below are those of every command; a command's own: "
+                "welkor-cli COMMAND --help; every option: welkor-cli --help-all.");
+        }
+    }
+    shown.setApplicationDescription(description);
+    addHelpOptions(shown);
+    shown.addVersionOption();
+    shown.addPositionalArgument("command", commandNames().join(QStringLiteral(", ")));
+    for (const OptionRow& row : rows) {
+        const bool listed = all       ? true
+                            : command ? (row.commands & commandBit(*command)) != 0
+                                      : row.commands == kEveryCommand;
+        if (!listed) {
+            continue;
+        }
+        const QString meaning = meaningFor(row, all ? std::nullopt : command);
+        if (row.valueName.isEmpty()) {
+            shown.addOption(QCommandLineOption(row.name, meaning));
+        } else {
+            shown.addOption(QCommandLineOption(row.name, meaning, row.valueName));
+        }
+    }
+    return shown.helpText();
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -211,43 +356,61 @@ const char* usageText() {
            "       welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE\n"
            "                         [--low VALUE] [--high VALUE] [--format text|json] "
            "[--write-sheet FILE]\n"
-           "       welkor-cli margins [SHEET OPTIONS] --figure FIGURE [--tolerance FIELD=AMOUNT "
-           "...]\n"
+           "       welkor-cli margins [SHEET OPTIONS] --figure FIGURE [--tolerance "
+           "FIELD=AMOUNT]…\n"
            "                         [--samples N] [--seed S] [--friction-sigma SIGMA] [--limit "
            "VALUE]\n"
            "                         [--format text|json|csv] [--plot FILE] [--jobs N]\n"
-           "       SHEET OPTIONS: [--sheet FILE ... | --preset NAME] [--mass TEXT ...]\n"
-           "       welkor-cli --help | --version\n";
+           "       SHEET OPTIONS: [--sheet FILE]… or [--preset NAME], then the fields: "
+           "[--mass TEXT] …\n"
+           "       welkor-cli [COMMAND] --help | --help-all | --version\n";
 }
 
 Invocation parseCommandLine(const QStringList& arguments) {
     const std::vector<OptionRow> rows = optionTable(systemDecimalSeparator());
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kIntroduction) + commandsHelp() +
-                                     QString::fromUtf8(kDescription));
-    const QCommandLineOption help = parser.addHelpOption();
+    addHelpOptions(parser);
     const QCommandLineOption version = parser.addVersionOption();
-    QStringList commandNames;
-    for (const CommandRow& command : commandTable()) {
-        commandNames << QString::fromLatin1(command.name);
-    }
-    parser.addPositionalArgument("command", commandNames.join(QStringLiteral(", ")));
     for (const OptionRow& row : rows) {
-        const QString meaning = commandsOf(row.commands) + row.meaning;
         if (row.valueName.isEmpty()) {
-            parser.addOption(QCommandLineOption(row.name, meaning));
+            parser.addOption(QCommandLineOption(row.name, row.meaning));
         } else {
-            parser.addOption(QCommandLineOption(row.name, meaning, row.valueName));
+            parser.addOption(QCommandLineOption(row.name, row.meaning, row.valueName));
         }
     }
 
-    if (!parser.parse(arguments)) {
-        throw UsageError(parser.errorText());
+    const bool parsed = parser.parse(arguments);
+    const QStringList positional = parser.positionalArguments();
+    // The command, if the first word names one.
+    const auto commandRow =
+        positional.isEmpty() ? commandTable().end()
+                             : std::find_if(commandTable().begin(), commandTable().end(),
+                                            [&](const CommandRow& row) {
+                                                return positional.at(0) == QLatin1String(row.name);
+                                            });
+    const std::optional<Command> named = commandRow == commandTable().end()
+                                             ? std::nullopt
+                                             : std::optional<Command>(commandRow->command);
+    if (!parsed) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty()) {
+            throw UsageError(parser.errorText());
+        }
+        const QString given =
+            (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+            unknown.first();
+        throw UsageError(QStringLiteral("unknown option %1%2")
+                             .arg(quotedArgument(given),
+                                  nearestOption(unknown.first(), optionNames(rows, named))));
     }
     // Printed by the caller, who checks that standard output took them.
     Invocation call;
-    if (parser.isSet(help)) {
-        call.shownText = parser.helpText();
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        call.shownText = helpText(rows, std::nullopt, true);
+        return call;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        call.shownText = helpText(rows, named, false);
         return call;
     }
     if (parser.isSet(version)) {
@@ -256,21 +419,20 @@ Invocation parseCommandLine(const QStringList& arguments) {
         return call;
     }
 
-    const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
         throw UsageError("no command given");
     }
     if (positional.size() > 1) {
-        throw UsageError(QStringLiteral("unexpected argument '%1'").arg(positional.at(1)));
+        throw UsageError(
+            QStringLiteral("unexpected argument %1").arg(quotedArgument(positional.at(1))));
+    }
+    if (!named) {
+        throw UsageError(QStringLiteral("unknown command %1%2")
+                             .arg(quotedArgument(positional.at(0)),
+                                  nearestName(positional.at(0), commandNames(), {})));
     }
     const QString command = positional.at(0);
-    const auto commandRow =
-        std::find_if(commandTable().begin(), commandTable().end(),
-                     [&](const CommandRow& row) { return command == QLatin1String(row.name); });
-    if (commandRow == commandTable().end()) {
-        throw UsageError(QStringLiteral("unknown command '%1'").arg(command));
-    }
-    call.command = commandRow->command;
+    call.command = *named;
     if (call.command == Command::Trace) {
         call.format = Format::Csv;
     }
@@ -282,9 +444,21 @@ Invocation parseCommandLine(const QStringList& arguments) {
             continue;
         }
         if (!(row.commands & commandBit(call.command))) {
-            throw UsageError(QStringLiteral("the %1 command takes no --%2").arg(command, row.name));
+            throw UsageError(
+                QStringLiteral("the %1 command takes no --%2%3")
+                    .arg(command, row.name, nearestOption(row.name, optionNames(rows, named))));
         }
-        row.apply(row.valueName.isEmpty() ? QStringList() : parser.values(row.name), call);
+        const QStringList values =
+            row.valueName.isEmpty() ? QStringList() : parser.values(row.name);
+        if (values.size() > 1 && !row.repeatable) {
+            // Which of two values was meant is not for the tool to guess.
+            throw UsageError(
+                QStringLiteral("--%1 was given %2 times (%3 and %4): it takes one value")
+                    .arg(row.name)
+                    .arg(values.size())
+                    .arg(quotedArgument(values.at(0)), quotedArgument(values.at(1))));
+        }
+        row.apply(values, call);
     }
 
     checkCombinations(call);

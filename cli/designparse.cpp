@@ -40,6 +40,16 @@ QString figureSyntax(bool target) {
                         "lambda-min[:train] | tau@KMH");
 }
 
+QStringList figureWords(bool target) {
+    QStringList words;
+    for (const FigureWord& word : kFigureWords) {
+        words << QString::fromLatin1(word.word) + (target       ? QStringLiteral("=")
+                                                   : word.speed ? QStringLiteral("@")
+                                                                : QString());
+    }
+    return words;
+}
+
 // "distance=700@100", "lambda@120:train", "nq": the figure's word, then
 // its value (a target), its speed and its curve.
 FigureAsTyped parseFigure(const QString& option, const QString& given, bool target) {

@@ -20,6 +20,9 @@ namespace welkor::cli {
 const char* figureWordOf(FigureKind kind);
 // The syntax of a figure (a target: with its value), for messages and help.
 QString figureSyntax(bool target);
+// How a figure's text begins, for the completion: "nq", "distance@"
+// ... (a target: "nq=", "distance=" ...).
+QStringList figureWords(bool target);
 // A figure (target false) or a target given to --OPTION.
 FigureAsTyped parseFigure(const QString& option, const QString& given, bool target);
 // A --tolerance value; any field of the sheet (the study says why a count

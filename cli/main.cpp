@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,6 +79,22 @@ void flushOut() {
 
 void writeErr(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// A standard stream the caller closed (welkor-cli >&-): its descriptor is
+// given /dev/null, so that no file the tool opens lands on it and takes
+// what is meant for the stream. Whether it was closed is returned.
+bool reserveClosedStream(int descriptor, int flags) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+        return false;
+    }
+    // The lowest free descriptor: this one, when those below it are open.
+    const int opened = open("/dev/null", flags | O_CLOEXEC);
+    if (opened >= 0 && opened != descriptor) {
+        dup2(opened, descriptor);
+        close(opened);
+    }
+    return true;
 }
 
 // Every call ends here: what standard output holds goes out, and a write
@@ -374,6 +391,11 @@ int run(const Invocation& call, const OutputsModule& outputs) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // In the order of the descriptors, each taking the lowest free one.
+    reserveClosedStream(STDIN_FILENO, O_RDONLY);
+    // Standard output read-only: a write that gets to it fails.
+    const bool standardOutputClosed = reserveClosedStream(STDOUT_FILENO, O_RDONLY);
+    reserveClosedStream(STDERR_FILENO, O_WRONLY);
     // A file-size limit (ulimit -f) then fails a write, which is reported,
     // rather than ending the tool without a word.
     ignoreFileSizeSignal();
@@ -388,6 +410,11 @@ int main(int argc, char* argv[]) {
         writeErr("welkor-cli: " + std::string(e.what()) + "\n" + usageText() +
                  "Try 'welkor-cli --help' for more information.\n");
         return kExitUsage;
+    }
+    if (standardOutputClosed) {
+        // Every call writes there; nothing is computed for no one to see.
+        writeErr(errorLine(writeError(QStringLiteral("-"), QStringLiteral("jest zamknięte"))));
+        return kExitFailed;
     }
     if (!call.shownText.isEmpty()) {
         writeOut(call.shownText.toStdString());

@@ -34,6 +34,10 @@ class UsageError : public WelkorError {
         : WelkorError(message.toStdString(), ErrorKind::Usage) {}
 };
 
+// A value of the command line as a usage error quotes it: 'abc', and a
+// long one cut, its length said ('abcd…' (100000 characters)).
+QString quotedArgument(const QString& value);
+
 enum class Command {
     Static,  // static brake force and braking ratio
     Test,    // a brake test run

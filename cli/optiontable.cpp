@@ -29,8 +29,8 @@ QString unitSuffix(const SheetFieldInfo& info) {
     return QStringLiteral(" [%1]").arg(unit);
 }
 
-// The one value of an option given once (the last, if given more often, as
-// a command line's later option overrides the earlier).
+// The value of an option that takes one (the parser refuses it given
+// twice).
 const QString& lastValue(const QStringList& values) {
     return values.last();
 }
@@ -47,10 +47,18 @@ QString fileName(const QString& option, const QString& value) {
 int wordIndex(const QString& option, const QStringList& words, const QString& value) {
     const auto index = words.indexOf(value);
     if (index < 0) {
-        throw UsageError(QStringLiteral("--%1 must be %2, not '%3'")
-                             .arg(option, words.join(QLatin1Char('|')), value));
+        throw UsageError(QStringLiteral("--%1 must be %2, not %3")
+                             .arg(option, words.join(QLatin1Char('|')), quotedArgument(value)));
     }
     return static_cast<int>(index);
+}
+
+// "mass=", "pressure=": the words, each with the character after it.
+QStringList withSuffix(QStringList words, QChar suffix) {
+    for (QString& word : words) {
+        word += suffix;
+    }
+    return words;
 }
 
 template <std::size_t N>
@@ -116,13 +124,23 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
                                    "100, 120, 140, 160; default: each one up to --max-speed.")
                         .arg(caption(Condition::Speeds)),
                     [](const QStringList& values, Invocation& call) {
+                        const QString& list = lastValue(values);
+                        const auto refuse = [&list] {
+                            return UsageError(QStringLiteral("--speeds takes whole km/h separated "
+                                                             "by commas (100,120), not %1")
+                                                  .arg(quotedArgument(list)));
+                        };
+                        // Every item holds a speed: an empty list, or an
+                        // empty item ("100,,120"), is a slip of the typist.
+                        for (const QString& item : list.split(u',')) {
+                            if (item.trimmed().isEmpty()) {
+                                throw refuse();
+                            }
+                        }
                         try {
-                            call.conditionEdits.speedsKmh =
-                                readSpeedList(lastValue(values).toStdString());
+                            call.conditionEdits.speedsKmh = readSpeedList(list.toStdString());
                         } catch (const WelkorError&) {
-                            throw UsageError(QStringLiteral("--speeds takes whole km/h separated "
-                                                            "by commas (100,120), not '%1'")
-                                                 .arg(lastValue(values)));
+                            throw refuse();
                         }
                     }});
     const auto textRow = [&](Condition condition, const char* meaning, const std::string& shown,
@@ -225,8 +243,9 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                         const QString& key = lastValue(values);
                         const Preset* preset = findPreset(key.toStdString());
                         if (preset == nullptr) {
-                            throw UsageError(QStringLiteral("unknown preset '%1' (%2)")
-                                                 .arg(key, presetKeys.join(QStringLiteral(", "))));
+                            throw UsageError(QStringLiteral("unknown preset %1 (%2)")
+                                                 .arg(quotedArgument(key),
+                                                      presetKeys.join(QStringLiteral(", "))));
                         }
                         call.edits.presetKey = preset->key;
                     }});
@@ -314,26 +333,24 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                         call.jobs = lastValue(values).toInt(&ok);
                         if (!ok || call.jobs < 1 || call.jobs > 1024) {
                             throw UsageError(
-                                QStringLiteral("--jobs takes a whole number from 1 to 1024, not "
-                                               "'%1'")
-                                    .arg(lastValue(values)));
+                                QStringLiteral("--jobs takes a whole number from 1 to 1024, not %1")
+                                    .arg(quotedArgument(lastValue(values))));
                         }
                     }});
     rows.push_back({"decimal-separator",
                     "char",
-                    ValueKind::Text,
-                    {},
+                    ValueKind::Word,
+                    {",", "."},
                     kEveryCommand,
                     false,
-                    "One character that replaces the separator of the regional settings.",
+                    "The decimal separator, \",\" or \".\" (default: that of the regional "
+                    "settings).",
                     [](const QStringList& values, Invocation& call) {
-                        // One character that cannot be part of a number otherwise.
                         const QString& value = lastValue(values);
-                        if (value.size() != 1 || value.at(0).unicode() >= 0x80 ||
-                            !usableDecimalSeparator(value.at(0).toLatin1())) {
-                            throw UsageError(
-                                "--decimal-separator takes one ASCII character other than a "
-                                "digit, a sign, E or a space");
+                        if (value != QLatin1String(",") && value != QLatin1String(".")) {
+                            throw UsageError(QStringLiteral("--decimal-separator takes ',' or "
+                                                            "'.', not %1")
+                                                 .arg(quotedArgument(value)));
                         }
                         call.separatorOption = value.at(0).toLatin1();
                     }});
@@ -386,6 +403,7 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                                                                      : Format::Text;
                         call.formatGiven = true;
                     }});
+    rows.back().wordsOf = formatsOf;
     // solve and margins
     const QStringList fieldKeys = designFieldKeys();
     rows.push_back(
@@ -395,12 +413,7 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
              call.design.vary = fieldOfOptionKey("vary", values.last(), fieldKeys);
          }});
     rows.push_back(
-        {"target",
-         "figure=value",
-         ValueKind::Text,
-         {},
-         kSolve,
-         false,
+        {"target", "figure=value", ValueKind::Leading, figureWords(true), kSolve, false,
          QStringLiteral("The target: %1; N/Q and λ in %, the distance in m from KMH km/h, the "
                         "largest adhesion demand τ of the stop from KMH km/h, the lowest λ over "
                         "the assessed speeds.")
@@ -428,23 +441,14 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     [](const QStringList& values, Invocation& call) {
                         call.design.highText = values.last().toStdString();
                     }});
-    rows.push_back({"figure",
-                    "figure",
-                    ValueKind::Text,
-                    {},
-                    kMargins,
-                    false,
+    rows.push_back({"figure", "figure", ValueKind::Leading, figureWords(false), kMargins, false,
                     QStringLiteral("The figure of interest: %1.").arg(figureSyntax(false)),
                     [](const QStringList& values, Invocation& call) {
                         call.design.figure = parseFigure("figure", values.last(), false);
                     }});
     rows.push_back(
-        {"tolerance",
-         "field=amount",
-         ValueKind::Text,
-         {},
-         kMargins,
-         true,
+        {"tolerance", "field=amount", ValueKind::Leading,
+         withSuffix(toleranceFieldKeys(true), u'='), kMargins, true,
          QStringLiteral("A field's tolerance, absolute or in % of its value, uniform (default) or "
                         "normal with σ half of it: pressure=0.1, mass=5%, mass=5%:normal; give it "
                         "once for each field (%1).")
@@ -520,6 +524,16 @@ QString bashCompletion() {
                          "        esac\n"
                          "    done\n")
                          .arg(commandNames.join(u'|'));
+    // bash splits a word at "=" and ":": after "--sheet=" the value of the
+    // option, after "mass=" or "lambda@120:" the rest of a value, which is
+    // free text.
+    script += QStringLiteral(
+        "    if [[ $prev == = || $prev == : ]]; then\n"
+        "        case ${COMP_WORDS[COMP_CWORD-2]} in\n"
+        "            --*) prev=${COMP_WORDS[COMP_CWORD-2]} ;;\n"
+        "            *) return ;;\n"
+        "        esac\n"
+        "    fi\n");
     // The value of the option just typed.
     script += QStringLiteral("    case $prev in\n");
     for (const OptionRow& row : rows) {
@@ -528,10 +542,34 @@ QString bashCompletion() {
                           "        --%1) COMPREPLY=($(compgen -f -- \"$cur\")); "
                           "compopt -o filenames 2>/dev/null; return ;;\n")
                           .arg(row.name);
+        } else if (row.kind == ValueKind::Word && row.wordsOf) {
+            // The words of the command being typed; all of them before it.
+            script += QStringLiteral(
+                          "        --%1)\n"
+                          "            case $command in\n")
+                          .arg(row.name);
+            for (const CommandRow& command : commandTable()) {
+                if (row.commands & commandBit(command.command)) {
+                    script += QStringLiteral("                %1) word='%2' ;;\n")
+                                  .arg(QString::fromLatin1(command.name),
+                                       row.wordsOf(command.command).join(u' '));
+                }
+            }
+            script +=
+                QStringLiteral(
+                    "                *) word='%1' ;;\n"
+                    "            esac\n"
+                    "            COMPREPLY=($(compgen -W \"$word\" -- \"$cur\")); return ;;\n")
+                    .arg(row.words.join(u' '));
         } else if (row.kind == ValueKind::Word) {
             script += QStringLiteral(
                           "        --%1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); "
                           "return ;;\n")
+                          .arg(row.name, row.words.join(u' '));
+        } else if (row.kind == ValueKind::Leading) {
+            script += QStringLiteral(
+                          "        --%1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); "
+                          "compopt -o nospace 2>/dev/null; return ;;\n")
                           .arg(row.name, row.words.join(u' '));
         } else if (row.kind == ValueKind::Text) {
             script += QStringLiteral("        --%1) return ;;\n").arg(row.name);
@@ -541,7 +579,7 @@ QString bashCompletion() {
     // A command first, then the options that command takes.
     script += QStringLiteral(
                   "    if [[ -z $command ]]; then\n"
-                  "        COMPREPLY=($(compgen -W '%1 --help --version' -- \"$cur\"))\n"
+                  "        COMPREPLY=($(compgen -W '%1 --help --help-all --version' -- \"$cur\"))\n"
                   "        return\n"
                   "    fi\n"
                   "    case $command in\n")
@@ -558,7 +596,7 @@ QString bashCompletion() {
     }
     script += QStringLiteral(
         "    esac\n"
-        "    COMPREPLY=($(compgen -W \"$word --help\" -- \"$cur\"))\n"
+        "    COMPREPLY=($(compgen -W \"$word --help --help-all\" -- \"$cur\"))\n"
         "}\n"
         "complete -F _welkor_cli welkor-cli\n");
     return script;

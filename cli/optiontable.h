@@ -30,20 +30,24 @@ constexpr Commands commandBit(Command command) {
 inline constexpr Commands kEveryCommand = ~0u;
 
 // What an option's value is, for the completion: none (a switch), free
-// text, a file, or one of a few words.
-enum class ValueKind { None, Text, File, Word };
+// text, a file, one of a few words, or a text that starts with one of a
+// few words ("mass=", "distance@"), completed without a space after it.
+enum class ValueKind { None, Text, File, Word, Leading };
 
 struct OptionRow {
     QString name;       // without the dashes: "speed"
     QString valueName;  // as --help names the value: "text"; empty for a switch
     ValueKind kind = ValueKind::Text;
-    QStringList words;  // the words a ValueKind::Word option takes
+    QStringList words;  // the words a Word option takes, or a Leading one starts with
     Commands commands = kEveryCommand;
     bool repeatable = false;  // may be given several times
     QString meaning;          // for --help
     // Converts the option's values (one per time it was given, in order)
     // into the call; throws UsageError for a value it cannot take.
     std::function<void(const QStringList& values, Invocation& call)> apply;
+    // Where the words differ from one command to another (--format): those
+    // the command takes, its default first; `words` holds them all.
+    std::function<QStringList(Command)> wordsOf = {};
 };
 
 // Every option in the order --help lists them. The meanings of the sheet's

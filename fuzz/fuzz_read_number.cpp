@@ -25,8 +25,10 @@ bool read(const std::string& text, char separator, Extended& value) {
         return true;
     } catch (const ConversionError& e) {
         check(e.text() == text, "conversion error carries another text");
-        // what() is a C string: a text with a NUL byte ends there.
-        const std::string message = "'" + text + "' is not a valid floating point value";
+        // what() is a C string: a text with a NUL byte ends there. A long
+        // text is quoted cut, with its length.
+        const std::string message = quotedText(text, MessageLanguage::English, "'", "'") +
+                                    " is not a valid floating point value";
         check(std::strcmp(e.what(), message.c_str()) == 0,
               "conversion error message: " + std::string(e.what()));
         return false;

@@ -63,6 +63,26 @@ class FloatError : public WelkorError {
     FloatFault fault() const;
 };
 
+// The language of a message that quotes a text.
+enum class MessageLanguage : std::uint8_t { Polish, English };
+
+// A text of the user's (typed, or read from a file) as a message shows it:
+// whole when it is short; a long one cut to its first 40 characters and
+// "…", with its length in characters said apart, so that a message stays one
+// readable line whatever the text holds.
+struct ShortenedText {
+    std::string shown;       // the text, or its beginning and "…"
+    std::string lengthNote;  // "tekst ma 1 000 000 znaków"; empty when whole
+};
+ShortenedText shortenedText(std::string_view utf8, MessageLanguage language);
+// The text between the marks, the note after them: „abc” or
+// „abcd…” (tekst ma 1 000 000 znaków); 'abc' or 'abcd…' (1000000 characters).
+std::string quotedText(std::string_view utf8, MessageLanguage language, std::string_view open,
+                       std::string_view close);
+// The text as a page shows it where it is not quoted: abc, or
+// abcd… (tekst ma 1 000 000 znaków).
+std::string shortenedForPage(std::string_view utf8);
+
 // The message as the standard error box shows it: a full stop is added when
 // the message is not empty and its last character comes after "." in the
 // character code.

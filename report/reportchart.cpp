@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "designcharts.h"
+#include "errors.h"
 #include "runchart.h"
 
 namespace welkor {
@@ -17,8 +18,8 @@ void drawRunChart(QPainter& painter, const QRectF& area, const VehicleReport& ve
     ChartedRun run;
     try {
         run = chartedRun(vehicle.runSheet, vehicle.sweep, vehicle.stops,
-                         QString::fromStdString(vehicle.vehicleName), vehicle.decimalSeparator,
-                         vehicle.interruptedAtMs);
+                         QString::fromStdString(shortenedForPage(vehicle.vehicleName)),
+                         vehicle.decimalSeparator, vehicle.interruptedAtMs);
     } catch (const std::exception& error) {
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
                          QStringLiteral("Wykres niedostępny: ") + QString::fromUtf8(error.what()));

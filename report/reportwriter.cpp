@@ -89,6 +89,13 @@ QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
+// A text as the user typed it or a file holds it (a name, a field): a long
+// one cut, its length given, so that a page holds it; the file keeps it
+// whole.
+QString typed(const std::string& utf8) {
+    return QString::fromStdString(shortenedForPage(utf8));
+}
+
 // Builds the body of the report, vehicle after vehicle, with a cursor.
 class ReportBody {
   public:
@@ -114,7 +121,7 @@ class ReportBody {
 
     void addVehicle(const VehicleReport& vehicle, int index) {
         heading(QStringLiteral("Raport hamulca pojazdu"), 16, index > 0 || startsOnNewPage_);
-        paragraph(QStringLiteral("Pojazd: ") + text(vehicle.vehicleName), true);
+        paragraph(QStringLiteral("Pojazd: ") + typed(vehicle.vehicleName), true);
         paragraph(QStringLiteral("Sporządzono: ") +
                   writtenAt_.toString(QStringLiteral("dd.MM.yyyy, HH:mm")));
 
@@ -140,11 +147,11 @@ class ReportBody {
                           text(stopLogFields({*vehicle.interruptedAtMs, 0, 0, 0},
                                              vehicle.decimalSeparator)
                                    .startSpeedKmh) +
-                          QStringLiteral(" km/h (zaplanowano: ") + text(vehicle.speedText) +
+                          QStringLiteral(" km/h (zaplanowano: ") + typed(vehicle.speedText) +
                           QStringLiteral(" km/h; ") + kind + QStringLiteral(")."),
                       true);
         } else {
-            paragraph(QStringLiteral("Prędkość: ") + text(vehicle.speedText) +
+            paragraph(QStringLiteral("Prędkość: ") + typed(vehicle.speedText) +
                       QStringLiteral(" km/h; ") + kind);
         }
         if (vehicle.runMadeForReport) {
@@ -384,7 +391,7 @@ class ReportBody {
             const int row = 1 + static_cast<int>(i) % half;
             const int column = 3 * (static_cast<int>(i) / half);
             cell(t, row, column, text(rows[i].caption), Qt::AlignLeft);
-            cell(t, row, column + 1, text(rows[i].text), Qt::AlignLeft);
+            cell(t, row, column + 1, typed(rows[i].text), Qt::AlignLeft);
             cell(t, row, column + 2, text(rows[i].unit), Qt::AlignLeft);
         }
         leaveTable();
@@ -436,8 +443,8 @@ class ReportBody {
         }
     }
 
-    // A table of texts under a header row; the first column to the left,
-    // the figures to the right.
+    // A table of texts under a header row; the first column (a vehicle's
+    // name, cut when long) to the left, the figures to the right.
     // Each column's share of the width after its longest figure and the
     // longest word of its header, so that a figure ("67,5%") stays on one
     // line; a name and a message longer than `wrapAfter` characters wrap.
@@ -477,7 +484,7 @@ class ReportBody {
             QTextCharFormat chars;
             chars.setFontWeight(bold ? QFont::Bold : QFont::Normal);
             chars.setFontPointSize(pointSize);
-            at.insertText(text(value), chars);
+            at.insertText(column == 0 && !bold ? typed(value) : text(value), chars);
         };
         for (int column = 0; column < columns; ++column) {
             put(0, column, source.headers[static_cast<std::size_t>(column)], true);

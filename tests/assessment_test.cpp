@@ -539,6 +539,45 @@ INSTANTIATE_TEST_SUITE_P(
                               {}}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
+struct GradientFaultCase {
+    const char* name;
+    const char* gradient;  // as typed, with ","
+    SheetChanges changes;
+    std::optional<Condition> condition;  // where the fault is said to come from
+};
+
+void PrintTo(const GradientFaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AssessmentFaultsOnAGradient : public testing::TestWithParam<GradientFaultCase> {};
+
+// A floating-point fault names no field of its own: on a gradient it is the
+// gradient's when the same stop on level track ends, and nobody's when the
+// level stop meets it too.
+TEST_P(AssessmentFaultsOnAGradient, NameTheGradientOnlyWhenItCausedThem) {
+    const GradientFaultCase& c = GetParam();
+    AssessmentConditions conditions;
+    conditions.gradientPerMille = readNumber(c.gradient, ',');
+    AssessmentErrorSource source;
+    try {
+        assessVehicle(numbersOf(nullptr, c.changes), conditions, &source);
+        ADD_FAILURE() << "no error";
+    } catch (const WelkorError&) {
+    }
+    EXPECT_EQ(source.condition, c.condition);
+    EXPECT_EQ(source.field, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AssessmentFaultsOnAGradient,
+    testing::Values(
+        GradientFaultCase{"gradient_beyond_any_number", "1e308", {}, Condition::Gradient},
+        GradientFaultCase{"no_axles_downhill", "-10", {{SheetField::Axles, "0"}}, {}}),
+    [](const testing::TestParamInfo<GradientFaultCase>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST(Assessment, EndsOnceCancelled) {
     const std::atomic<bool> cancelled = true;
     AssessmentErrorSource source;

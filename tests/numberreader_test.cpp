@@ -78,5 +78,71 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"polish_letter", "ą", ','}),
     [](const testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
 
+struct ShortenCase {
+    const char* name;
+    std::string text;
+    MessageLanguage language;
+    std::string shown;
+    std::string lengthNote;
+};
+
+void PrintTo(const ShortenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+class ShortensText : public testing::TestWithParam<ShortenCase> {};
+
+// A message quotes a long text by its first 40 characters, never splitting
+// one, and says how many it has, in the message's language.
+TEST_P(ShortensText, LongerThanSixtyCharactersToFortyAndItsLength) {
+    const ShortenCase& c = GetParam();
+    const ShortenedText text = shortenedText(c.text, c.language);
+    EXPECT_EQ(text.shown, c.shown);
+    EXPECT_EQ(text.lengthNote, c.lengthNote);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ShortensText,
+    testing::Values(ShortenCase{"sixty_whole", std::string(60, 'x'), MessageLanguage::Polish,
+                                std::string(60, 'x'), ""},
+                    ShortenCase{"sixty_one_cut", std::string(61, 'x'), MessageLanguage::Polish,
+                                std::string(40, 'x') + "…", "tekst ma 61 znaków"},
+                    ShortenCase{"sixty_two_znaki", std::string(62, 'x'), MessageLanguage::Polish,
+                                std::string(40, 'x') + "…", "tekst ma 62 znaki"},
+                    ShortenCase{"hundred_twelve_znakow", std::string(112, 'x'),
+                                MessageLanguage::Polish, std::string(40, 'x') + "…",
+                                "tekst ma 112 znaków"},
+                    // Two bytes a character: counted and cut by characters.
+                    ShortenCase{"a_million_polish_letters", repeated("ż", 1000000),
+                                MessageLanguage::Polish, repeated("ż", 40) + "…",
+                                "tekst ma 1\u00a0000\u00a0000 znaków"},
+                    ShortenCase{"sixty_polish_letters_whole", repeated("ż", 60),
+                                MessageLanguage::Polish, repeated("ż", 60), ""},
+                    ShortenCase{"english", std::string(1234, 'x'), MessageLanguage::English,
+                                std::string(40, 'x') + "…", "1234 characters"}),
+    [](const testing::TestParamInfo<ShortenCase>& info) { return std::string(info.param.name); });
+
+// The error keeps the whole text; its message quotes it cut.
+TEST(ConversionMessage, QuotesALongTextCutWithItsLength) {
+    const std::string text = std::string(99, '1') + "x";
+    try {
+        readNumber(text, ',');
+        FAIL() << "accepted";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.text(), text);
+        EXPECT_EQ(std::string(e.what()), "'" + std::string(40, '1') +
+                                             "…' (100 characters) is not a valid floating "
+                                             "point value");
+    }
+}
+
 }  // namespace
 }  // namespace welkor

@@ -1,5 +1,6 @@
 #include "staticbrakeforce.h"
 
+#include "errors.h"
 #include "numberformat.h"
 
 namespace welkor {
@@ -41,7 +42,8 @@ StaticResult computeStaticBrakeForce(const SheetNumbers& sheet, char decimalSepa
             // No such cylinder: fails like a division by zero, before any
             // field is converted.
             return fallback(SheetField::Diameter,
-                            "'" + diameter + "' nie ma w tabeli średnic siłowników");
+                            quotedText(diameter, MessageLanguage::Polish, "'", "'") +
+                                " nie ma w tabeli średnic siłowników");
         }
         const Extended efficiency = read(SheetField::Efficiency);
         const Extended pistonKn = A::mul(read(SheetField::Pressure), areaDm2);

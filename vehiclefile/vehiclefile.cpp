@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -15,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "errors.h"
 #include "filewriter.h"
 #include "numberreader.h"
 
@@ -44,15 +44,8 @@ QString quoted(const QString& text) {
 // A text from the file quoted in a message: a long one is cut, and its
 // length said, so that a message stays one readable line.
 QString quotedValue(const QString& text) {
-    constexpr qsizetype kShown = 40;
-    if (text.size() <= kShown + 20) {
-        return quoted(text);
-    }
-    const qsizetype n = text.size();
-    const bool few = n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14);
-    return QStringLiteral("%1 (tekst ma %2 %3)")
-        .arg(quoted(text.left(kShown) + u'…'), QLocale(QLocale::Polish).toString(n),
-             few ? QStringLiteral("znaki") : QStringLiteral("znaków"));
+    return QString::fromStdString(
+        quotedText(text.toStdString(), MessageLanguage::Polish, "„", "”"));
 }
 
 [[noreturn]] void fail(const QString& fileName, const QString& what) {

@@ -4,6 +4,8 @@
 # command's), the words of a list option and file names.
 #   completion_check.sh SCRIPT
 set -uo pipefail
+# Candidates sorted by their bytes, whatever the settings of the machine.
+export LC_ALL=C
 source "$1"
 
 failed=0
@@ -24,7 +26,7 @@ expect() {
     fi
 }
 
-expect "--help --version assess margins report solve static test trace" welkor-cli ""
+expect "--help --help-all --version assess margins report solve static test trace" welkor-cli ""
 expect "test trace" welkor-cli t
 expect "--sheet --speed --spring --sweep" welkor-cli test --s
 expect "--sweep" welkor-cli report --sw
@@ -35,15 +37,30 @@ expect "--pawl --preset --pressure" welkor-cli static --p
 expect "P10Bg P10Bgu" welkor-cli test --material P
 expect "plain rolling" welkor-cli static --bearings ""
 expect "csv json text" welkor-cli test --format ""
+# Each command's own formats.
+expect "json text" welkor-cli solve --format ""
+expect "json text" welkor-cli static --format ""
+expect "csv json" welkor-cli trace --format ""
+expect ", ." welkor-cli static --decimal-separator ""
 # solve varies the fields a search can vary; margins takes the study's options
 # and no start speed (its figure names the speed).
 expect "diameter" welkor-cli solve --vary d
+# A figure, a target and a tolerance complete their beginning: the figure's
+# word, the field's key; what follows "=" (which bash splits the word at) is
+# free text.
+expect "distance@" welkor-cli margins --figure d
+expect "nq" welkor-cli margins --figure n
+expect "lambda-min= lambda=" welkor-cli solve --target lam
+expect "tau=" welkor-cli solve --target t
+expect "mass=" welkor-cli margins --tolerance ma
+expect "" welkor-cli margins --tolerance mass = ""
 expect "--samples --seed --sheet --spring" welkor-cli margins --s
 # A file option completes the files of the folder.
 cd "$(mktemp -d)"
 touch wagon.json wykres.png
 expect "wagon.json" welkor-cli test --sheet wa
 expect "wykres.png" welkor-cli test --plot wy
+expect "wagon.json" welkor-cli test --sheet = wa
 # Free text completes nothing.
 expect "" welkor-cli test --speed 1
 exit $failed

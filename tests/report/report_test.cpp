@@ -212,6 +212,33 @@ TEST_F(Report, StatesTheErrorThatEndedTheRunAndTheStopsBeforeIt) {
               (std::vector<std::vector<std::string>>{{"1", "0,00", "0,00", "0,00", "–"}}));
 }
 
+// A name and a speed typed 100 000 characters long (the speed 100 km/h
+// with a great many zeros) are shown by their first 40 characters and their
+// length: the report stays a page or two, and the run is the speed's.
+TEST_F(Report, CutsLongTextsAndGivesTheirLength) {
+    std::string name;
+    for (int i = 0; i < 100000; ++i) {
+        name += "ż";
+    }
+    TestPageValues page;
+    page.speed = "100," + std::string(99996, '0');
+    const VehicleReport vehicle = runVehicleReport(name, SheetValues(','), page, ',');
+    const QString path = write({vehicle});
+    EXPECT_LE(pdfPages(path), 2);
+    const std::string text = flat(pdfText(path));
+    const std::string shownName = name.substr(0, 40 * std::string("ż").size()) + "…";
+    EXPECT_NE(text.find("Pojazd: " + shownName + " (tekst ma 100 000 znaków)"), std::string::npos)
+        << text.substr(0, 2000);
+    EXPECT_NE(
+        text.find("Prędkość: 100," + std::string(36, '0') + "… (tekst ma 100 000 znaków) km/h"),
+        std::string::npos)
+        << text.substr(0, 2000);
+    // The chart's title names the vehicle cut as well (and elides what
+    // follows).
+    EXPECT_EQ(count(text, shownName + " (tekst ma 100 000 znaków)"), 2);
+    EXPECT_LT(text.size(), 20000u);
+}
+
 TEST_F(Report, NotesARatioAbove85Percent) {
     SheetValues sheet(',');
     sheet.setText(SheetField::Pressure, "6");
