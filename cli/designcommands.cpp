@@ -232,13 +232,13 @@ int runSolve(const Invocation& call, const Printer& print) {
     }
     int status = kExitOk;
     if (!answered) {
-        print.err("welkor-cli: " + solveOutcomeText(study, sep) + "\n");
+        print.err("welkor-cli: " + solveOutcomeText(study, sep) + ".\n");
         status = r.status == SolveStatus::InvalidBounds ? kExitUsage : kExitFailed;
     }
     if (!call.writeSheet.isEmpty()) {
         if (!answered) {
-            print.err("welkor-cli: arkusz nie zapisany: nie znaleziono wartości pola " +
-                      std::string(sheetFieldInfo(r.field).label) + "\n");
+            print.err("welkor-cli: Arkusza nie zapisano, bo nie znaleziono wartości pola " +
+                      std::string(sheetFieldInfo(r.field).label) + ".\n");
             return std::max(status, kExitFailed);
         }
         RecalculatingSheet& sheet = *vehicle->outcome.sheet;

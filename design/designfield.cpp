@@ -1,6 +1,7 @@
 #include "designfield.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "cylindertable.h"
 #include "numberformat.h"
@@ -67,6 +68,26 @@ const DesignField* findDesignField(SheetField field) {
         }
     }
     return nullptr;
+}
+
+PhysicalRange physicalRange(SheetField field) {
+    constexpr Extended kUnbounded = std::numeric_limits<Extended>::infinity();
+    switch (field) {
+        case SheetField::Cylinders:
+        case SheetField::Axles:
+        case SheetField::BlocksPerAxle:
+            return {1, kUnbounded};
+        case SheetField::Diameter:
+            return {8, 16};  // inches: the cylinder table
+        case SheetField::Efficiency:
+            return {0, 1};
+        case SheetField::RotatingMass:
+            return {100, kUnbounded};
+        case SheetField::Pawl:
+            return {-kUnbounded, kUnbounded};  // read by no calculation
+        default:
+            return {0, kUnbounded};  // masses, pressure, ratios, forces
+    }
 }
 
 const std::vector<TableSize>& tableSizesByArea() {

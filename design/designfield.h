@@ -47,6 +47,18 @@ const std::array<DesignField, 11>& designFields();
 // The design field of `field`, or nullptr for a field a solve does not vary.
 const DesignField* findDesignField(SheetField field);
 
+// The values a field can take on a vehicle at all, whatever bounds a solve
+// is given: a braked vehicle has at least one cylinder, one axle and one
+// block on each; no pressure, force, mass or ratio is negative; the
+// efficiency is a fraction of at most 1; the rotating masses add to the
+// tare (100 % adds nothing). Unbounded ends are infinite. In the field's
+// unit; the diameter's are the table's sizes.
+struct PhysicalRange {
+    Extended low;
+    Extended high;
+};
+PhysicalRange physicalRange(SheetField field);
+
 // A size of the cylinder table, with its diameter in inches.
 struct TableSize {
     int inches;

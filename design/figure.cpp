@@ -51,6 +51,12 @@ Figure brakingRatioFigure() {
                         // are not used here.
                         const StaticResult result = computeStaticBrakeForce(sheet, ',');
                         if (result.failure) {
+                            // A field whose text is not a number fails with
+                            // the error the sheet kept for it, which says so.
+                            const std::optional<SheetField>& field = result.failure->field;
+                            if (field && sheet.reading(*field).error() != nullptr) {
+                                throw *sheet.reading(*field).error();
+                            }
                             throw WelkorError(result.failure->message);
                         }
                         return result.ratioPercent;

@@ -17,13 +17,52 @@ constexpr int kMostDigits = 6;
 constexpr int kDecadesTried = 40;
 // Whole-number bounds beyond this are no counts of a vehicle.
 constexpr Extended kLargestWholeBound = 1e15L;
+// The bounds are scanned in this many equal steps, at one value more.
+constexpr int kScanSteps = 32;
+// Around one turn of the figure, at most this many values more: each
+// narrows the stretch that holds the turn to at most three quarters.
+constexpr int kTurnSteps = 16;
+// The most significant digits of a value the scan tries.
+constexpr int kShortestDigitsNear = 15;
 
-// Which way a figure misses the target, with the field's values running up:
-// Short, the value that meets it lies above; Over, below.
-enum class Side { Short, Within, Over };
+// Where a figure lies against the target and its tolerance.
+enum class Side { Below, Within, Above };
 
 // Unwinds the search once the result says why it ended.
 struct Finished {};
+
+// A value tried, with its place among the values: the number read back for
+// a continuous field, the index for whole numbers and table sizes.
+struct Tried {
+    Extended position = 0;
+    SolvePoint point;
+    Side side = Side::Within;
+};
+
+// What one crossing of the target gave: a value that meets it, or the
+// values on either side of it and the nearer of them.
+struct Crossing {
+    SolvePoint answer;
+    bool meets = false;
+    std::optional<SolvePoint> below;
+    std::optional<SolvePoint> above;
+};
+
+// The field whose text did not convert: the varied field holds a number,
+// so it is another one, whose kept error is the one raised.
+std::optional<SheetField> fieldOfConversion(const SheetNumbers& sheet, const WelkorError& error) {
+    if (error.kind() != ErrorKind::Conversion) {
+        return std::nullopt;
+    }
+    for (const SheetFieldInfo& info : sheetFields()) {
+        const WelkorError* kept = sheet.reading(info.field).error();
+        if (kept != nullptr && kept->subject() == error.subject() &&
+            std::string_view(kept->what()) == error.what()) {
+            return info.field;
+        }
+    }
+    return std::nullopt;
+}
 
 class Search {
   public:
@@ -45,85 +84,44 @@ class Search {
             figure = request_.figure(trial_);
         } catch (const WelkorError& e) {
             result_.status = SolveStatus::FigureFailed;
-            result_.failure = SolveFailure{value, e};
+            result_.failure = SolveFailure{value, e, fieldOfConversion(trial_, e)};
             throw Finished{};
         }
         computed_.push_back({value, figure});
         return computed_.back();
     }
 
-    // The ends of the bracket and a value between them: their figures, and
-    // the way the figure runs. Ends the search when the figure does not
-    // move, or does not move one way across the three.
-    void ends(const FieldValue& low, const FieldValue& middle, const FieldValue& high) {
-        result_.low = point(low);
-        result_.high = point(high);
-        const SolvePoint m = point(middle);
-        const Extended fl = result_.low->figure, fm = m.figure, fh = result_.high->figure;
-        if (fl == fh && fm == fl) {
-            finish(SolveStatus::DoesNotMove);
-        }
-        if (!((fl <= fm && fm <= fh) || (fh <= fm && fm <= fl)) || fl == fh) {
-            result_.turn = {*result_.low, m, *result_.high};
-            finish(SolveStatus::NotMonotonic);
-        }
-        rising_ = fh > fl;
+    Tried tried(Extended position, const FieldValue& value) {
+        const SolvePoint p = point(value);
+        return {position, p, side(p.figure)};
     }
 
-    // Where the figure lies against the target; its distance counted in the
-    // direction the figure runs with the values.
-    Extended signedMiss(Extended figure) const {
-        const Extended miss = figure - request_.target;
-        return rising_ ? miss : -miss;
-    }
     Side side(Extended figure) const {
         if (std::fabs(figure - request_.target) <= request_.figure.tolerance) {
             return Side::Within;
         }
-        return signedMiss(figure) < 0 ? Side::Short : Side::Over;
+        return figure < request_.target ? Side::Below : Side::Above;
     }
 
-    // `inner` lies between the values of `a` and `b`: its figure must too.
-    void checkOneWay(const SolvePoint& a, const SolvePoint& inner, const SolvePoint& b) {
-        const Extended fa = signedMiss(a.figure), f = signedMiss(inner.figure),
-                       fb = signedMiss(b.figure);
-        if (!(fa <= f && f <= fb)) {
-            result_.turn = {a, inner, b};
-            finish(SolveStatus::NotMonotonic);
-        }
+    // How far a figure lies from the target.
+    Extended miss(Extended figure) const { return std::fabs(figure - request_.target); }
+
+    // The one of two points whose figure lies nearer the target; `a` when
+    // both lie as near.
+    const SolvePoint& nearer(const SolvePoint& a, const SolvePoint& b) const {
+        return miss(b.figure) < miss(a.figure) ? b : a;
     }
 
-    // No value within the bounds reaches the target: the end nearest it.
-    [[noreturn]] void outOfReach(const SolvePoint& end) {
-        result_.answer = end;
-        finish(end.figure > request_.target ? SolveStatus::TargetBelowReach
-                                            : SolveStatus::TargetAboveReach);
-    }
-
-    [[noreturn]] void reached(const SolvePoint& p) {
-        result_.answer = p;
-        finish(SolveStatus::Reached);
-    }
-
-    // An end of a whole-number or table field that meets the target though
-    // the target lies beyond it: the answer, and the neighbour on its side.
-    [[noreturn]] void endMeets(const SolvePoint& end) {
-        (end.figure < request_.target ? result_.below : result_.above) = end;
-        reached(end);
-    }
-
-    // Two neighbouring values whose figures lie on either side of the
-    // target (`a` the lower value): both as below and above, the nearer as
-    // the answer.
-    [[noreturn]] void neighbours(const SolvePoint& a, const SolvePoint& b) {
+    // Two values whose figures lie on either side of the target: both as
+    // below and above, the nearer as the answer.
+    Crossing neighbours(const SolvePoint& a, const SolvePoint& b) const {
+        Crossing c;
         const bool aBelow = a.figure < b.figure;
-        result_.below = aBelow ? a : b;
-        result_.above = aBelow ? b : a;
-        const Extended missA = std::fabs(a.figure - request_.target);
-        const Extended missB = std::fabs(b.figure - request_.target);
-        result_.answer = missB < missA ? b : a;
-        finish(side(result_.answer->figure) == Side::Within ? SolveStatus::Reached
-                                                            : SolveStatus::BetweenValues);
+        c.below = aBelow ? a : b;
+        c.above = aBelow ? b : a;
+        c.answer = nearer(a, b);
+        c.meets = side(c.answer.figure) == Side::Within;
+        return c;
     }
 
     [[noreturn]] void finish(SolveStatus status) {
@@ -131,14 +129,13 @@ class Search {
         throw Finished{};
     }
 
-    bool rising() const { return rising_; }
+    SolveResult& result() { return result_; }
 
   private:
     const SolveRequest& request_;
     SheetNumbers trial_;
     SolveResult& result_;
     std::vector<SolvePoint> computed_;
-    bool rising_ = true;
 };
 
 Extended powerOfTen(int exponent) {
@@ -203,104 +200,346 @@ std::optional<FieldValue> numberWithDigits(const Bracket& bracket, int digits, S
     return std::nullopt;
 }
 
-void solveContinuous(Search& search, SheetField field, Extended low, Extended high,
-                     char separator) {
-    const FieldValue lowValue = fieldValueOf(field, low, separator);
-    const FieldValue highValue = fieldValueOf(field, high, separator);
-    if (!(lowValue.value < highValue.value)) {
-        search.finish(SolveStatus::InvalidBounds);
+// The number with the fewest significant digits (the nearest to `centre`
+// of those) within `halfWidth` of `centre`, as the field's text: the
+// values a scan tries read as a person would type them.
+FieldValue shortValueNear(SheetField field, Extended centre, Extended halfWidth, char separator) {
+    const Bracket around{{{std::string(), centre - halfWidth}, 0},
+                         false,
+                         {{std::string(), centre + halfWidth}, 0},
+                         false};
+    for (int digits = 1; digits <= kShortestDigitsNear; ++digits) {
+        if (const std::optional<FieldValue> v =
+                numberWithDigits(around, digits, field, separator)) {
+            return *v;
+        }
     }
-    // The value strictly between them with the fewest digits, nearest the
-    // middle: often the first the search tries.
-    const Bracket inside{{lowValue, 0}, true, {highValue, 0}, true};
-    std::optional<FieldValue> middle;
-    for (int digits = 1; digits <= kMostDigits && !middle; ++digits) {
-        middle = numberWithDigits(inside, digits, field, separator);
+    return fieldValueOf(field, centre, separator);
+}
+
+// The values a field takes between the bounds, by place: a continuous
+// field's numbers (a place is the number), or whole numbers and table sizes
+// by index.
+struct Values {
+    bool continuous = true;
+    Extended first = 0;
+    Extended last = 0;
+    // The value at a place from `first` to `last`: a continuous field's
+    // shortest text within `halfWidth` of the number, or the value of an
+    // index.
+    std::function<FieldValue(Extended place, Extended halfWidth)> at;
+
+    Extended positionOf(Extended place, const FieldValue& value) const {
+        return continuous ? value.value : place;
     }
-    search.ends(lowValue, middle.value_or(lowValue), highValue);
-    const SolvePoint lowPoint = search.point(lowValue);
-    const SolvePoint highPoint = search.point(highValue);
-    const Side lowSide = search.side(lowPoint.figure);
-    const Side highSide = search.side(highPoint.figure);
-    if (lowSide == Side::Over) {
-        search.outOfReach(lowPoint);
+
+    // A value strictly between two places, about halfway; none when there
+    // is no such value (neighbouring indices, or numbers so close that no
+    // text lies between them).
+    std::optional<std::pair<Extended, FieldValue>> between(Extended a, Extended b) const {
+        if (continuous) {
+            const FieldValue v = at(a / 2 + b / 2, (b - a) / 4);
+            if (v.value > a && v.value < b) {
+                return std::pair{v.value, v};
+            }
+            return std::nullopt;
+        }
+        if (b - a < 2) {
+            return std::nullopt;
+        }
+        const Extended m = std::floor(a / 2 + b / 2);
+        return std::pair{m, at(m, 0)};
     }
-    if (highSide == Side::Short) {
-        search.outOfReach(highPoint);
+};
+
+// The scan: the values at equal steps from bound to bound (every value of a
+// whole-number or table field no more numerous than the scan), in order.
+std::vector<Tried> scan(Search& search, const Values& values) {
+    std::vector<Tried> list;
+    const Extended span = values.last - values.first;
+    const bool everyValue = !values.continuous && span <= kScanSteps;
+    const int steps = everyValue ? static_cast<int>(span) : kScanSteps;
+    for (int k = 0; k <= steps; ++k) {
+        Extended place = k == steps ? values.last : values.first + span * k / steps;
+        if (!values.continuous) {
+            place = std::floor(place);
+        }
+        const FieldValue value = values.at(place, span / steps / 4);
+        const Extended position = values.positionOf(place, value);
+        // A step too small for a text of its own adds nothing.
+        if (!list.empty() && !(position > list.back().position)) {
+            continue;
+        }
+        if (k < steps && !(position < values.last)) {
+            continue;
+        }
+        list.push_back(search.tried(position, value));
     }
-    Bracket bracket{lowPoint, lowSide == Side::Short, highPoint, highSide == Side::Over};
-    for (int digits = 1; digits <= kMostDigits; ++digits) {
-        while (const std::optional<FieldValue> candidate =
-                   numberWithDigits(bracket, digits, field, separator)) {
-            const SolvePoint p = search.point(*candidate);
-            search.checkOneWay(bracket.a, p, bracket.b);
-            switch (search.side(p.figure)) {
-                case Side::Within:
-                    search.reached(p);
-                case Side::Short:
-                    bracket.a = p;
-                    bracket.aOpen = true;
-                    break;
-                case Side::Over:
-                    bracket.b = p;
-                    bracket.bOpen = true;
-                    break;
+    return list;
+}
+
+// Where three neighbouring values show the figure turning back away from
+// the target (a dip whose three figures all lie above it, a peak whose
+// three lie below), the turn may reach the target between them: values
+// are tried between the three, each in the wider of the two stretches and
+// keeping the three that hold the turn, until one reaches the target or
+// crosses it, or the stretch holds no value more. Adds what it tried.
+void refineTurns(Search& search, const Values& values, std::vector<Tried>& list) {
+    std::vector<Tried> added;
+    for (std::size_t i = 1; i + 1 < list.size(); ++i) {
+        Tried a = list[i - 1], b = list[i], c = list[i + 1];
+        const Extended fa = a.point.figure, fb = b.point.figure, fc = c.point.figure;
+        const bool dip = (fb < fa && fb <= fc) || (fb <= fa && fb < fc);
+        const bool peak = (fb > fa && fb >= fc) || (fb >= fa && fb > fc);
+        const Side away = dip ? Side::Above : Side::Below;
+        if (!(dip || peak) || a.side != away || b.side != away || c.side != away) {
+            continue;
+        }
+        for (int step = 0; step < kTurnSteps; ++step) {
+            const bool left = b.position - a.position >= c.position - b.position;
+            const auto inside = left ? values.between(a.position, b.position)
+                                     : values.between(b.position, c.position);
+            if (!inside) {
+                break;
+            }
+            const Tried t = search.tried(inside->first, inside->second);
+            added.push_back(t);
+            if (t.side != away) {
+                break;
+            }
+            const bool further =
+                dip ? t.point.figure < b.point.figure : t.point.figure > b.point.figure;
+            if (left) {
+                if (further) {
+                    c = b;
+                    b = t;
+                } else {
+                    a = t;
+                }
+            } else if (further) {
+                a = b;
+                b = t;
+            } else {
+                c = t;
             }
         }
     }
-    // A bound with more digits than the search tries may meet the target.
-    if (lowSide == Side::Within) {
-        search.reached(lowPoint);
-    }
-    if (highSide == Side::Within) {
-        search.reached(highPoint);
-    }
-    search.neighbours(bracket.a, bracket.b);
+    list.insert(list.end(), added.begin(), added.end());
+    std::sort(list.begin(), list.end(),
+              [](const Tried& x, const Tried& y) { return x.position < y.position; });
+    // Two turns side by side may have tried the same value.
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const Tried& x, const Tried& y) { return x.position == y.position; }),
+               list.end());
 }
 
-// The values of a whole-number or table field within the bounds, by index,
-// the figure running one way with the index.
-struct Discrete {
-    long long count = 0;
-    std::function<FieldValue(long long)> at;
+// A stretch of the tried values that crosses the target: the values from
+// `from` to `to` (indices into the list), all inside meeting it; the ends
+// meet it too or lie on either side of it.
+struct Region {
+    std::size_t from = 0;
+    std::size_t to = 0;
 };
 
-void solveDiscrete(Search& search, const Discrete& values) {
-    if (values.count < 2) {
-        search.finish(SolveStatus::InvalidBounds);
-    }
-    const long long last = values.count - 1;
-    // The middle is the first value the halving tries.
-    search.ends(values.at(0), values.at(last / 2), values.at(last));
-    SolvePoint a = search.point(values.at(0));
-    SolvePoint b = search.point(values.at(last));
-    // Past an end the figure only moves further from the target.
-    if (search.signedMiss(a.figure) > 0) {
-        if (search.side(a.figure) != Side::Within) {
-            search.outOfReach(a);
-        }
-        search.endMeets(a);
-    }
-    if (search.signedMiss(b.figure) < 0) {
-        if (search.side(b.figure) != Side::Within) {
-            search.outOfReach(b);
-        }
-        search.endMeets(b);
-    }
-    long long ia = 0, ib = last;
-    while (ib - ia > 1) {
-        const long long im = ia + (ib - ia) / 2;
-        const SolvePoint m = search.point(values.at(im));
-        search.checkOneWay(a, m, b);
-        if (search.signedMiss(m.figure) <= 0) {
-            ia = im;
-            a = m;
+std::vector<Region> regionsOf(const std::vector<Tried>& list) {
+    std::vector<Region> regions;
+    const std::size_t n = list.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (list[i].side == Side::Within) {
+            const std::size_t first = i;
+            while (i < n && list[i].side == Side::Within) {
+                ++i;
+            }
+            regions.push_back({first > 0 ? first - 1 : first, i < n ? i : i - 1});
         } else {
-            ib = im;
-            b = m;
+            if (i + 1 < n && list[i + 1].side != Side::Within && list[i + 1].side != list[i].side) {
+                regions.push_back({i, i + 1});
+            }
+            ++i;
         }
     }
-    search.neighbours(a, b);
+    return regions;
+}
+
+// One stretch between two neighbouring tried values of a crossing, as the
+// search narrows it: an end that meets the target is kept in it (it may be
+// the answer), an end that misses is not.
+struct Stretch {
+    Bracket bracket;
+    Side aSide = Side::Within;
+    Side bSide = Side::Within;
+};
+
+// The text with the fewest digits that meets the target within a crossing
+// of a continuous field: each stretch of it halved on candidate texts,
+// keeping a part whose ends still lie on either side of the target (or one
+// of which meets it). A crossing no text of six digits meets gives the
+// tried value that meets it, or the two values on either side of the
+// target that the halving left.
+Crossing searchContinuous(Search& search, const std::vector<Tried>& list, const Region& region,
+                          SheetField field, char separator) {
+    std::vector<Stretch> stretches;
+    for (std::size_t k = region.from; k < region.to; ++k) {
+        const Tried& a = list[k];
+        const Tried& b = list[k + 1];
+        stretches.push_back(
+            {{a.point, a.side != Side::Within, b.point, b.side != Side::Within}, a.side, b.side});
+    }
+    for (int digits = 1; digits <= kMostDigits; ++digits) {
+        for (Stretch& s : stretches) {
+            while (const std::optional<FieldValue> candidate =
+                       numberWithDigits(s.bracket, digits, field, separator)) {
+                const SolvePoint p = search.point(*candidate);
+                const Side side = search.side(p.figure);
+                if (side == Side::Within) {
+                    return {p, true, std::nullopt, std::nullopt};
+                }
+                if (side != s.aSide) {
+                    s.bracket.b = p;
+                    s.bracket.bOpen = true;
+                    s.bSide = side;
+                } else {
+                    s.bracket.a = p;
+                    s.bracket.aOpen = true;
+                    s.aSide = side;
+                }
+            }
+        }
+    }
+    // A tried value with more digits than the search tries may meet it.
+    std::optional<SolvePoint> meeting;
+    for (std::size_t k = region.from; k <= region.to; ++k) {
+        if (list[k].side == Side::Within) {
+            meeting = meeting ? search.nearer(*meeting, list[k].point) : list[k].point;
+        }
+    }
+    if (meeting) {
+        return {*meeting, true, std::nullopt, std::nullopt};
+    }
+    return search.neighbours(stretches.front().bracket.a, stretches.front().bracket.b);
+}
+
+// Which way a figure lies from the target, without its tolerance.
+int signOf(Extended figure, Extended target) {
+    return figure < target ? -1 : (figure > target ? 1 : 0);
+}
+
+// A crossing of a whole-number or table field: each pair of neighbouring
+// tried values whose figures lie on either side of the target halved to
+// two neighbouring values; the value nearest the target is the answer,
+// with the pair around the target it belongs to as below and above (or
+// itself on its side of the target, when no pair holds it).
+Crossing searchDiscrete(Search& search, const Values& values, const std::vector<Tried>& list,
+                        const Region& region, Extended target) {
+    std::vector<Tried> points(list.begin() + static_cast<std::ptrdiff_t>(region.from),
+                              list.begin() + static_cast<std::ptrdiff_t>(region.to) + 1);
+    std::vector<std::pair<SolvePoint, SolvePoint>> pairs;
+    for (std::size_t k = region.from; k < region.to; ++k) {
+        Tried a = list[k], b = list[k + 1];
+        const int sa = signOf(a.point.figure, target), sb = signOf(b.point.figure, target);
+        if (sa == 0 || sb == 0 || sa == sb) {
+            continue;
+        }
+        bool exact = false;
+        while (const auto inside = values.between(a.position, b.position)) {
+            const Tried t = search.tried(inside->first, inside->second);
+            points.push_back(t);
+            const int st = signOf(t.point.figure, target);
+            if (st == 0) {
+                exact = true;
+                break;
+            }
+            (st == sa ? a : b) = t;
+        }
+        if (!exact) {
+            pairs.emplace_back(a.point, b.point);
+        }
+    }
+    const SolvePoint* best = &points.front().point;
+    for (const Tried& t : points) {
+        best = &search.nearer(*best, t.point);
+    }
+    for (const auto& [a, b] : pairs) {
+        if (a.value.text == best->value.text || b.value.text == best->value.text) {
+            return search.neighbours(a, b);
+        }
+    }
+    Crossing c{*best, search.side(best->figure) == Side::Within, std::nullopt, std::nullopt};
+    (best->figure < target ? c.below : c.above) = *best;
+    return c;
+}
+
+// The scan, its turns, every crossing of the target and the answer.
+void solveOver(Search& search, const Values& values, SheetField field, char separator,
+               Extended target, std::optional<Extended> sheetValue) {
+    std::vector<Tried> list = scan(search, values);
+    SolveResult& result = search.result();
+    result.low = list.front().point;
+    result.high = list.back().point;
+    if (std::all_of(list.begin(), list.end(),
+                    [&](const Tried& t) { return t.point.figure == list.front().point.figure; })) {
+        search.finish(SolveStatus::DoesNotMove);
+    }
+    refineTurns(search, values, list);
+    const std::vector<Region> regions = regionsOf(list);
+    if (regions.empty()) {
+        const SolvePoint* best = &list.front().point;
+        for (const Tried& t : list) {
+            best = &search.nearer(*best, t.point);
+        }
+        result.answer = *best;
+        search.finish(best->figure > target ? SolveStatus::TargetBelowReach
+                                            : SolveStatus::TargetAboveReach);
+    }
+    std::vector<Crossing> crossings;
+    for (const Region& region : regions) {
+        crossings.push_back(values.continuous
+                                ? searchContinuous(search, list, region, field, separator)
+                                : searchDiscrete(search, values, list, region, target));
+    }
+    // Nearest the sheet's value: one that meets the target first, then the
+    // nearer value; the lower of two as near.
+    const auto distance = [&](const Crossing& c) {
+        return sheetValue ? std::fabs(c.answer.value.value - *sheetValue) : Extended{0};
+    };
+    std::size_t chosen = 0;
+    for (std::size_t i = 1; i < crossings.size(); ++i) {
+        const Crossing& c = crossings[i];
+        const Crossing& best = crossings[chosen];
+        if ((c.meets && !best.meets) || (c.meets == best.meets && distance(c) < distance(best))) {
+            chosen = i;
+        }
+    }
+    const Crossing& answer = crossings[chosen];
+    result.answer = answer.answer;
+    result.below = answer.below;
+    result.above = answer.above;
+    for (std::size_t i = 0; i < crossings.size(); ++i) {
+        const SolvePoint& other = crossings[i].answer;
+        const bool named =
+            other.value.text == answer.answer.value.text ||
+            std::any_of(result.others.begin(), result.others.end(),
+                        [&](const SolvePoint& p) { return p.value.text == other.value.text; });
+        if (i != chosen && !named) {
+            result.others.push_back(other);
+        }
+    }
+    search.finish(answer.meets ? SolveStatus::Reached : SolveStatus::BetweenValues);
+}
+
+// The sheet's own value of the field, where it is a number.
+std::optional<Extended> sheetValueOf(const SheetNumbers& sheet, SheetField field) {
+    if (field == SheetField::Diameter) {
+        for (const TableSize& size : tableSizesByArea()) {
+            if (size.key == sheet.diameterText) {
+                return static_cast<Extended>(size.inches);
+            }
+        }
+        return std::nullopt;
+    }
+    const Result<Extended>& reading = sheet.reading(field);
+    return reading.ok() ? std::optional<Extended>(reading.value()) : std::nullopt;
 }
 
 }  // namespace
@@ -312,49 +551,78 @@ SolveResult solve(const SheetNumbers& sheet, const SolveRequest& request) {
     result.tolerance = request.figure.tolerance;
     Search search(sheet, request, result);
     const DesignField* range = findDesignField(request.field);
-    const std::optional<Extended> low = request.low ? request.low
-                                        : range     ? range->low
-                                                    : std::optional<Extended>{};
-    const std::optional<Extended> high = request.high ? request.high
-                                         : range      ? range->high
-                                                      : std::optional<Extended>{};
+    const bool bothBounds = (request.low || range != nullptr) && (request.high || range != nullptr);
+    const Extended low = request.low ? *request.low : (range != nullptr ? range->low : 0);
+    const Extended high = request.high ? *request.high : (range != nullptr ? range->high : 0);
     const char separator = request.decimalSeparator;
+    const std::optional<Extended> sheetValue = sheetValueOf(sheet, request.field);
     try {
-        if (!low || !high || !std::isfinite(*low) || !std::isfinite(*high)) {
+        if (!bothBounds || !std::isfinite(low) || !std::isfinite(high)) {
+            search.finish(SolveStatus::InvalidBounds);
+        }
+        const PhysicalRange physical = physicalRange(request.field);
+        SolveBounds bounds{low, high};
+        if (bounds.low < physical.low) {
+            bounds.low = physical.low;
+            bounds.lowClipped = true;
+        }
+        if (bounds.high > physical.high) {
+            bounds.high = physical.high;
+            bounds.highClipped = true;
+        }
+        result.bounds = bounds;
+        if (!(low < high) || !(bounds.low < bounds.high)) {
             search.finish(SolveStatus::InvalidBounds);
         }
         switch (fieldValues(request.field)) {
-            case FieldValues::Continuous:
-                solveContinuous(search, request.field, *low, *high, separator);
-                break;
-            case FieldValues::WholeNumbers: {
-                const Extended first = std::ceil(*low), lastValue = std::floor(*high);
-                if (!(std::fabs(first) <= kLargestWholeBound &&
-                      std::fabs(lastValue) <= kLargestWholeBound)) {
+            case FieldValues::Continuous: {
+                const FieldValue lowValue = fieldValueOf(request.field, bounds.low, separator);
+                const FieldValue highValue = fieldValueOf(request.field, bounds.high, separator);
+                if (!(lowValue.value < highValue.value)) {
                     search.finish(SolveStatus::InvalidBounds);
                 }
-                const long long from = static_cast<long long>(first);
-                const long long to = static_cast<long long>(lastValue);
-                solveDiscrete(search, {to - from + 1, [&](long long i) {
-                                           return fieldValueOf(request.field,
-                                                               static_cast<Extended>(from + i),
-                                                               separator);
-                                       }});
+                const Values values{
+                    true, lowValue.value, highValue.value, [&](Extended x, Extended halfWidth) {
+                        if (x == lowValue.value) {
+                            return lowValue;
+                        }
+                        if (x == highValue.value) {
+                            return highValue;
+                        }
+                        return shortValueNear(request.field, x, halfWidth, separator);
+                    }};
+                solveOver(search, values, request.field, separator, request.target, sheetValue);
+                break;
+            }
+            case FieldValues::WholeNumbers: {
+                const Extended first = std::ceil(bounds.low), lastValue = std::floor(bounds.high);
+                if (!(std::fabs(first) <= kLargestWholeBound &&
+                      std::fabs(lastValue) <= kLargestWholeBound) ||
+                    !(lastValue > first)) {
+                    search.finish(SolveStatus::InvalidBounds);
+                }
+                const Values values{false, 0, lastValue - first, [&](Extended i, Extended) {
+                                        return fieldValueOf(request.field, first + i, separator);
+                                    }};
+                solveOver(search, values, request.field, separator, request.target, sheetValue);
                 break;
             }
             case FieldValues::TableSizes: {
                 std::vector<TableSize> sizes;
                 for (const TableSize& size : tableSizesByArea()) {
-                    if (size.inches >= *low && size.inches <= *high) {
+                    if (size.inches >= bounds.low && size.inches <= bounds.high) {
                         sizes.push_back(size);
                     }
                 }
-                solveDiscrete(search, {static_cast<long long>(sizes.size()), [&](long long i) {
-                                           return fieldValueOf(
-                                               request.field,
-                                               sizes[static_cast<std::size_t>(i)].inches,
-                                               separator);
-                                       }});
+                if (sizes.size() < 2) {
+                    search.finish(SolveStatus::InvalidBounds);
+                }
+                const Values values{
+                    false, 0, static_cast<Extended>(sizes.size() - 1), [&](Extended i, Extended) {
+                        return fieldValueOf(request.field,
+                                            sizes[static_cast<std::size_t>(i)].inches, separator);
+                    }};
+                solveOver(search, values, request.field, separator, request.target, sheetValue);
                 break;
             }
         }

@@ -26,8 +26,34 @@ std::string pointText(const SolveStudy& study, const SolvePoint& point, char sep
            figureText(study.figure.kind, point.figure, separator) + ")";
 }
 
+// "od 1", "od 0 do 1": the values a field can take at all.
+std::string physicalRangeText(SheetField field, char separator) {
+    const PhysicalRange range = physicalRange(field);
+    const auto value = [&](Extended v) {
+        return fieldValueText(field, fieldText(field, v, separator));
+    };
+    std::string text;
+    if (std::isfinite(range.low)) {
+        text = "od " + value(range.low);
+    }
+    if (std::isfinite(range.high)) {
+        text += (text.empty() ? "do " : " do ") + value(range.high);
+    }
+    return text;
+}
+
+// That bounds were moved into the field's physical range, or nothing.
+std::string clippedText(const SolveStudy& study, char separator) {
+    const std::optional<SolveBounds>& bounds = study.result.bounds;
+    if (!bounds || !(bounds->lowClipped || bounds->highClipped)) {
+        return {};
+    }
+    return "granice przycięte do możliwych wartości pola: " +
+           physicalRangeText(study.request.field, separator);
+}
+
 // Why a solve had no bracket to search.
-std::string invalidBoundsReason(const SolveStudy& study) {
+std::string invalidBoundsReason(const SolveStudy& study, char separator) {
     const SolveRequest& r = study.request;
     const DesignField* range = findDesignField(r.field);
     if (range == nullptr && (!r.low || !r.high)) {
@@ -41,9 +67,34 @@ std::string invalidBoundsReason(const SolveStudy& study) {
     if (!(low < high)) {
         return "dolna granica musi być mniejsza od górnej";
     }
+    const std::optional<SolveBounds>& bounds = study.result.bounds;
+    if (bounds && !(bounds->low < bounds->high)) {
+        return "między granicami nie ma możliwych wartości pola, które leżą " +
+               physicalRangeText(r.field, separator);
+    }
     return fieldValues(r.field) == FieldValues::TableSizes
                ? "między granicami leży mniej niż dwa rozmiary z tabeli średnic"
                : "między granicami leży mniej niż dwie liczby całkowite";
+}
+
+// "; inne rozwiązania: 35 bar (700,12 m)", or nothing.
+std::string othersText(const SolveStudy& study, char separator) {
+    const SolveResult& r = study.result;
+    std::string text;
+    for (const SolvePoint& other : r.others) {
+        text += (text.empty() ? "; inne rozwiązania: " : ", ") +
+                fieldValueText(study.request.field, other.value.text) + " (" +
+                figureText(study.figure.kind, other.figure, separator) + ")";
+    }
+    return text;
+}
+
+// A message without its closing full stop, which the edge adds.
+std::string withoutFullStop(std::string message) {
+    if (!message.empty() && message.back() == '.') {
+        message.pop_back();
+    }
+    return message;
 }
 
 }  // namespace
@@ -154,9 +205,10 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
     const auto figure = [&](Extended value) {
         return figureText(study.figure.kind, value, separator);
     };
-    const auto bounds = [&] {
-        return fieldValueText(field, r.low->value.text) + " – " +
-               fieldValueText(field, r.high->value.text);
+    const std::string clipped = clippedText(study, separator);
+    // What follows an answer: the other crossings, and bounds clipped.
+    const auto after = [&] {
+        return othersText(study, separator) + (clipped.empty() ? "" : "; " + clipped);
     };
     switch (r.status) {
         case SolveStatus::Reached: {
@@ -167,38 +219,37 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
                     r.below->value.text == r.answer->value.text ? *r.above : *r.below;
                 text += "; sąsiednia wartość " + pointText(study, other, separator);
             }
-            return text;
+            return text + after();
         }
         case SolveStatus::BetweenValues:
-            return "Cel " + target + " leży między " + pointText(study, *r.below, separator) +
+            return "Cel „" + target + "” leży między " + pointText(study, *r.below, separator) +
                    " a " + pointText(study, *r.above, separator) +
-                   "; bliżej celu: " + fieldIs(field, r.answer->value.text);
+                   "; bliżej celu: " + fieldIs(field, r.answer->value.text) + after();
         case SolveStatus::TargetAboveReach:
         case SolveStatus::TargetBelowReach:
-            return "Cel " + target + " jest poza zasięgiem: w granicach " + bounds() + " " + label +
-                   " daje " +
-                   (r.status == SolveStatus::TargetAboveReach ? "najwyżej " : "najmniej ") + name +
-                   " " + figure(r.answer->figure) + ", przy " +
-                   fieldValueText(field, r.answer->value.text);
+            return "Cel „" + target + "” jest poza zasięgiem: " + name + " wynosi co " +
+                   (r.status == SolveStatus::TargetAboveReach ? "najwyżej " : "najmniej ") +
+                   figure(r.answer->figure) + " (przy " +
+                   fieldValueText(field, r.answer->value.text) + ") w granicach pola " + label +
+                   " od " + fieldValueText(field, r.low->value.text) + " do " +
+                   fieldValueText(field, r.high->value.text) +
+                   (clipped.empty() ? "" : " (" + clipped + ")");
         case SolveStatus::DoesNotMove:
             return label + " nie zmienia wartości " + name + ": przy " +
                    fieldValueText(field, r.low->value.text) + " i przy " +
                    fieldValueText(field, r.high->value.text) + " wynosi ona " +
                    figure(r.low->figure);
-        case SolveStatus::NotMonotonic: {
-            std::string text =
-                name + " nie zmienia się w jedną stronę w granicach " + bounds() + ": ";
-            for (std::size_t i = 0; i < r.turn.size(); ++i) {
-                text += (i > 0 ? ", " : "") + fieldValueText(field, r.turn[i].value.text) + " → " +
-                        figure(r.turn[i].figure);
+        case SolveStatus::FigureFailed: {
+            const std::string message = withoutFullStop(r.failure->error.what());
+            if (r.failure->field) {
+                // Not the varied value: another field's text stands in the way.
+                return std::string(sheetFieldInfo(*r.failure->field).label) + ": " + message;
             }
-            return text + "; zawęź granice";
-        }
-        case SolveStatus::FigureFailed:
             return "Przy " + fieldIs(field, r.failure->value.text) + " nie można obliczyć " + name +
-                   ": " + errorBoxMessage(r.failure->error.what());
+                   ": " + message;
+        }
         case SolveStatus::InvalidBounds:
-            return "Granice doboru pola " + label + ": " + invalidBoundsReason(study);
+            return "Granice doboru pola " + label + ": " + invalidBoundsReason(study, separator);
     }
     return {};
 }

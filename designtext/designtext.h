@@ -38,11 +38,14 @@ std::string toleranceText(const FieldTolerance& tolerance, char decimalSeparator
 
 // The target of a solve: "N/Q 70% ± 0,05".
 std::string solveTargetText(const SolveStudy& study, char decimalSeparator);
-// What the solve found, in one sentence: the answer and its figure, the
-// values on either side of a target between two whole numbers or table
-// sizes, or why nothing meets it (out of reach, the field does not move
-// the figure, the figure turns, a figure that failed, bounds that hold
-// nothing) with the figures that show it.
+// What the solve found, in one sentence without its closing full stop
+// (the edge that shows it as a message adds it): the answer and its figure,
+// the values on either side of a target between two whole numbers or table
+// sizes, or why nothing meets it (out of reach, with the figure nearest the
+// target and where it lies; the field does not move the figure; a figure
+// that failed, naming the field at fault; bounds that hold nothing); the
+// other values that meet the target ("inne rozwiązania: …") and bounds
+// clipped to the field's possible values.
 std::string solveOutcomeText(const SolveStudy& study, char decimalSeparator);
 
 // A margin study's input that cannot be used, naming the field.

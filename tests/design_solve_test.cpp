@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "designfield.h"
 #include "numberformat.h"
 #include "numberreader.h"
 #include "presets.h"
@@ -80,6 +82,10 @@ struct SolveCase {
     const char* figure;  // the answer's, with the digits of its precision
     const char* below;   // "" for none
     const char* above;
+    // Bounds given; the field's range when none.
+    std::optional<Extended> low = std::nullopt;
+    std::optional<Extended> high = std::nullopt;
+    const char* others = "";  // the other crossings' answers, "; " between
 };
 
 class Solve : public testing::TestWithParam<SolveCase> {};
@@ -91,13 +97,16 @@ TEST_P(Solve, GivesAValueWhoseTextMeetsTheTargetForwards) {
     request.field = c.field;
     request.figure = figureOf(c.target);
     request.target = c.value;
+    request.low = c.low;
+    request.high = c.high;
     const SolveResult r = solve(readSheetNumbers(sheet, ','), request);
     RecordProperty("evaluations", r.evaluations);
 
     EXPECT_EQ(r.status, c.status);
-    // Speed: a solve for N/Q in under 50 static calculations, for a
-    // distance from 100 km/h in under 40 stops.
-    EXPECT_LT(r.evaluations, c.target.kind == FigureKind::BrakingRatio ? 50 : 40);
+    // Speed: the scan of 33 values, and the search of a crossing in under
+    // 50 static calculations for N/Q, in under 40 stops for a distance from
+    // 100 km/h.
+    EXPECT_LT(r.evaluations, 33 + (c.target.kind == FigureKind::BrakingRatio ? 50 : 40));
     ASSERT_TRUE(r.answer.has_value());
     EXPECT_EQ(r.answer->value.text, c.answer);
     EXPECT_EQ(shown(r.answer->figure, c.target), c.figure);
@@ -106,14 +115,26 @@ TEST_P(Solve, GivesAValueWhoseTextMeetsTheTargetForwards) {
     } else {
         EXPECT_GT(std::fabs(r.answer->figure - c.value), figureTolerance(c.target.kind));
     }
-    // Every value given, typed into the sheet, gives its figure bit for bit.
+    // Every value given, typed into the sheet, gives its figure bit for
+    // bit, and lies where the field can lie.
+    std::vector<SolvePoint> given = r.others;
     for (const std::optional<SolvePoint>* p : {&r.answer, &r.below, &r.above, &r.low, &r.high}) {
         if (p->has_value()) {
-            EXPECT_EQ(bits((*p)->figure),
-                      bits(forwardFigure(sheet, c.field, (*p)->value.text, c.target)))
-                << (*p)->value.text;
+            given.push_back(**p);
         }
     }
+    const PhysicalRange physical = physicalRange(c.field);
+    std::string others;
+    for (const SolvePoint& p : given) {
+        EXPECT_EQ(bits(p.figure), bits(forwardFigure(sheet, c.field, p.value.text, c.target)))
+            << p.value.text;
+        EXPECT_GE(p.value.value, physical.low) << p.value.text;
+        EXPECT_LE(p.value.value, physical.high) << p.value.text;
+    }
+    for (const SolvePoint& p : r.others) {
+        others += (others.empty() ? "" : "; ") + p.value.text;
+    }
+    EXPECT_EQ(others, c.others);
     EXPECT_EQ(r.below ? r.below->value.text : "", c.below);
     EXPECT_EQ(r.above ? r.above->value.text : "", c.above);
     if (r.below && r.above) {
@@ -182,7 +203,24 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{"distance_between_diameters", nullptr, SheetField::Diameter, kDistance100, 1000,
                   SolveStatus::BetweenValues, "12\"", "872.572571", "12\"", "10\""},
         SolveCase{"ratio_beyond_the_largest_diameter", nullptr, SheetField::Diameter, kRatio, 70,
-                  SolveStatus::TargetAboveReach, "16\"", "62.28477097", "", ""}),
+                  SolveStatus::TargetAboveReach, "16\"", "62.28477097", "", ""},
+        // Wide bounds: the distance falls with the pressure and rises again
+        // as the blocks' friction falls with their force, so that the
+        // figures at both bounds and halfway lie above the target. The
+        // crossing nearer the sheet's 3,8 bar is the answer.
+        SolveCase{"distance_reached_within_wide_bounds", nullptr, SheetField::Pressure,
+                  kDistance100, 700, SolveStatus::Reached, "3,1", "700.207642", "", "", 0, 100,
+                  "10,7"},
+        // No pressure stops the wagon in 300 m: the shortest distance and
+        // the pressure that gives it, at the bottom of the turn.
+        SolveCase{"distance_below_every_pressure", nullptr, SheetField::Pressure, kDistance100, 300,
+                  SolveStatus::TargetBelowReach, "6,1", "600.730530", "", "", 0, 100},
+        // Bounds below one cylinder: no count below one is tried or given.
+        SolveCase{"ratio_below_one_cylinder", nullptr, SheetField::Cylinders, kRatio, 30,
+                  SolveStatus::TargetBelowReach, "1", "62.28477097", "", "", -3, 4},
+        SolveCase{"distance_by_cylinders_from_below_one", nullptr, SheetField::Cylinders,
+                  kDistance100, 600, SolveStatus::BetweenValues, "2", "593.383911", "2", "1", -3,
+                  4}),
     [](const testing::TestParamInfo<SolveCase>& info) { return std::string(info.param.name); });
 
 // Significant digits of a number text: the digits from the first that is
@@ -311,7 +349,8 @@ TEST_P(SolveOnAFieldTheFigureDoesNotRead, SaysItDoesNotMove) {
     ASSERT_TRUE(r.low && r.high);
     EXPECT_EQ(shown(r.low->figure, c.target), c.figure);
     EXPECT_EQ(bits(r.low->figure), bits(r.high->figure));
-    EXPECT_EQ(r.evaluations, 3);
+    // Every value of the scan gives the same figure.
+    EXPECT_EQ(r.evaluations, 33);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,40 +360,63 @@ INSTANTIATE_TEST_SUITE_P(
                     StillCase{"own_mass_ratio", SheetField::OwnMass, kRatio, "62.28477097"}),
     [](const testing::TestParamInfo<StillCase>& info) { return std::string(info.param.name); });
 
-TEST(Solve, SaysWhereTheFigureTurns) {
-    // The friction of a block falls steeply with its force: from 100 km/h
-    // two cylinders stop the default wagon sooner than one, four later.
-    SolveRequest request;
-    request.field = SheetField::Cylinders;
-    request.figure = stoppingDistanceFigure(100);
-    request.target = 600;
-    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
-    EXPECT_EQ(r.status, SolveStatus::NotMonotonic);
-    ASSERT_EQ(r.turn.size(), 3u);
-    std::string turn;
-    for (const SolvePoint& p : r.turn) {
-        turn += p.value.text + " " + printed(p.figure, 9) + "; ";
-    }
-    EXPECT_EQ(turn, "1 648.919617; 2 593.383911; 4 1174.20752; ");
+// A figure handed in as the assessment hands λ and τ in, of the pressure
+// alone.
+Figure figureOfPressure(Extended (*f)(Extended)) {
+    return lambdaFigure(100, [f](const SheetNumbers& sheet, Extended) {
+        return f(sheet.number(SheetField::Pressure));
+    });
 }
 
-TEST(Solve, AFigureHandedInThatTurnsIsFoundOut) {
-    // A figure with its least value inside the bracket, as the assessment
-    // hands λ and τ in.
+struct CrossingsCase {
+    const char* name;
+    Extended (*figure)(Extended pressure);
+    Extended target;
+    const char* sheetPressure;
+    const char* answer;
+    const char* others;  // "; " between
+};
+
+class SolveAFigureThatTurns : public testing::TestWithParam<CrossingsCase> {};
+
+TEST_P(SolveAFigureThatTurns, AnswersTheCrossingNearestTheSheetsValue) {
+    const CrossingsCase& c = GetParam();
+    SheetValues sheet;
+    sheet.setText(SheetField::Pressure, c.sheetPressure);
     SolveRequest request;
     request.field = SheetField::Pressure;
-    request.figure = lambdaFigure(100, [](const SheetNumbers& sheet, Extended) {
-        const Extended p = sheet.number(SheetField::Pressure);
-        return (p - 3) * (p - 3);
-    });
-    request.target = 2;
-    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
-    EXPECT_EQ(r.status, SolveStatus::NotMonotonic);
-    ASSERT_EQ(r.turn.size(), 3u);
-    EXPECT_EQ(r.turn[0].value.text, "0,5");
-    EXPECT_EQ(r.turn[1].value.text, "3");
-    EXPECT_EQ(r.turn[2].value.text, "6");
+    request.figure = figureOfPressure(c.figure);
+    request.target = c.target;
+    const SolveResult r = solve(readSheetNumbers(sheet, ','), request);
+    ASSERT_EQ(r.status, SolveStatus::Reached);
+    EXPECT_EQ(r.answer->value.text, c.answer);
+    std::string others;
+    for (const SolvePoint& p : r.others) {
+        others += (others.empty() ? "" : "; ") + p.value.text;
+        EXPECT_LE(std::fabs(p.figure - c.target), request.figure.tolerance) << p.value.text;
+    }
+    EXPECT_EQ(others, c.others);
 }
+
+// Its least value, 0 at 3 bar, inside the bounds: 2 is met at 3 ± √2.
+Extended parabola(Extended p) {
+    return (p - 3) * (p - 3);
+}
+// A narrow dip between two values of the scan (at 2,9 and 3,1 bar), whose
+// figures, like all others, lie far above the target: 2 is met at 3,02
+// and 3,04 bar only.
+Extended narrowDip(Extended p) {
+    return 1 + 100 * std::fabs(p - 3.03L);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, SolveAFigureThatTurns,
+    testing::Values(CrossingsCase{"upper_crossing_nearer", parabola, 2, "3,8", "4,4", "1,6"},
+                    CrossingsCase{"lower_crossing_nearer", parabola, 2, "2", "1,6", "4,4"},
+                    CrossingsCase{"sheet_text_not_a_number", parabola, 2, "x", "1,6", "4,4"},
+                    CrossingsCase{"dip_between_scanned_values", narrowDip, 2, "3,8", "3,04",
+                                  "3,02"}),
+    [](const testing::TestParamInfo<CrossingsCase>& info) { return std::string(info.param.name); });
 
 TEST(Solve, AFigureThatJumpsOverTheTargetGivesTheValuesOnEitherSide) {
     // A figure of whole steps: no text of six digits meets 2.5 within 0.05.
@@ -387,6 +449,88 @@ TEST(Solve, AFigureThatFailsEndsTheSearchAtItsValue) {
     EXPECT_EQ(r.failure->value.text, "0");
     EXPECT_STREQ(r.failure->error.what(), "Floating point division by zero");
 }
+
+class SolveOnASheetWithAFieldThatIsNotANumber : public testing::TestWithParam<Target> {};
+
+TEST_P(SolveOnASheetWithAFieldThatIsNotANumber, NamesThatField) {
+    SheetValues sheet;
+    sheet.setText(SheetField::Mass, "abc");
+    SolveRequest request;
+    request.field = SheetField::Pressure;
+    request.figure = figureOf(GetParam());
+    request.target = 70;
+    const SolveResult r = solve(readSheetNumbers(sheet, ','), request);
+    EXPECT_EQ(r.status, SolveStatus::FigureFailed);
+    ASSERT_TRUE(r.failure.has_value());
+    EXPECT_EQ(r.failure->field, SheetField::Mass);
+    EXPECT_EQ(r.failure->error.kind(), ErrorKind::Conversion);
+    EXPECT_EQ(r.failure->error.subject(), "abc");
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, SolveOnASheetWithAFieldThatIsNotANumber,
+                         testing::Values(kRatio, kDistance100),
+                         [](const testing::TestParamInfo<Target>& info) {
+                             return std::string(info.param.kind == FigureKind::BrakingRatio
+                                                    ? "ratio"
+                                                    : "distance");
+                         });
+
+struct ClippedCase {
+    const char* name;
+    SheetField field;
+    Extended low;
+    Extended high;
+    Extended target;  // the field's value itself
+    bool lowClipped;
+    bool highClipped;
+    const char* lowText;
+    const char* highText;
+};
+
+class SolveBeyondTheFieldsPhysicalRange : public testing::TestWithParam<ClippedCase> {};
+
+TEST_P(SolveBeyondTheFieldsPhysicalRange, TriesOnlyValuesTheFieldCanTake) {
+    const ClippedCase& c = GetParam();
+    // A figure that is the field's value, and notes every value tried.
+    std::vector<Extended> tried;
+    SolveRequest request;
+    request.field = c.field;
+    request.figure =
+        lambdaFigure(100, [&tried, field = c.field](const SheetNumbers& sheet, Extended) {
+            tried.push_back(sheet.number(field));
+            return sheet.number(field);
+        });
+    request.target = c.target;
+    request.low = c.low;
+    request.high = c.high;
+    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
+    ASSERT_TRUE(r.bounds.has_value());
+    EXPECT_EQ(r.bounds->lowClipped, c.lowClipped);
+    EXPECT_EQ(r.bounds->highClipped, c.highClipped);
+    ASSERT_TRUE(r.low && r.high);
+    EXPECT_EQ(r.low->value.text, c.lowText);
+    EXPECT_EQ(r.high->value.text, c.highText);
+    ASSERT_FALSE(tried.empty());
+    const PhysicalRange physical = physicalRange(c.field);
+    EXPECT_GE(*std::min_element(tried.begin(), tried.end()), physical.low);
+    EXPECT_LE(*std::max_element(tried.begin(), tried.end()), physical.high);
+    // The answer's own figure is the value the field can take nearest the
+    // target.
+    ASSERT_TRUE(r.answer.has_value());
+    EXPECT_NEAR(r.answer->figure, std::clamp(c.target, physical.low, physical.high),
+                figureTolerance(FigureKind::Lambda));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SolveBeyondTheFieldsPhysicalRange,
+    testing::Values(
+        ClippedCase{"negative_cylinders", SheetField::Cylinders, -3, 4, -1, true, false, "1", "4"},
+        ClippedCase{"cylinders_within", SheetField::Cylinders, -3, 4, 3, true, false, "1", "4"},
+        ClippedCase{"negative_pressure", SheetField::Pressure, -5, 6, -2, true, false, "0", "6"},
+        ClippedCase{"efficiency_above_one", SheetField::Efficiency, 0.5L, 3, 2, false, true, "0,5",
+                    "1"},
+        ClippedCase{"within_the_range", SheetField::Pressure, 1, 6, 4, false, false, "1", "6"}),
+    [](const testing::TestParamInfo<ClippedCase>& info) { return std::string(info.param.name); });
 
 struct BoundsCase {
     const char* name;

@@ -112,8 +112,8 @@ TEST_F(DesignWindowTest, ATargetOutOfReachLeavesNothingToWrite) {
     set(window, "DesignTarget", "300");
     clickButton(window, "DesignSearch");
     EXPECT_EQ(answer(window),
-              "Cel N/Q 300% ± 0,05 jest poza zasięgiem: w granicach 0,5 bar – 6 bar Ciśnienie "
-              "daje najwyżej N/Q 101,6%, przy 6 bar");
+              "Cel „N/Q 300% ± 0,05” jest poza zasięgiem: N/Q wynosi co najwyżej 101,6% (przy "
+              "6 bar) w granicach pola Ciśnienie od 0,5 bar do 6 bar");
     EXPECT_FALSE(testing_ui::button(window, "DesignWrite")->isEnabled());
     EXPECT_EQ(text(field(SheetField::Pressure)), "3,8");
 }
