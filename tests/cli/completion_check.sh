@@ -36,9 +36,13 @@ expect "P10Bg P10Bgu" welkor-cli test --material P
 expect "plain rolling" welkor-cli static --bearings ""
 expect "csv json text" welkor-cli test --format ""
 # solve varies the fields a search can vary; margins takes the study's options
-# and no start speed (its figure names the speed).
+# and the conditions its figure depends on (the speeds of the lowest λ, the
+# gradient), but no start speed (its figure names the speed) and no adhesion
+# limit (no figure of a study depends on it).
 expect "diameter" welkor-cli solve --vary d
-expect "--samples --seed --sheet --spring" welkor-cli margins --s
+expect "--samples --seed --sheet --speeds --spring" welkor-cli margins --s
+expect "--gradient" welkor-cli margins --g
+expect "--adjuster" welkor-cli solve --ad
 # A file option completes the files of the folder.
 cd "$(mktemp -d)"
 touch wagon.json wykres.png
