@@ -128,7 +128,8 @@ StopVehicle assessmentStopVehicle(const SheetNumbers& sheet, Extended gradientPe
                                   std::optional<SheetField>* failedField = nullptr);
 
 // The demand along the assessment's stop from `speedKmh` (any speed, for a
-// chart), step by step to `take`. Throws as assessVehicle does.
+// chart): the stop on the gradient of the conditions, the one τ comes
+// from; step by step to `take`. Throws as assessVehicle does.
 void sampleAssessedStop(const SheetNumbers& sheet, const AssessmentConditions& conditions,
                         int speedKmh, const std::function<void(const DemandSample&)>& take);
 
