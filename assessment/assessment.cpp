@@ -66,24 +66,56 @@ void runStop(BrakingModel& model, int speedKmh, StepWatcher* watcher, Extended g
     }
 }
 
-// The vehicle and what the figures divide by, read as a brake test reads
+// The vehicle on level track, on the gradient of the conditions (none on
+// level track), and what the figures divide by, read as a brake test reads
 // them: an error of the axle quantities comes after the errors the first
-// stop meets, which a brake test would meet first.
+// stops meet, which a brake test would meet first.
 struct ReadVehicle {
-    StopVehicle vehicle;
+    StopVehicle level;
+    std::optional<StopVehicle> onGradient;
+    Extended gradientPerMille = 0;
     AxleQuantities axle;
 };
+
+// Runs the stops of `speedKmh`: on level track, then on the gradient, the
+// watcher seeing the one the figures come from. Gives the level stop's end
+// state and steps, and the gradient stop's record.
+struct RunStops {
+    ModelState levelEnd;
+    long long levelSteps = 0;
+    std::optional<StopRecord> gradientRecord;
+};
+
+RunStops runStops(const ReadVehicle& read, int speedKmh, StepWatcher* watcher, Place& place,
+                  const std::atomic<bool>* cancelled) {
+    RunStops run;
+    BrakingModel level(read.level.fixed, read.level.inputs);
+    runStop(level, speedKmh, read.onGradient ? nullptr : watcher, 0, place, cancelled);
+    run.levelEnd = level.state();
+    run.levelSteps = level.stepsInStop();
+    if (read.onGradient) {
+        BrakingModel model(read.onGradient->fixed, read.onGradient->inputs);
+        runStop(model, speedKmh, watcher, read.gradientPerMille, place, cancelled);
+        const ModelState end = model.state();
+        run.gradientRecord =
+            StopRecord{startSpeedOf(speedKmh), end.distanceM, end.timeS, model.stepsInStop()};
+    }
+    return run;
+}
 
 ReadVehicle readVehicle(const SheetNumbers& sheet, const AssessmentConditions& conditions,
                         int firstSpeedKmh, Place& place, const std::atomic<bool>* cancelled) {
     ReadVehicle read;
-    read.vehicle = assessmentStopVehicle(sheet, conditions.gradientPerMille, &place.source.field);
+    read.level = assessmentStopVehicle(sheet, 0, &place.source.field);
+    if (conditions.gradientPerMille != 0) {
+        read.onGradient = assessmentStopVehicle(sheet, conditions.gradientPerMille);
+        read.gradientPerMille = conditions.gradientPerMille;
+    }
     readStepInputs(sheet, &place.inputsField);
     try {
-        read.axle = readAxleQuantities(sheet, read.vehicle.fixed);
+        read.axle = readAxleQuantities(sheet, read.level.fixed);
     } catch (const WelkorError&) {
-        BrakingModel model(read.vehicle.fixed, read.vehicle.inputs);
-        runStop(model, firstSpeedKmh, nullptr, conditions.gradientPerMille, place, cancelled);
+        runStops(read, firstSpeedKmh, nullptr, place, cancelled);
         place.source.speedKmh.reset();
         place.source.field = SheetField::Mass;
         throw;
@@ -91,17 +123,16 @@ ReadVehicle readVehicle(const SheetNumbers& sheet, const AssessmentConditions& c
     return read;
 }
 
-AssessedStop assessStop(const ReadVehicle& read, int speedKmh, LambdaCurve curve,
-                        Extended gradientPerMille, Place& place,
+AssessedStop assessStop(const ReadVehicle& read, int speedKmh, LambdaCurve curve, Place& place,
                         const std::atomic<bool>* cancelled) {
-    BrakingModel model(read.vehicle.fixed, read.vehicle.inputs);
     StopFiguresWatcher watcher(read.axle);
-    runStop(model, speedKmh, &watcher, gradientPerMille, place, cancelled);
+    const RunStops run = runStops(read, speedKmh, &watcher, place, cancelled);
     AssessedStop stop;
     stop.speedKmh = speedKmh;
-    stop.end = model.state();
-    stop.record = {startSpeedOf(speedKmh), stop.end.distanceM, stop.end.timeS, model.stepsInStop()};
+    stop.end = run.levelEnd;
+    stop.record = {startSpeedOf(speedKmh), stop.end.distanceM, stop.end.timeS, run.levelSteps};
     stop.lambdaPercent = lambdaPercent(*lambdaCurveRow(speedKmh), curve, stop.end.distanceM);
+    stop.gradientRecord = run.gradientRecord;
     place.source.speedKmh.reset();
     stop.figures = watcher.figures();
     return stop;
@@ -178,8 +209,7 @@ VehicleAssessment assessVehicle(const SheetNumbers& sheet, const AssessmentCondi
 
         const ReadVehicle read = readVehicle(sheet, conditions, speeds.front(), place, cancelled);
         for (int speed : speeds) {
-            result.stops.push_back(assessStop(read, speed, conditions.curve,
-                                              conditions.gradientPerMille, place, cancelled));
+            result.stops.push_back(assessStop(read, speed, conditions.curve, place, cancelled));
         }
 
         result.lambdaMin = *firstLargest(result.stops, [](const AssessedStop& s) {
@@ -234,9 +264,10 @@ void sampleAssessedStop(const SheetNumbers& sheet, const AssessmentConditions& c
                         int speedKmh, const std::function<void(const DemandSample&)>& take) {
     Place place;
     const ReadVehicle read = readVehicle(sheet, conditions, speedKmh, place, nullptr);
-    BrakingModel model(read.vehicle.fixed, read.vehicle.inputs);
+    const StopVehicle& vehicle = read.onGradient ? *read.onGradient : read.level;
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
     DemandSampler sampler(read.axle, take);
-    runStop(model, speedKmh, &sampler, conditions.gradientPerMille, place, nullptr);
+    runStop(model, speedKmh, &sampler, read.gradientPerMille, place, nullptr);
 }
 
 }  // namespace welkor

@@ -1,8 +1,9 @@
 #pragma once
 // The brake assessment of one vehicle: a stop from each assessed speed (the
-// single a stop from that speed starts at, on the gradient of the
-// conditions), and from each stop its braked weight percentage λ, the
-// adhesion its axles demand, and the energy and power its wheels take; the
+// single a stop from that speed starts at) on level track, and from each
+// its braked weight percentage λ; on a gradient a second stop on it, from
+// which the adhesion the axles demand and the energy and power the wheels
+// take (on level track those of the level stop); the
 // vehicle's lowest λ, largest τ, most energy and largest power; the static
 // block force and braking ratio; and the flags a brake engineer looks at.
 // Values in, values out: the edges make the texts.
@@ -24,15 +25,21 @@
 
 namespace welkor {
 
-// The stop of one assessed speed.
+// The stop of one assessed speed. λ classes a vehicle by its stopping
+// distance on level track, so it always comes from the level stop; on a
+// gradient the vehicle also stops on the gradient, and the demand on the
+// wheels (τ, energy, power) is that stop's.
 struct AssessedStop {
     int speedKmh = 0;
-    // Start speed (startSpeedOf the speed), stopping distance and time,
-    // steps: the stored figures; on the level those a brake test from that
+    // The level stop: start speed (startSpeedOf the speed), stopping
+    // distance and time, steps, the stored figures a brake test from that
     // speed logs.
     StopRecord record{};
-    ModelState end;  // the state the stop ended in
-    Extended lambdaPercent = 0;
+    ModelState end;              // the state the level stop ended in
+    Extended lambdaPercent = 0;  // from the level stop
+    // The stop on the gradient of the conditions; none on level track.
+    std::optional<StopRecord> gradientRecord;
+    // Of the stop on the gradient, or of the level stop on level track.
     StopFigures figures;
 };
 
@@ -121,7 +128,8 @@ StopVehicle assessmentStopVehicle(const SheetNumbers& sheet, Extended gradientPe
                                   std::optional<SheetField>* failedField = nullptr);
 
 // The demand along the assessment's stop from `speedKmh` (any speed, for a
-// chart), step by step to `take`. Throws as assessVehicle does.
+// chart): the stop on the gradient of the conditions, the one τ comes
+// from; step by step to `take`. Throws as assessVehicle does.
 void sampleAssessedStop(const SheetNumbers& sheet, const AssessmentConditions& conditions,
                         int speedKmh, const std::function<void(const DemandSample&)>& take);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "errors.h"
+#include "numberformat.h"
 
 namespace welkor {
 
@@ -69,6 +70,14 @@ std::vector<int> assessedSpeedsKmh(const AssessmentConditions& conditions,
 
 void checkConditions(const AssessmentConditions& conditions, std::optional<Condition>* failed) {
     assessedSpeedsKmh(conditions, failed);
+    const Extended gradient = conditions.gradientPerMille;
+    if (!(gradient >= -kGradientRangePerMille && gradient <= kGradientRangePerMille)) {
+        fail(Condition::Gradient, failed,
+             "Pochylenie " + formatGeneral(gradient, ',') + " ‰ leży poza zakresem od " +
+                 formatGeneral(-kGradientRangePerMille, ',') + " do " +
+                 formatGeneral(kGradientRangePerMille, ',') +
+                 " ‰: podaj pochylenie z tego zakresu");
+    }
     if (!(conditions.adhesionLimit > 0)) {
         fail(Condition::AdhesionLimit, failed, "Granica przyczepności musi być większa od zera");
     }

@@ -49,8 +49,13 @@ const ConditionInfo& conditionInfo(Condition condition);
 std::vector<int> assessedSpeedsKmh(const AssessmentConditions& conditions,
                                    std::optional<Condition>* failed = nullptr);
 
-// Checks every condition, as assessedSpeedsKmh does, and the adhesion
-// limit, which must be above 0.
+// The steepest gradient assessed, up or down, per mille: a line steeper
+// than this is no railway a brake is assessed for.
+inline constexpr Extended kGradientRangePerMille = 100;
+
+// Checks every condition, as assessedSpeedsKmh does, the gradient, which
+// must lie within ±kGradientRangePerMille, and the adhesion limit, which
+// must be above 0.
 void checkConditions(const AssessmentConditions& conditions,
                      std::optional<Condition>* failed = nullptr);
 

@@ -10,6 +10,10 @@ namespace {
 constexpr Extended kHundred = 100;
 constexpr Extended kTwo = 2;
 constexpr Extended kKjPerMj = 1000;
+// The brake counts as fully applied from 95 % of the pressure limit on; the
+// pressure is compared times 100 with the limit times 95, both exact in
+// extended, so that no rounding of 0,95 moves the step.
+constexpr Extended kAppliedPercent = 95;
 
 // The step's figures are formed from finite stored singles and divisors
 // checked as they were formed, so nothing in them can fault: plain
@@ -38,6 +42,7 @@ AxleQuantities readAxleQuantities(const SheetNumbers& sheet, const FixedQuantiti
     AxleQuantities q;
     q.axles = fixed.axles;
     q.blocksPerAxle = fixed.blocksPerAxle;
+    q.pressureLimitBar = fixed.pressureLimitBar;
     const Extended massT = sheet.number(SheetField::Mass);
     const Extended ownMassT = sheet.number(SheetField::OwnMass);
     const Extended rotatingPercent = sheet.number(SheetField::RotatingMass);
@@ -56,7 +61,8 @@ StopFiguresWatcher::StopFiguresWatcher(const AxleQuantities& axle)
       axles_(axle.axles),
       rotatingMassT_(axle.rotatingMassT),
       tauDivisor_(axle.axleMassT * kAdhesionGravity),
-      wheelDivisor_(kTwo * axle.axles) {
+      wheelDivisor_(kTwo * axle.axles),
+      appliedBar_(static_cast<Extended>(axle.pressureLimitBar) * kAppliedPercent) {
     // Any step's dividend passes these.
     constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
     tau_.dividend = tauDivisor_ > 0 ? -kInfinity : kInfinity;
@@ -111,6 +117,20 @@ void StopFiguresWatcher::sumUpPending() {
     }
 }
 
+void StopFiguresWatcher::noteApplied(const ModelState& before, const ModelState& after) {
+    if (!(static_cast<Extended>(after.cylinderBar) * kHundred >= appliedBar_)) {
+        return;
+    }
+    appliedSeen_ = true;
+    // The step's own number: those summed up and those waiting, and this.
+    const long long step = step_ + static_cast<long long>(pendingSteps_) + 1;
+    if (after.blockForceKn > 0) {
+        const Extended tauKn = tauDividend(axleBrakingKn(after, blocksPerAxle_),
+                                           decelerationMs2(before, after), rotatingMassT_);
+        tauApplied_ = TauPeak{tauKn / tauDivisor_, before.speedMs, step};
+    }
+}
+
 StopFigures StopFiguresWatcher::figures() {
     sumUpPending();
     StopFigures figures;
@@ -119,6 +139,7 @@ StopFigures StopFiguresWatcher::figures() {
         figures.tauMax = TauPeak{tau_.dividend / tauDivisor_, tau_.speedMs, tau_.step};
         figures.peakPower = PowerPeak{power_.dividend / wheelDivisor_, power_.speedMs, power_.step};
     }
+    figures.tauApplied = tauApplied_;
     figures.energyPerWheelMj = energyKj_ / wheelDivisor_ / kKjPerMj;
     return figures;
 }

@@ -6,6 +6,10 @@
 //   τ   = (B − m_rot × a) ÷ (m_axle × g)   adhesion an axle demands of the rail
 //   E   = Σ B × axles × Δs                 braking energy of the stop, kJ
 //   P   = B × axles × v before             braking power, kW
+// τ applied is τ at the first step whose cylinder pressure (stored, after
+// the step) reaches 95 % of the pressure limit: the adhesion the fully
+// applied brake demands, as opposed to the largest τ, which on cast-iron
+// blocks falls just above standstill whatever speed the stop began from.
 // with F, μ the step's block force and friction coefficient, Δs the step's
 // stored advance of the distance, v before the speed at the step's start.
 // Energy and power per wheel are shared among 2 × axles wheels. τ counts at
@@ -29,6 +33,7 @@ struct AxleQuantities {
     float blocksPerAxle = 0;
     Extended axleMassT = 0;      // "Masa" ÷ axles: the mass an axle carries to the rail
     Extended rotatingMassT = 0;  // ("Wirująca" − 100) ÷ 100 × "Własna" ÷ axles
+    float pressureLimitBar = 0;  // the model's stored limit of the cylinder pressure
 };
 
 // From the sheet's masses (as read) and the model's counts. Throws the
@@ -58,7 +63,11 @@ struct PowerPeak {
 };
 
 struct StopFigures {
-    std::optional<TauPeak> tauMax;       // none when no step had braking force
+    std::optional<TauPeak> tauMax;  // none when no step had braking force
+    // τ at the first step whose cylinder reached 95 % of its pressure limit;
+    // none when the cylinder never did, or when that step had no braking
+    // force (τ counts only where the model brakes).
+    std::optional<TauPeak> tauApplied;
     std::optional<PowerPeak> peakPower;  // likewise
     Extended energyPerWheelMj = 0;       // the sum in kJ ÷ (2 × axles) ÷ 1000
 };
@@ -73,6 +82,9 @@ class StopFiguresWatcher final : public StepWatcher {
   public:
     explicit StopFiguresWatcher(const AxleQuantities& axle);
     void stepTaken(const ModelState& before, const ModelState& after) override {
+        if (!appliedSeen_) {
+            noteApplied(before, after);
+        }
         pending_[pendingSteps_] = {before.speedMs, before.distanceM, before.timeStepS,
                                    after.speedMs,  after.distanceM,  after.blockForceKn,
                                    after.friction};
@@ -98,6 +110,8 @@ class StopFiguresWatcher final : public StepWatcher {
     };
 
     void sumUpPending();
+    // Looks whether this step is the first with the brake fully applied.
+    void noteApplied(const ModelState& before, const ModelState& after);
     template <bool TauUp, bool PowerUp>
     void sumUp();
 
@@ -114,6 +128,9 @@ class StopFiguresWatcher final : public StepWatcher {
     Extended energyKj_ = 0;
     Peak tau_;
     Peak power_;
+    Extended appliedBar_;  // 95 % of the pressure limit, times 100
+    bool appliedSeen_ = false;
+    std::optional<TauPeak> tauApplied_;
 };
 
 // One step's demand, for a chart along the stop.

@@ -17,6 +17,13 @@ std::string fixed(Extended value, int decimals, char separator) {
 
 constexpr const char* kNone = "–";
 
+// The columns of the stop on the gradient, beside the level stop's, and of
+// τ with the brake fully applied, beside τ max.
+constexpr const char* kGradientDistance = "Droga na pochyleniu [m]";
+constexpr const char* kGradientTime = "Czas na pochyleniu [s]";
+constexpr const char* kTauApplied = "τ pełnego hamowania";
+constexpr const char* kTauAppliedAt = "τ pełnego hamowania przy [km/h]";
+
 std::string flagCell(const AssessmentFlag& flag) {
     if (!flag.value) {
         return kNone;
@@ -103,22 +110,34 @@ std::string conditionsLine(const AssessmentConditions& conditions, char decimalS
 }
 
 TextTable stopsTable(const VehicleAssessment& assessment, char separator) {
+    const bool onGradient = !assessment.stops.empty() && assessment.stops.front().gradientRecord;
     TextTable table;
-    table.headers = {"Prędkość [km/h]", "Droga [m]",         "Czas [s]",          "λ",
-                     "τ max",           "τ max przy [km/h]", "Energia/koło [MJ]", "Moc/koło [kW]"};
+    table.headers = {"Prędkość [km/h]", "Droga [m]", "Czas [s]"};
+    if (onGradient) {
+        table.headers.insert(table.headers.end(), {kGradientDistance, kGradientTime});
+    }
+    table.headers.insert(table.headers.end(),
+                         {"λ", "τ max", "τ max przy [km/h]", kTauApplied, kTauAppliedAt,
+                          "Energia/koło [MJ]", "Moc/koło [kW]"});
     for (const AssessedStop& stop : assessment.stops) {
         const StopLogFields log = stopLogFields(stop.record, separator);
         const StopFigures& f = stop.figures;
-        table.rows.push_back({
-            std::to_string(stop.speedKmh),
-            log.distanceM,
-            log.timeS,
-            lambdaText(stop.lambdaPercent, separator),
-            f.tauMax ? tauText(f.tauMax->tau, separator) : kNone,
-            f.tauMax ? speedText(f.tauMax->speedMs, separator) : kNone,
-            energyText(f.energyPerWheelMj, separator),
-            f.peakPower ? powerText(f.peakPower->perWheelKw, separator) : kNone,
-        });
+        std::vector<std::string> row{std::to_string(stop.speedKmh), log.distanceM, log.timeS};
+        if (onGradient) {
+            const StopLogFields gradient = stopLogFields(*stop.gradientRecord, separator);
+            row.insert(row.end(), {gradient.distanceM, gradient.timeS});
+        }
+        row.insert(row.end(),
+                   {
+                       lambdaText(stop.lambdaPercent, separator),
+                       f.tauMax ? tauText(f.tauMax->tau, separator) : kNone,
+                       f.tauMax ? speedText(f.tauMax->speedMs, separator) : kNone,
+                       f.tauApplied ? tauText(f.tauApplied->tau, separator) : kNone,
+                       f.tauApplied ? speedText(f.tauApplied->speedMs, separator) : kNone,
+                       energyText(f.energyPerWheelMj, separator),
+                       f.peakPower ? powerText(f.peakPower->perWheelKw, separator) : kNone,
+                   });
+        table.rows.push_back(std::move(row));
     }
     return table;
 }
@@ -136,6 +155,16 @@ std::vector<std::string> figureLines(const VehicleAssessment& a, char separator)
     } else {
         lines.push_back("τ max: brak hamowania");
     }
+    std::string applied;
+    for (const AssessedStop& stop : a.stops) {
+        const auto& tau = stop.figures.tauApplied;
+        applied += std::string(applied.empty() ? "" : "; ") +
+                   (tau ? tauText(tau->tau, separator) + " przy " +
+                              speedText(tau->speedMs, separator) + " km/h"
+                        : std::string(kNone)) +
+                   " (hamowanie " + fromSpeed(stop.speedKmh) + ")";
+    }
+    lines.push_back("τ pełnego hamowania (cylinder od 95% granicy ciśnienia): " + applied);
     const AssessedStop& most = a.mostEnergyStop();
     lines.push_back("Energia na koło: " + energyText(most.figures.energyPerWheelMj, separator) +
                     " MJ (hamowanie " + fromSpeed(most.speedKmh) + ")");
@@ -160,9 +189,15 @@ TextTable summaryTable(const std::vector<AssessedVehicle>& vehicles,
                        char separator) {
     TextTable table;
     table.headers = {"Pojazd", "Nacisk [kN]", "N/Q", "λ", "λ przy [km/h]"};
+    const bool onGradient = conditions.gradientPerMille != 0;
     for (int speed : speedsKmh) {
         table.headers.push_back("Droga " + fromSpeed(speed) + " [m]");
         table.headers.push_back("Czas " + fromSpeed(speed) + " [s]");
+        if (onGradient) {
+            table.headers.push_back("Droga na pochyleniu " + fromSpeed(speed) + " [m]");
+            table.headers.push_back("Czas na pochyleniu " + fromSpeed(speed) + " [s]");
+        }
+        table.headers.push_back(std::string(kTauApplied) + " " + fromSpeed(speed));
     }
     for (const char* header : {"τ max", "Energia/koło [MJ]", "Moc/koło [kW]"}) {
         table.headers.push_back(header);
@@ -184,6 +219,15 @@ TextTable summaryTable(const std::vector<AssessedVehicle>& vehicles,
                 const StopLogFields log = stopLogFields(stop.record, separator);
                 row.push_back(log.distanceM);
                 row.push_back(log.timeS);
+                if (onGradient) {
+                    const StopLogFields gradient =
+                        stop.gradientRecord ? stopLogFields(*stop.gradientRecord, separator)
+                                            : StopLogFields{};
+                    row.push_back(stop.gradientRecord ? gradient.distanceM : kNone);
+                    row.push_back(stop.gradientRecord ? gradient.timeS : kNone);
+                }
+                const auto& tau = stop.figures.tauApplied;
+                row.push_back(tau ? tauText(tau->tau, separator) : kNone);
             }
             const AssessedStop* tau = a->tauMaxStop();
             row.push_back(tau ? tauText(tau->figures.tauMax->tau, separator) : kNone);

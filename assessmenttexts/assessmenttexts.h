@@ -64,18 +64,21 @@ struct TextTable {
 // 0,15".
 std::string conditionsLine(const AssessmentConditions& conditions, char decimalSeparator);
 
-// The stops of one vehicle: speed, stopping distance and time (as the log
-// shows them), λ, τ max and the speed where it occurs, energy and power per
-// wheel.
+// The stops of one vehicle: speed, stopping distance and time on level
+// track (as the log shows them), on a gradient those on the gradient, λ,
+// τ max and the speed where it occurs, τ with the brake fully applied and
+// its speed, energy and power per wheel.
 TextTable stopsTable(const VehicleAssessment& assessment, char decimalSeparator);
 
 // The vehicle's figures, a line each: the lowest λ and its speed, the
-// largest τ, the most energy, the largest power, the flags.
+// largest τ, τ with the brake fully applied at each speed, the most
+// energy, the largest power, the flags.
 std::vector<std::string> figureLines(const VehicleAssessment& assessment, char decimalSeparator);
 
 // Several vehicles side by side under the same conditions: name, Nacisk,
 // N/Q, the lowest λ and its speed, stopping distance and time at each
-// speed assessed, τ max, energy and power per wheel, each flag ("tak",
+// speed assessed (on a gradient also those on the gradient) and τ with the
+// brake fully applied, τ max, energy and power per wheel, each flag ("tak",
 // "nie", "–" when it could not be judged), and the error of a vehicle that
 // could not be assessed.
 TextTable summaryTable(const std::vector<AssessedVehicle>& vehicles,

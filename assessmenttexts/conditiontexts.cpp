@@ -44,6 +44,31 @@ AssessmentConditions readConditions(const ConditionTexts& texts, char decimalSep
     return conditions;
 }
 
+ConditionTexts conditionTextsOver(const ConditionTexts& base, const ConditionEdits& edits) {
+    ConditionTexts texts = base;
+    if (edits.speedsKmh) {
+        texts.speedsKmh = *edits.speedsKmh;
+    }
+    if (edits.permittedSpeed) {
+        texts.permittedSpeed = *edits.permittedSpeed;
+    }
+    if (edits.gradient) {
+        texts.gradient = *edits.gradient;
+    }
+    if (edits.adhesionLimit) {
+        texts.adhesionLimit = *edits.adhesionLimit;
+    }
+    if (edits.curve) {
+        texts.curve = *edits.curve;
+    }
+    return texts;
+}
+
+AssessmentConditions readConditionsOver(const ConditionTexts& base, const ConditionEdits& edits,
+                                        char decimalSeparator, std::optional<Condition>* failed) {
+    return readConditions(conditionTextsOver(base, edits), decimalSeparator, failed);
+}
+
 std::vector<int> readSpeedList(const std::string& text) {
     std::vector<int> speeds;
     std::size_t at = 0;

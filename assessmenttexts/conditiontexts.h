@@ -40,6 +40,28 @@ ConditionTexts defaultConditionTexts(char decimalSeparator);
 AssessmentConditions readConditions(const ConditionTexts& texts, char decimalSeparator,
                                     std::optional<Condition>* failed = nullptr);
 
+// Conditions given over others: by the tool's options over a vehicle
+// file's, by a figure's own curve, by the fields a window shows. An edit
+// that is not given leaves the condition beneath it.
+struct ConditionEdits {
+    std::optional<std::vector<int>> speedsKmh;
+    std::optional<std::string> permittedSpeed;
+    std::optional<std::string> gradient;
+    std::optional<std::string> adhesionLimit;
+    std::optional<LambdaCurve> curve;
+};
+
+// The texts of `base` (a vehicle file's conditions, the session's, or the
+// defaults) with each edit given over them.
+ConditionTexts conditionTextsOver(const ConditionTexts& base, const ConditionEdits& edits);
+
+// The one reading of the conditions that every command and window uses:
+// those `base` holds with the edits over them, read and checked as
+// readConditions reads them (and throwing as it does).
+AssessmentConditions readConditionsOver(const ConditionTexts& base, const ConditionEdits& edits,
+                                        char decimalSeparator,
+                                        std::optional<Condition>* failed = nullptr);
+
 // A list of speeds as an option gives it: whole numbers separated by commas
 // or spaces ("100,120", "100 120"), each at most once, in any order; the
 // result ascending. Throws a WelkorError naming the item that is not a

@@ -64,22 +64,6 @@ std::string speedKey(int speedKmh) {
     return std::to_string(speedKmh);
 }
 
-void conditionsJson(JsonText& json, const AssessmentConditions& conditions,
-                    const std::vector<int>& speedsKmh) {
-    json.beginObject("conditions");
-    json.string("curve", lambdaCurveInfo(conditions.curve).key);
-    json.string("curve_label", lambdaCurveInfo(conditions.curve).label);
-    json.beginArray("speeds_kmh");
-    for (int speed : speedsKmh) {
-        json.number(nullptr, speedNumber(speed));
-    }
-    json.endArray();
-    json.number("max_speed_kmh", extendedNumber(conditions.permittedSpeedKmh));
-    json.number("gradient_permille", extendedNumber(conditions.gradientPerMille));
-    json.number("adhesion_limit", extendedNumber(conditions.adhesionLimit));
-    json.endObject();
-}
-
 void vehicleJson(JsonText& json, const AssessedVehicle& vehicle, char separator) {
     if (vehicle.statics) {
         json.string("force", vehicle.statics->forceText);
@@ -95,6 +79,15 @@ void vehicleJson(JsonText& json, const AssessedVehicle& vehicle, char separator)
     json.beginObject("lambda_percent");
     for (const AssessedStop& stop : a.stops) {
         json.number(speedKey(stop.speedKmh).c_str(), extendedNumber(stop.lambdaPercent));
+    }
+    json.endObject();
+    json.beginObject("tau_applied");
+    for (const AssessedStop& stop : a.stops) {
+        if (const auto& tau = stop.figures.tauApplied) {
+            json.number(speedKey(stop.speedKmh).c_str(), extendedNumber(tau->tau));
+        } else {
+            json.null(speedKey(stop.speedKmh).c_str());
+        }
     }
     json.endObject();
     const AssessedStop& lowest = a.lambdaMinStop();
@@ -144,6 +137,11 @@ void vehicleJson(JsonText& json, const AssessedVehicle& vehicle, char separator)
         json.number("distance_m", singleNumber(stop.record.distanceM));
         json.number("time_s", singleNumber(stop.record.timeS));
         json.number("steps", QByteArray::number(stop.record.steps));
+        if (const auto& gradient = stop.gradientRecord) {
+            json.number("gradient_distance_m", singleNumber(gradient->distanceM));
+            json.number("gradient_time_s", singleNumber(gradient->timeS));
+            json.number("gradient_steps", QByteArray::number(gradient->steps));
+        }
         json.number("lambda_percent", extendedNumber(stop.lambdaPercent));
         if (f.tauMax) {
             json.number("tau_max", extendedNumber(f.tauMax->tau));
@@ -151,6 +149,13 @@ void vehicleJson(JsonText& json, const AssessedVehicle& vehicle, char separator)
         } else {
             json.null("tau_max");
             json.null("tau_max_speed_kmh");
+        }
+        if (f.tauApplied) {
+            json.number("tau_applied", extendedNumber(f.tauApplied->tau));
+            json.number("tau_applied_speed_kmh", speedKmhNumber(f.tauApplied->speedMs));
+        } else {
+            json.null("tau_applied");
+            json.null("tau_applied_speed_kmh");
         }
         json.number("energy_per_wheel_mj", extendedNumber(f.energyPerWheelMj));
         if (f.peakPower) {
@@ -182,9 +187,8 @@ AssessmentOutcome assessCall(const Invocation& call) {
     AssessmentOutcome outcome;
     outcome.separator = separator;
     outcome.conditions =
-        readCallConditions(callConditionTexts(call, fleet ? defaultConditionTexts(separator)
-                                                          : read.front().fileConditions),
-                           separator);
+        readCallConditions(fleet ? defaultConditionTexts(separator) : read.front().fileConditions,
+                           call.conditionEdits, separator);
 
     std::vector<FleetVehicle> vehicles;
     for (const VehicleOutcome& vehicle : read) {
@@ -241,7 +245,7 @@ QByteArray assessmentJson(const AssessmentOutcome& outcome, bool fleet) {
     // the separator in force, as the window shows them.
     JsonText json;
     json.beginObject();
-    conditionsJson(json, outcome.conditions, outcome.speedsKmh);
+    conditionsJson(json, outcome.conditions);
     if (fleet) {
         json.beginArray("vehicles");
         for (const AssessedVehicle& vehicle : outcome.vehicles) {
@@ -261,9 +265,15 @@ QByteArray assessmentJson(const AssessmentOutcome& outcome, bool fleet) {
 
 std::string assessmentCsv(const AssessmentOutcome& outcome) {
     std::string text = "vehicle,force_kn,ratio_percent,lambda_min_percent,lambda_min_speed_kmh";
+    const bool onGradient = outcome.conditions.gradientPerMille != 0;
+    const std::size_t perSpeed = onGradient ? 6 : 4;
     for (int speed : outcome.speedsKmh) {
         const std::string s = speedKey(speed);
         text += ",lambda_percent_" + s + ",distance_m_" + s + ",time_s_" + s;
+        if (onGradient) {
+            text += ",gradient_distance_m_" + s + ",gradient_time_s_" + s;
+        }
+        text += ",tau_applied_" + s;
     }
     text += ",tau_max,tau_max_speed_kmh,energy_per_wheel_mj,peak_power_per_wheel_kw";
     for (const AssessmentFlagInfo& flag : assessmentFlags()) {
@@ -283,6 +293,13 @@ std::string assessmentCsv(const AssessmentOutcome& outcome) {
                 row.push_back(digits(extendedNumber(stop.lambdaPercent)));
                 row.push_back(digits(singleNumber(stop.record.distanceM)));
                 row.push_back(digits(singleNumber(stop.record.timeS)));
+                if (onGradient) {
+                    const auto& gradient = stop.gradientRecord;
+                    row.push_back(gradient ? digits(singleNumber(gradient->distanceM)) : "");
+                    row.push_back(gradient ? digits(singleNumber(gradient->timeS)) : "");
+                }
+                const auto& tau = stop.figures.tauApplied;
+                row.push_back(tau ? digits(extendedNumber(tau->tau)) : "");
             }
             const AssessedStop* tau = a->tauMaxStop();
             row.push_back(tau ? digits(extendedNumber(tau->figures.tauMax->tau)) : "");
@@ -296,7 +313,8 @@ std::string assessmentCsv(const AssessmentOutcome& outcome) {
             }
             row.push_back("");
         } else {
-            row.resize(4 + 3 * outcome.speedsKmh.size() + 4 + assessmentFlags().size() + 1, "");
+            row.resize(4 + perSpeed * outcome.speedsKmh.size() + 4 + assessmentFlags().size() + 1,
+                       "");
             row.push_back(vehicle.error.value_or(""));
         }
         for (std::size_t i = 0; i < row.size(); ++i) {

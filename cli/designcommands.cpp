@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assessmenttexts.h"
+#include "callconditions.h"
 #include "designfield.h"
 #include "designparse.h"
 #include "designtext.h"
@@ -32,10 +34,12 @@ Extended optionNumber(const char* what, const std::string& text, char separator)
     }
 }
 
-FigureChoice choiceOf(const FigureAsTyped& typed, char separator) {
+// The figure's own curve (":train") goes over the conditions' curve.
+FigureChoice choiceOf(const FigureAsTyped& typed, const AssessmentConditions& conditions,
+                      char separator) {
     FigureChoice choice;
     choice.kind = typed.kind;
-    choice.curve = typed.curve;
+    choice.curve = typed.curve.value_or(conditions.curve);
     if (!typed.speedText.empty()) {
         choice.speedKmh = optionNumber("Prędkość figury", typed.speedText, separator);
         if (!(choice.speedKmh > 0) || !std::isfinite(choice.speedKmh)) {
@@ -78,6 +82,17 @@ std::optional<DesignVehicle> setUpVehicle(const Invocation& call, const Printer&
     return vehicle;
 }
 
+// The conditions of a solve or a margin study: the vehicle file's, the
+// options over them, and the figure's own curve over those.
+AssessmentConditions studyConditions(const Invocation& call, const DesignVehicle& vehicle,
+                                     const FigureAsTyped& typed) {
+    ConditionEdits edits = call.conditionEdits;
+    if (typed.curve) {
+        edits.curve = typed.curve;
+    }
+    return readCallConditions(vehicle.outcome.fileConditions, edits, call.decimalSeparator);
+}
+
 // The progress of a long study on a terminal's standard error.
 std::function<void(std::size_t, std::size_t)> terminalProgress(const Printer& print) {
     if (isatty(STDERR_FILENO) == 0) {
@@ -96,6 +111,7 @@ QByteArray solveJson(const SolveStudy& study) {
     const FigurePrecision precision = study.request.figure.precision;
     JsonText json;
     json.beginObject().string("field", sheetFieldInfo(study.request.field).key);
+    conditionsJson(json, study.conditions);
     if (r.answer) {
         json.string("value_text", r.answer->value.text);
         figureMember(json, "figure", r.answer->figure, precision);
@@ -124,6 +140,7 @@ QByteArray marginsJson(const MarginsStudy& study, const Figure& figure) {
     constexpr FigurePrecision kExtended = FigurePrecision::Extended;
     JsonText json;
     json.beginObject().string("figure", figureWordOf(study.figure.kind));
+    conditionsJson(json, study.conditions);
     figureMember(json, "nominal_figure", mc.nominalFigure, figure.precision);
     json.number("samples", QByteArray::number(static_cast<qulonglong>(mc.samples)))
         .number("seed", QByteArray::number(static_cast<qulonglong>(mc.seed)));
@@ -203,9 +220,10 @@ int runSolve(const Invocation& call, const Printer& print) {
     }
     SolveStudy study;
     try {
-        study.figure = choiceOf(*call.design.target, sep);
+        study.conditions = studyConditions(call, *vehicle, *call.design.target);
+        study.figure = choiceOf(*call.design.target, study.conditions, sep);
         study.request.field = *call.design.vary;
-        study.request.figure = figureOfChoice(study.figure);
+        study.request.figure = figureOfChoice(study.figure, study.conditions);
         study.request.target = optionNumber("Cel (--target)", call.design.target->valueText, sep);
         if (call.design.lowText) {
             study.request.low = optionNumber("Dolna granica (--low)", *call.design.lowText, sep);
@@ -227,7 +245,8 @@ int runSolve(const Invocation& call, const Printer& print) {
         if (call.format == Format::Json) {
             print.out(solveJson(study).toStdString());
         } else if (answered) {
-            print.out(solveOutcomeText(study, sep) + "\n");
+            print.out(conditionsLine(study.conditions, sep) + "\n" + solveOutcomeText(study, sep) +
+                      "\n");
         }
     }
     int status = kExitOk;
@@ -264,8 +283,9 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
     Figure figure;
     MonteCarloSetup setup;
     try {
-        study.figure = choiceOf(*call.design.figure, sep);
-        figure = figureOfChoice(study.figure);
+        study.conditions = studyConditions(call, *vehicle, *call.design.figure);
+        study.figure = choiceOf(*call.design.figure, study.conditions, sep);
+        figure = figureOfChoice(study.figure, study.conditions);
         for (const ToleranceAsTyped& typed : call.design.tolerances) {
             FieldTolerance tolerance;
             tolerance.field = typed.field;
@@ -331,7 +351,8 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
     if (!call.fileToStandardOutput()) {
         switch (call.format) {
             case Format::Text:
-                print.out(marginsSummaryText(study, sep));
+                print.out(conditionsLine(study.conditions, sep) + "\n" +
+                          marginsSummaryText(study, sep));
                 break;
             case Format::Json:
                 print.out(marginsJson(study, figure).toStdString());

@@ -22,9 +22,9 @@ namespace welkor::cli {
 struct FigureAsTyped {
     QString given;  // as typed, for messages
     FigureKind kind = FigureKind::BrakingRatio;
-    std::string speedText;  // after "@"; empty for N/Q and the lowest λ
-    LambdaCurve curve = LambdaCurve::SingleVehicle;
-    std::string valueText;  // the target's value; empty for a figure
+    std::string speedText;             // after "@"; empty for N/Q and the lowest λ
+    std::optional<LambdaCurve> curve;  // ":train"; none: the curve of the conditions
+    std::string valueText;             // the target's value; empty for a figure
 };
 
 // "mass=5%:normal": a field, its tolerance, absolute or in per cent, and

@@ -277,9 +277,8 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
         // Several vehicles are assessed under the options' conditions,
         // which must read before any vehicle is computed.
         try {
-            readCallConditions(
-                callConditionTexts(call, defaultConditionTexts(call.decimalSeparator)),
-                call.decimalSeparator);
+            readCallConditions(defaultConditionTexts(call.decimalSeparator), call.conditionEdits,
+                               call.decimalSeparator);
         } catch (const UsageError& e) {
             writeErr("welkor-cli: " + std::string(e.what()) + '\n');
             return kExitUsage;

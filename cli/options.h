@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "conditiontexts.h"
 #include "designoptions.h"
 #include "errors.h"
 #include "lambdacurve.h"
@@ -61,16 +62,6 @@ struct SheetEdits {
     std::optional<bool> rMode;
 };
 
-// What the options say of the brake assessment's conditions, each over the
-// condition of the one vehicle file read (or the default).
-struct ConditionEdits {
-    std::optional<std::vector<int>> speedsKmh;
-    std::optional<std::string> permittedSpeed;
-    std::optional<std::string> gradient;
-    std::optional<std::string> adhesionLimit;
-    std::optional<LambdaCurve> curve;
-};
-
 struct Invocation {
     // --help or --version: the text to print, and nothing else is done.
     QString shownText;
@@ -94,7 +85,7 @@ struct Invocation {
     // the folder --output, named after its vehicle file and made unique in
     // the order given (x.pdf, x-2.pdf, ...).
     QStringList reportFiles;
-    ConditionEdits conditionEdits;  // assess, report
+    ConditionEdits conditionEdits;  // assess, report, solve, margins
     DesignCall design;              // solve and margins
 
     // Whether the call draws (a chart or a report) and so needs Qt Gui.

@@ -108,7 +108,9 @@ QStringList formatsOf(Command command) {
 }
 
 // The brake assessment's conditions, for assess and the report's
-// assessment; their captions and defaults from the core's table.
+// assessment, and for solve and margins where they enter the figure (the
+// speeds of the lowest λ, the gradient of the stop, the curve of λ); their
+// captions and defaults from the core's table.
 void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
     const ConditionTexts defaults = defaultConditionTexts(helpSeparator);
     const auto caption = [](Condition condition) {
@@ -118,7 +120,7 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
                     "list",
                     ValueKind::Text,
                     {},
-                    kAssess | kReport,
+                    kAssess | kReport | kSolve | kMargins,
                     false,
                     QStringLiteral("Curve speeds to assess in km/h, separated by commas (\"%1\"): "
                                    "100, 120, 140, 160; default: each one up to --max-speed.")
@@ -144,7 +146,7 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
                         }
                     }});
     const auto textRow = [&](Condition condition, const char* meaning, const std::string& shown,
-                             std::optional<std::string> ConditionEdits::*edit) {
+                             std::optional<std::string> ConditionEdits::*edit, Commands commands) {
         const ConditionInfo& info = conditionInfo(condition);
         const QString unit =
             *info.unit ? QStringLiteral(" [%1]").arg(QString::fromUtf8(info.unit)) : QString();
@@ -152,7 +154,7 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
                         "text",
                         ValueKind::Text,
                         {},
-                        kAssess | kReport,
+                        commands,
                         false,
                         QStringLiteral("%1%2 (\"%3\"), default \"%4\".")
                             .arg(QString::fromUtf8(meaning), unit, caption(condition),
@@ -161,18 +163,21 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
                             call.conditionEdits.*edit = lastValue(values).toStdString();
                         }});
     };
+    const Commands figures = kAssess | kReport | kSolve | kMargins;
     textRow(Condition::PermittedSpeed, "Permitted speed of the vehicle", defaults.permittedSpeed,
-            &ConditionEdits::permittedSpeed);
-    textRow(Condition::Gradient, "Gradient, positive uphill, negative downhill", defaults.gradient,
-            &ConditionEdits::gradient);
+            &ConditionEdits::permittedSpeed, figures);
+    textRow(Condition::Gradient,
+            "Gradient, positive uphill, negative downhill, at most 100 either way; λ always "
+            "comes from the stop on level track",
+            defaults.gradient, &ConditionEdits::gradient, figures);
     textRow(Condition::AdhesionLimit, "Largest adhesion a braked axle may demand",
-            defaults.adhesionLimit, &ConditionEdits::adhesionLimit);
+            defaults.adhesionLimit, &ConditionEdits::adhesionLimit, kAssess | kReport);
     QStringList curves;
     for (const LambdaCurveInfo& curve : lambdaCurves()) {
         curves << QString::fromLatin1(curve.key);
     }
     rows.push_back({QString::fromLatin1(conditionInfo(Condition::Curve).key), "curve",
-                    ValueKind::Word, curves, kAssess | kReport, false,
+                    ValueKind::Word, curves, kAssess | kReport | kSolve | kMargins, false,
                     QStringLiteral("The curve of λ (\"%1\"): single (a single vehicle, EN 16834, "
                                    "default) or train (a train, UIC 544-1).")
                         .arg(caption(Condition::Curve)),

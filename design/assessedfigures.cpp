@@ -13,11 +13,11 @@ namespace welkor {
 
 namespace {
 
-// The vehicle as the assessment's stop reads it (the gradient of the
-// conditions), with the blocks' friction scaled as stopOfSheet scales it.
-StopVehicle assessedVehicle(const SheetNumbers& sheet, const AssessmentConditions& conditions,
+// The vehicle as the assessment's stop reads it on a gradient (0 for level
+// track), with the blocks' friction scaled as stopOfSheet scales it.
+StopVehicle assessedVehicle(const SheetNumbers& sheet, Extended gradientPerMille,
                             Extended frictionFactor) {
-    StopVehicle vehicle = assessmentStopVehicle(sheet, conditions.gradientPerMille);
+    StopVehicle vehicle = assessmentStopVehicle(sheet, gradientPerMille);
     if (frictionFactor != 1 && vehicle.inputs.ok()) {
         StepInputs inputs = vehicle.inputs.value();
         inputs.frictionFactor = frictionFactor;
@@ -39,8 +39,9 @@ ModelState runAssessedStop(const StopVehicle& vehicle, Extended speedKmh, StepWa
 
 Extended lambdaAt(const SheetNumbers& sheet, const AssessmentConditions& conditions,
                   const LambdaCurveRow& row, Extended frictionFactor) {
+    // λ classes a vehicle by its stop on level track, whatever the gradient.
     const ModelState end =
-        runAssessedStop(assessedVehicle(sheet, conditions, frictionFactor), row.speedKmh, nullptr);
+        runAssessedStop(assessedVehicle(sheet, 0, frictionFactor), row.speedKmh, nullptr);
     return lambdaPercent(row, conditions.curve, end.distanceM);
 }
 
@@ -82,11 +83,27 @@ Figure assessedLambdaMinimumFigure(const AssessmentConditions& conditions) {
         });
 }
 
+Figure assessedStoppingDistanceFigure(Extended speedKmh, const AssessmentConditions& conditions) {
+    checkConditions(conditions);
+    if (conditions.gradientPerMille == 0) {
+        return stoppingDistanceFigure(speedKmh);
+    }
+    Figure figure = stoppingDistanceFigure(speedKmh);
+    const Extended gradient = conditions.gradientPerMille;
+    figure.compute = [gradient, speedKmh](const SheetNumbers& sheet, Extended frictionFactor) {
+        return static_cast<Extended>(
+            runAssessedStop(assessedVehicle(sheet, gradient, frictionFactor), speedKmh, nullptr)
+                .distanceM);
+    };
+    return figure;
+}
+
 Figure assessedAdhesionDemandFigure(Extended speedKmh, const AssessmentConditions& conditions) {
     checkConditions(conditions);
     return adhesionDemandFigure(speedKmh, [conditions, speedKmh](const SheetNumbers& sheet,
                                                                  Extended frictionFactor) {
-        const StopVehicle vehicle = assessedVehicle(sheet, conditions, frictionFactor);
+        const StopVehicle vehicle =
+            assessedVehicle(sheet, conditions.gradientPerMille, frictionFactor);
         AxleQuantities axle;
         try {
             axle = readAxleQuantities(sheet, vehicle.fixed);

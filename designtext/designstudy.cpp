@@ -10,7 +10,7 @@ Figure figureOfChoice(const FigureChoice& choice, AssessmentConditions condition
         case FigureKind::BrakingRatio:
             break;
         case FigureKind::StoppingDistance:
-            return stoppingDistanceFigure(choice.speedKmh);
+            return assessedStoppingDistanceFigure(choice.speedKmh, conditions);
         case FigureKind::Lambda:
             return assessedLambdaFigure(choice.speedKmh, conditions);
         case FigureKind::LambdaMinimum:

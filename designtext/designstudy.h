@@ -36,9 +36,9 @@ struct FigureChoice {
     }
 };
 
-// The figure of the choice; λ and τ under the assessment's conditions with
-// the choice's curve. Throws a WelkorError with a Polish message for a λ at
-// a speed off the curve, or for conditions that do not hold.
+// The figure of the choice; λ, τ and the stopping distance under the
+// assessment's conditions of the call (λ with the choice's curve). Throws a WelkorError with a
+// Polish message for a λ at a speed off the curve, or for conditions that do not hold.
 Figure figureOfChoice(const FigureChoice& choice, AssessmentConditions conditions = {});
 
 // Beyond the limit of a margin study: a distance or τ above it, N/Q or λ
@@ -47,12 +47,16 @@ LimitSide limitSideOf(FigureKind kind);
 
 struct SolveStudy {
     FigureChoice figure;
+    // The assessment's conditions the figure was computed under, as every
+    // output states them.
+    AssessmentConditions conditions;
     SolveRequest request;  // its figure and separator as the solve ran
     SolveResult result;
 };
 
 struct MarginsStudy {
     FigureChoice figure;
+    AssessmentConditions conditions;  // as for a solve
     std::vector<FieldTolerance> tolerances;
     char decimalSeparator = ',';  // of the tornado's end texts
     // A study runs the tornado, the Monte Carlo or both.

@@ -11,6 +11,7 @@
 #include <QTextObjectInterface>
 #include <QTextTable>
 
+#include "assessmenttexts.h"
 #include "designtext.h"
 
 #include <algorithm>
@@ -225,6 +226,7 @@ class ReportBody {
         if (const std::optional<SolveStudy>& solve = vehicle.design.solve) {
             heading(QStringLiteral("Dobór"));
             paragraph(QStringLiteral("Dobór: ") + text(solveOutcomeText(*solve, sep)) + u'.');
+            paragraph(QStringLiteral("Warunki: ") + text(conditionsLine(solve->conditions, sep)));
         }
         const std::optional<MarginsStudy>& margins = vehicle.design.margins;
         if (!margins) {
@@ -232,6 +234,7 @@ class ReportBody {
         }
         heading(QStringLiteral("Marginesy"));
         paragraph(QStringLiteral("Figura: ") + text(figureCaption(margins->figure, sep)));
+        paragraph(QStringLiteral("Warunki: ") + text(conditionsLine(margins->conditions, sep)));
         const FigureKind kind = margins->figure.kind;
         const auto figure = [&](Extended value) { return text(figureText(kind, value, sep)); };
         if (margins->tornado && !margins->tornado->rows.empty()) {

@@ -287,6 +287,7 @@ TEST(AssessmentGradient, LevelStopsAreTheBrakeTestsBitForBit) {
         EXPECT_EQ(stop.record.timeS, test.record.timeS);
         EXPECT_EQ(stop.record.steps, test.record.steps);
         EXPECT_EQ(stateBits(stop.end), stateBits(test.end));
+        EXPECT_FALSE(stop.gradientRecord);
     }
 }
 
@@ -306,7 +307,10 @@ class AssessmentGradients : public testing::TestWithParam<GradientCase> {};
 // Uphill the weight helps the brake and the stops are shorter than on the
 // level, downhill longer; a downhill the brake cannot hold ends with its
 // message once its stop is found to go round for ever (some seconds of
-// steps, when the time no longer advances).
+// steps, when the time no longer advances). λ classes the vehicle by its
+// level stop, so the level stop and its λ stay the level assessment's bit
+// for bit; the work of the brake is that of the stop on the gradient, more
+// downhill and less uphill than on the level.
 TEST_P(AssessmentGradients, LengthenOrShortenTheStops) {
     const GradientCase& c = GetParam();
     AssessmentConditions conditions;
@@ -315,17 +319,29 @@ TEST_P(AssessmentGradients, LengthenOrShortenTheStops) {
     try {
         const VehicleAssessment a = assessVehicle(numbersOf(nullptr), conditions, &source);
         EXPECT_EQ(c.error, std::string());
+        const VehicleAssessment level = assessVehicle(numbersOf(nullptr), AssessmentConditions{});
         ASSERT_EQ(a.stops.size(), 2u);
         for (std::size_t i = 0; i < 2; ++i) {
             const AssessedStop& stop = a.stops[i];
-            EXPECT_EQ(printed(stop.record.distanceM, 9) + " m, " + printed(stop.record.timeS, 9) +
-                          " s, " + std::to_string(stop.record.steps) + " steps",
+            SCOPED_TRACE(stop.speedKmh);
+            ASSERT_TRUE(stop.gradientRecord);
+            const StopRecord& onGradient = *stop.gradientRecord;
+            EXPECT_EQ(printed(onGradient.distanceM, 9) + " m, " + printed(onGradient.timeS, 9) +
+                          " s, " + std::to_string(onGradient.steps) + " steps",
                       c.stops[i]);
-            const float levelM = brakeTestFrom(stop.speedKmh).record.distanceM;
+            const AssessedStop& levelStop = level.stops[i];
+            EXPECT_EQ(printed(stop.lambdaPercent, 21), printed(levelStop.lambdaPercent, 21));
+            EXPECT_EQ(stop.record.distanceM, levelStop.record.distanceM);
+            EXPECT_EQ(stop.record.steps, levelStop.record.steps);
+            EXPECT_EQ(stateBits(stop.end), stateBits(levelStop.end));
+            const float levelM = levelStop.record.distanceM;
+            const Extended levelMj = levelStop.figures.energyPerWheelMj;
             if (conditions.gradientPerMille > 0) {
-                EXPECT_LT(stop.record.distanceM, levelM);
+                EXPECT_LT(onGradient.distanceM, levelM);
+                EXPECT_LT(stop.figures.energyPerWheelMj, levelMj);
             } else {
-                EXPECT_GT(stop.record.distanceM, levelM);
+                EXPECT_GT(onGradient.distanceM, levelM);
+                EXPECT_GT(stop.figures.energyPerWheelMj, levelMj);
             }
         }
     } catch (const WelkorError& e) {
@@ -435,6 +451,37 @@ INSTANTIATE_TEST_SUITE_P(
                       "Prędkość oceny 90 km/h nie leży na krzywej oceny: wybierz 100, 120, 140 "
                       "lub 160 km/h",
                       Condition::Speeds},
+        // Gradients up to 100 ‰ either way are assessed; beyond, the range is
+        // named.
+        ConditionCase{"gradient_at_the_limits",
+                      [] {
+                          AssessmentConditions c;
+                          c.gradientPerMille = -100;
+                          return c;
+                      }(),
+                      {100, 120},
+                      "",
+                      {}},
+        ConditionCase{"gradient_far_downhill",
+                      [] {
+                          AssessmentConditions c;
+                          c.gradientPerMille = -1000;
+                          return c;
+                      }(),
+                      {},
+                      "Pochylenie -1000 ‰ leży poza zakresem od -100 do 100 ‰: podaj pochylenie "
+                      "z tego zakresu",
+                      Condition::Gradient},
+        ConditionCase{"gradient_just_too_steep_uphill",
+                      [] {
+                          AssessmentConditions c;
+                          c.gradientPerMille = readNumber("100,5", ',');
+                          return c;
+                      }(),
+                      {},
+                      "Pochylenie 100,5 ‰ leży poza zakresem od -100 do 100 ‰: podaj pochylenie "
+                      "z tego zakresu",
+                      Condition::Gradient},
         ConditionCase{"no_adhesion_limit",
                       [] {
                           AssessmentConditions c;
@@ -703,6 +750,109 @@ TEST(AssessmentFleet, StopsWhenAskedAndTellsItsProgress) {
 // A condition that does not hold ends the summary before any vehicle.
 TEST(AssessmentFleet, RefusesConditionsThatDoNotHold) {
     EXPECT_THROW(assessFleet(fleet(), permitted(80), 2), WelkorError);
+}
+
+// λ classes a vehicle by its stopping distance on level track: the default
+// wagon keeps its 71,4% and 67,5% on any gradient, where it used to read
+// 58,7% at -10 ‰.
+TEST(AssessmentGradient, LambdaReadsTheSameOnAnyGradient) {
+    for (const char* gradient : {"-10", "25", "-40"}) {
+        SCOPED_TRACE(gradient);
+        AssessmentConditions conditions;
+        conditions.gradientPerMille = readNumber(gradient, ',');
+        const VehicleAssessment a = assessVehicle(numbersOf(nullptr), conditions);
+        EXPECT_EQ(formatFixed(a.stops[0].lambdaPercent, 18, 1, ','), "71,4");
+        EXPECT_EQ(formatFixed(a.stops[1].lambdaPercent, 18, 1, ','), "67,5");
+    }
+}
+
+// Runs the level stop from `kmh`, handing every step to both watchers.
+class BothWatchers final : public StepWatcher {
+  public:
+    BothWatchers(StepWatcher& a, StepWatcher& b) : a_(a), b_(b) {}
+    void stepTaken(const ModelState& before, const ModelState& after) override {
+        a_.stepTaken(before, after);
+        b_.stepTaken(before, after);
+    }
+
+  private:
+    StepWatcher& a_;
+    StepWatcher& b_;
+};
+
+// τ with the brake fully applied is τ at the first step whose stored
+// cylinder pressure reaches 95 % of the limit, bit for bit as the demand
+// along the stop gives it there; unlike τ max, which falls just above
+// standstill and reads 0,139 from 100 and from 120 km/h alike, it tells the
+// speeds apart.
+TEST(AssessmentTauApplied, IsTauWhereTheCylinderFirstReaches95PercentOfItsLimit) {
+    const SheetNumbers sheet = numbersOf(nullptr);
+    const VehicleAssessment a = assessVehicle(sheet, AssessmentConditions{});
+    const StopVehicle vehicle = assessmentStopVehicle(sheet, 0);
+    const AxleQuantities axle = readAxleQuantities(sheet, vehicle.fixed);
+    for (const AssessedStop& stop : a.stops) {
+        SCOPED_TRACE(stop.speedKmh);
+        // The step numbers where the cylinder stands at 95 % of the limit or
+        // above, and the demand of every step.
+        struct Cylinder final : StepWatcher {
+            float limit = 0;
+            long long steps = 0;
+            long long firstFull = 0;
+            void stepTaken(const ModelState&, const ModelState& after) override {
+                ++steps;
+                if (firstFull == 0 && after.cylinderBar >= 0.95 * limit) {
+                    firstFull = steps;
+                }
+            }
+        } cylinder;
+        cylinder.limit = vehicle.fixed.pressureLimitBar;
+        std::vector<DemandSample> samples;
+        DemandSampler demand(axle, [&](const DemandSample& s) { samples.push_back(s); });
+        BothWatchers both(cylinder, demand);
+        BrakingModel model(vehicle.fixed, vehicle.inputs);
+        model.startStop(startSpeedOf(stop.speedKmh));
+        while (model.stopRunning()) {
+            model.stepUntil(model.stepsInStop() + kStopCheckSteps, &both);
+        }
+        ASSERT_GT(cylinder.firstFull, 1);
+        const DemandSample& full = samples.at(static_cast<std::size_t>(cylinder.firstFull - 1));
+        ASSERT_TRUE(stop.figures.tauApplied && full.tau);
+        EXPECT_EQ(stop.figures.tauApplied->step, full.step);
+        EXPECT_EQ(printed(stop.figures.tauApplied->tau, 21), printed(*full.tau, 21));
+        EXPECT_EQ(stop.figures.tauApplied->speedMs, full.speedMs);
+        EXPECT_LE(stop.figures.tauApplied->tau, stop.figures.tauMax->tau);
+    }
+    const auto shown = [](Extended tau) { return formatFixed(tau, 18, 3, ','); };
+    EXPECT_EQ(shown(a.stops[0].figures.tauMax->tau), shown(a.stops[1].figures.tauMax->tau));
+    EXPECT_NE(shown(a.stops[0].figures.tauApplied->tau), shown(a.stops[1].figures.tauApplied->tau));
+}
+
+// A cylinder that never reaches 95 % of its limit within the stop (a limit
+// far above what the brake pipe can give) has no τ of the fully applied
+// brake; τ max is still there.
+TEST(AssessmentTauApplied, NoneWhenTheCylinderNeverFills) {
+    AxleQuantities axle;
+    axle.axles = 4;
+    axle.blocksPerAxle = 2;
+    axle.axleMassT = 20;
+    axle.pressureLimitBar = 10;
+    StopFiguresWatcher watcher(axle);
+    ModelState before, after;
+    before.speedMs = 10;
+    after.speedMs = 9.9f;
+    after.blockForceKn = 20;
+    after.friction = 0.2f;
+    after.cylinderBar = 9.49f;
+    watcher.stepTaken(before, after);
+    StopFigures figures = watcher.figures();
+    EXPECT_TRUE(figures.tauMax);
+    EXPECT_FALSE(figures.tauApplied);
+    // The next step reaches 9,5 bar: τ of that step, numbered 2.
+    after.cylinderBar = 9.5f;
+    watcher.stepTaken(after, after);
+    figures = watcher.figures();
+    ASSERT_TRUE(figures.tauApplied);
+    EXPECT_EQ(figures.tauApplied->step, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// λ and τ as the figures of a solve or a margin study: the assessment's own
-// figures, bit for bit, with the friction factor of a Monte Carlo sample
+// λ, τ and the stopping distance as the figures of a solve or a margin
+// study: the assessment's own figures, bit for bit (λ from the level stop on
+// any gradient), with the friction factor of a Monte Carlo sample
 // entering every step as it does for a stopping distance.
 #include "assessedfigures.h"
 
@@ -56,6 +57,12 @@ TEST_P(AssessedFigures, AreTheAssessmentsOwnBitForBit) {
         const Figure tau = assessedAdhesionDemandFigure(stop.speedKmh, conditions);
         ASSERT_TRUE(stop.figures.tauMax.has_value());
         EXPECT_EQ(bits(tau(sheet)), bits(stop.figures.tauMax->tau)) << stop.speedKmh << " km/h";
+        // The distance is that of the stop on the gradient, and on level
+        // track the brake test's own.
+        const Figure distance = assessedStoppingDistanceFigure(stop.speedKmh, conditions);
+        const StopRecord& stopOnTrack = stop.gradientRecord ? *stop.gradientRecord : stop.record;
+        EXPECT_EQ(bits(distance(sheet)), bits(static_cast<Extended>(stopOnTrack.distanceM)))
+            << stop.speedKmh << " km/h";
     }
     EXPECT_EQ(bits(assessedLambdaMinimumFigure(conditions)(sheet)),
               bits(assessed.lambdaMinStop().lambdaPercent));

@@ -41,6 +41,17 @@ QString captionOf(Condition condition) {
     return caption + u':';
 }
 
+// Every condition as the fields give it, to go over the session's.
+ConditionEdits editsOf(const ConditionTexts& texts) {
+    ConditionEdits edits;
+    edits.speedsKmh = texts.speedsKmh;
+    edits.permittedSpeed = texts.permittedSpeed;
+    edits.gradient = texts.gradient;
+    edits.adhesionLimit = texts.adhesionLimit;
+    edits.curve = texts.curve;
+    return edits;
+}
+
 QLineEdit* conditionEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -198,16 +209,60 @@ ConditionTexts AssessmentWindow::conditionTexts() const {
     return texts;
 }
 
+QWidget* AssessmentWindow::conditionField(Condition condition) const {
+    switch (condition) {
+        case Condition::Speeds:
+            return speedsEdit_;
+        case Condition::PermittedSpeed:
+            return permittedSpeedEdit_;
+        case Condition::Gradient:
+            return gradientEdit_;
+        case Condition::AdhesionLimit:
+            return adhesionLimitEdit_;
+        case Condition::Curve:
+            break;
+    }
+    return curveBox_;
+}
+
+void AssessmentWindow::markCondition(std::optional<Condition> failed, const QString& message) {
+    for (const ConditionInfo& info : conditionFields()) {
+        QWidget* field = conditionField(info.condition);
+        if (!field->property("plainToolTip").isValid()) {
+            field->setProperty("plainToolTip", field->toolTip());
+        }
+        const bool marked = failed == info.condition;
+        field->setProperty("conditionError", marked);
+        field->setStyleSheet(marked ? QStringLiteral("border: 2px solid #c00000;") : QString());
+        field->setToolTip(marked ? message : field->property("plainToolTip").toString());
+        if (marked) {
+            field->setFocus();
+        }
+    }
+}
+
 void AssessmentWindow::assess() {
     decimalSeparator_ = session_.decimalSeparator();
-    const ConditionTexts texts = conditionTexts();
+    ConditionTexts texts;
+    try {
+        texts = conditionTexts();
+    } catch (const WelkorError& e) {
+        markCondition(Condition::Speeds, qs(e.what()));
+        throw;
+    }
     std::optional<Condition> failed;
     AssessmentConditions conditions;
     try {
-        conditions = readConditions(texts, decimalSeparator_, &failed);
+        // The fields show the session's conditions as edited: read over
+        // them by the one reading every command and window uses.
+        conditions = readConditionsOver(session_.assessmentConditions(), editsOf(texts),
+                                        decimalSeparator_, &failed);
     } catch (const WelkorError& e) {
-        throw WelkorError(assessmentErrorText(e, failed, std::nullopt));
+        const std::string message = assessmentErrorText(e, failed, std::nullopt);
+        markCondition(failed, qs(message));
+        throw WelkorError(message);
     }
+    markCondition(std::nullopt, QString());
     session_.setAssessmentConditions(texts);
     std::vector<FleetVehicle> fleet;
     currentNumbers_ = readSheetNumbers(session_.sheet(), decimalSeparator_);

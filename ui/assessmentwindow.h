@@ -70,6 +70,11 @@ class AssessmentWindow : public QWidget {
     };
 
     void buildConditions(QGridLayout* grid);
+    QWidget* conditionField(Condition condition) const;
+    // Marks the field of the condition that does not read or hold (a red
+    // frame, the message as its tool tip, the focus), and clears the mark
+    // of every other field; none clears every mark.
+    void markCondition(std::optional<Condition> failed, const QString& message);
     void showConditions(const ConditionTexts& texts);
     void askForVehicles();
     void showResults();

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assessmenttexts.h"
+#include "conditiontexts.h"
 #include "designcharts.h"
 #include "designfield.h"
 #include "designtext.h"
@@ -132,7 +134,11 @@ DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
     figureRow->addWidget(speedEdit_);
     figureRow->addWidget(caption("Krzywa λ:", figureBox));
     figureRow->addWidget(curveList_);
-    figureRow->addStretch();
+    // The conditions λ, τ and the distance were last computed under.
+    conditionsLabel_ = new QLabel(figureBox);
+    conditionsLabel_->setObjectName(QStringLiteral("DesignConditions"));
+    conditionsLabel_->setWordWrap(true);
+    figureRow->addWidget(conditionsLabel_, 1);
 
     // The solve.
     auto* solveBox = new QGroupBox(QStringLiteral("Dobór"), this);
@@ -280,6 +286,27 @@ void DesignWindow::figureKindChanged() {
     curveList_->setEnabled(choice.hasCurve());
 }
 
+AssessmentConditions DesignWindow::conditions(const FigureChoice& choice) const {
+    // The session's conditions (the vehicle file's, or those the assessment
+    // window last assessed under), with the figure's curve over them.
+    ConditionEdits edits;
+    if (choice.hasCurve()) {
+        edits.curve = choice.curve;
+    }
+    std::optional<Condition> failed;
+    try {
+        return readConditionsOver(session_.assessmentConditions(), edits,
+                                  session_.decimalSeparator(), &failed);
+    } catch (const WelkorError& e) {
+        throw WelkorError("Warunki oceny: " + assessmentErrorText(e, failed, std::nullopt));
+    }
+}
+
+void DesignWindow::showConditions(const AssessmentConditions& conditions) {
+    conditionsLabel_->setText(QStringLiteral("Warunki: ") +
+                              qs(conditionsLine(conditions, session_.decimalSeparator())));
+}
+
 FigureChoice DesignWindow::figureChoice() const {
     FigureChoice choice;
     choice.kind = kFigureKinds[std::max(figureList_->currentIndex(), 0)];
@@ -298,9 +325,11 @@ void DesignWindow::search() {
     const char sep = session_.decimalSeparator();
     SolveStudy study;
     study.figure = figureChoice();
+    study.conditions = conditions(study.figure);
     study.request.field =
         designFields().at(static_cast<std::size_t>(fieldList_->currentIndex())).field;
-    study.request.figure = figureOfChoice(study.figure);
+    study.request.figure = figureOfChoice(study.figure, study.conditions);
+    showConditions(study.conditions);
     study.request.target = readEdit(targetEdit_, "Cel", sep);
     if (!lowEdit_->text().trimmed().isEmpty()) {
         study.request.low = readEdit(lowEdit_, "Od", sep);
@@ -361,6 +390,7 @@ std::vector<FieldTolerance> DesignWindow::tolerances() const {
 MarginsStudy DesignWindow::studyAsTyped() const {
     MarginsStudy study;
     study.figure = figureChoice();
+    study.conditions = conditions(study.figure);
     study.tolerances = tolerances();
     study.decimalSeparator = session_.decimalSeparator();
     return study;
@@ -381,7 +411,8 @@ const MarginsStudy* DesignWindow::studyOfSameInput(const MarginsStudy& study) co
 void DesignWindow::runTornado() {
     const char sep = session_.decimalSeparator();
     MarginsStudy study = studyAsTyped();
-    const Figure figure = figureOfChoice(study.figure);
+    const Figure figure = figureOfChoice(study.figure, study.conditions);
+    showConditions(study.conditions);
     const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
     TornadoResult result = tornado(numbers, figure, study.tolerances, sep, jobs());
     if (result.problem) {
@@ -401,7 +432,8 @@ void DesignWindow::runTornado() {
 void DesignWindow::runMonteCarlo() {
     const char sep = session_.decimalSeparator();
     MarginsStudy study = studyAsTyped();
-    const Figure figure = figureOfChoice(study.figure);
+    const Figure figure = figureOfChoice(study.figure, study.conditions);
+    showConditions(study.conditions);
     MonteCarloSetup setup;
     setup.tolerances = study.tolerances;
     setup.samples = readWhole(samplesEdit_, "Próbki", 1);

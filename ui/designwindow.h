@@ -2,7 +2,9 @@
 // The window "Welkor — dobór i marginesy": a separate, resizable window,
 // not modal, over the session's sheet as it stands. At the top the figure
 // of interest (N/Q, a stopping distance, λ at a speed or its lowest, τ)
-// with its speed and λ curve; then the solve: the field to vary, the
+// with its speed and λ curve, and the assessment's conditions the figure
+// was last computed under (the session's: the vehicle file's, or those the
+// assessment window last assessed under); then the solve: the field to vary, the
 // target and the bounds, "Szukaj" with what it found, and "Wpisz do
 // arkusza", which types the answer into the sheet's field as a user's
 // edit would (the static result recalculates). Below, the tolerance table
@@ -69,6 +71,10 @@ class DesignWindow : public QWidget {
 
   private:
     FigureChoice figureChoice() const;
+    // The conditions the figure is computed under: the session's, read as
+    // every command and window reads them, with the figure's curve.
+    AssessmentConditions conditions(const FigureChoice& choice) const;
+    void showConditions(const AssessmentConditions& conditions);
     std::vector<FieldTolerance> tolerances() const;
     void figureKindChanged();
     void showMargins();
@@ -81,6 +87,7 @@ class DesignWindow : public QWidget {
     QComboBox* figureList_;
     QLineEdit* speedEdit_;
     QComboBox* curveList_;
+    QLabel* conditionsLabel_;
     QComboBox* fieldList_;
     QLineEdit* targetEdit_;
     QLineEdit* lowEdit_;

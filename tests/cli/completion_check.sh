@@ -43,7 +43,9 @@ expect "json text" welkor-cli static --format ""
 expect "csv json" welkor-cli trace --format ""
 expect ", ." welkor-cli static --decimal-separator ""
 # solve varies the fields a search can vary; margins takes the study's options
-# and no start speed (its figure names the speed).
+# and the conditions its figure depends on (the speeds of the lowest λ, the
+# gradient), but no start speed (its figure names the speed) and no adhesion
+# limit (no figure of a study depends on it).
 expect "diameter" welkor-cli solve --vary d
 # A figure, a target and a tolerance complete their beginning: the figure's
 # word, the field's key; what follows "=" (which bash splits the word at) is
@@ -54,7 +56,9 @@ expect "lambda-min= lambda=" welkor-cli solve --target lam
 expect "tau=" welkor-cli solve --target t
 expect "mass=" welkor-cli margins --tolerance ma
 expect "" welkor-cli margins --tolerance mass = ""
-expect "--samples --seed --sheet --spring" welkor-cli margins --s
+expect "--samples --seed --sheet --speeds --spring" welkor-cli margins --s
+expect "--gradient" welkor-cli margins --g
+expect "--adjuster" welkor-cli solve --ad
 # A file option completes the files of the folder.
 cd "$(mktemp -d)"
 touch wagon.json wykres.png

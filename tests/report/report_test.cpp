@@ -291,11 +291,13 @@ TEST_F(Report, OfAnAssessedVehicleStatesItsLambdaTauAndEnergy) {
     ASSERT_NE(section, std::string::npos) << text;
     const std::string ocena = text.substr(section);
     // The default wagon: λ from 100 and 120 km/h, τ max just above
-    // standstill, energy and power per wheel.
+    // standstill, τ of the fully applied brake near the start speed, energy
+    // and power per wheel.
     for (const char* figure :
-         {"100 648,92 40,22 71,4% 0,139 0,01 3,69 139,6",
-          "120 966,97 50,32 67,5% 0,139 0,02 5,22 157,0", "λ: 67,5% przy 120 km/h",
-          "τ max: 0,139 przy 0,01 km/h", "Energia na koło: 5,22 MJ"}) {
+         {"100 648,92 40,22 71,4% 0,139 0,01 0,051 96,30 3,69 139,6",
+          "120 966,97 50,32 67,5% 0,139 0,02 0,048 116,32 5,22 157,0", "λ: 67,5% przy 120 km/h",
+          "τ max: 0,139 przy 0,01 km/h", "Energia na koło: 5,22 MJ",
+          "τ pełnego hamowania (cylinder od 95% granicy ciśnienia): 0,051 przy 96,30 km/h"}) {
         EXPECT_NE(ocena.find(figure), std::string::npos) << figure << "\n" << ocena;
     }
 }
@@ -316,15 +318,16 @@ TEST_F(Report, CombinedWithASummaryHasTheVehiclesSideBySideOnItsFirstPage) {
 
     const std::string first = pdfText(path, 1);
     EXPECT_NE(first.find("Ocena hamulca: zestawienie pojazdów"), std::string::npos) << first;
-    // One row per vehicle: Nacisk, N/Q, λ and its speed, distance and time
-    // from 100 and 120 km/h, τ max, energy, power, the two flags.
+    // One row per vehicle: Nacisk, N/Q, λ and its speed, distance, time and
+    // τ of the fully applied brake from 100 and 120 km/h, τ max, energy,
+    // power, the two flags.
     const std::string rows = flat(first);
-    EXPECT_NE(rows.find("wagon.json 488,8 62,3% 67,5% 120 648,92 40,22 966,97 50,32 0,139 5,22 "
-                        "157,0 nie nie"),
+    EXPECT_NE(rows.find("wagon.json 488,8 62,3% 67,5% 120 648,92 40,22 0,051 966,97 50,32 0,048 "
+                        "0,139 5,22 157,0 nie nie"),
               std::string::npos)
         << rows;
-    EXPECT_NE(rows.find("412Za-L.json 474,8 60,5% 66,7% 120 654,65 40,61 975,65 50,81 0,137 "
-                        "5,22 155,5 nie nie"),
+    EXPECT_NE(rows.find("412Za-L.json 474,8 60,5% 66,7% 120 654,65 40,61 0,051 975,65 50,81 "
+                        "0,047 0,137 5,22 155,5 nie nie"),
               std::string::npos)
         << rows;
     // The vehicles' own reports follow, the first on the next page.

@@ -92,8 +92,12 @@ TEST_F(AssessButton, OpensOneResizableWindowWithTheDefaultWagonAssessed) {
     EXPECT_EQ(testing_ui::comboBox(*window, "CurveBox")->currentText(),
               qs("Pojedynczy pojazd (EN 16834)"));
     EXPECT_EQ(rowsOf(table(*window, "StopsTable")),
-              (QStringList{qs("100 648,92 40,22 71,4% 0,139 0,01 3,69 139,6"),
-                           qs("120 966,97 50,32 67,5% 0,139 0,02 5,22 157,0")}));
+              (QStringList{qs("100 648,92 40,22 71,4% 0,139 0,01 0,051 96,30 3,69 139,6"),
+                           qs("120 966,97 50,32 67,5% 0,139 0,02 0,048 116,32 5,22 157,0")}));
+    // τ max and τ of the fully applied brake under their own headers.
+    const QTableWidget* stops = table(*window, "StopsTable");
+    EXPECT_EQ(stops->horizontalHeaderItem(4)->text(), qs("τ max"));
+    EXPECT_EQ(stops->horizontalHeaderItem(6)->text(), qs("τ pełnego hamowania"));
     const QString figures = testing_ui::label(*window, "FiguresLabel")->text();
     EXPECT_TRUE(figures.contains(qs("λ: 67,5% przy 120 km/h"))) << text(figures);
     EXPECT_TRUE(figures.contains(qs("τ max: 0,139 przy 0,01 km/h"))) << text(figures);
@@ -109,7 +113,8 @@ TEST_F(AssessButton, OpensOneResizableWindowWithTheDefaultWagonAssessed) {
 }
 
 // The conditions as typed: one speed on an uphill gradient gives a shorter
-// stop than on the level; Enter in a condition assesses as "Oceń" does.
+// stop than on the level, shown beside the level stop that λ comes from;
+// Enter in a condition assesses as "Oceń" does.
 TEST_F(AssessButton, AssessesUnderTheConditionsTyped) {
     click("ButtonAssess");
     AssessmentWindow& window = *form->assessmentWindow();
@@ -118,7 +123,10 @@ TEST_F(AssessButton, AssessesUnderTheConditionsTyped) {
     QTest::keyClick(lineEdit(window, "GradientEdit"), Qt::Key_Return);
     const QStringList rows = rowsOf(table(window, "StopsTable"));
     ASSERT_EQ(rows.size(), 1);
-    const double distance = QString(rows.front().split(u' ').at(1)).replace(u',', u'.').toDouble();
+    const QStringList cells = rows.front().split(u' ');
+    EXPECT_EQ(cells.at(1), qs("648,92"));
+    EXPECT_EQ(cells.at(5), qs("71,4%"));
+    const double distance = QString(cells.at(3)).replace(u',', u'.').toDouble();
     EXPECT_GT(distance, 500);
     EXPECT_LT(distance, 648.92);
     EXPECT_TRUE(
@@ -142,6 +150,9 @@ TEST_F(AssessButton, NamesTheConditionThatDoesNotReadOrHold) {
          "Prędkość oceny '1x0' nie jest liczbą całkowitą km/h: podaj na "
          "przykład 100,120."},
         {"AdhesionLimitEdit", "0", "Granica przyczepności musi być większa od zera."},
+        {"GradientEdit", "-1000",
+         "Pochylenie -1000 ‰ leży poza zakresem od -100 do 100 ‰: podaj pochylenie z tego "
+         "zakresu."},
     };
     click("ButtonAssess");
     AssessmentWindow& window = *form->assessmentWindow();
@@ -156,7 +167,15 @@ TEST_F(AssessButton, NamesTheConditionThatDoesNotReadOrHold) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(text(boxes[0].text), c.message);
         EXPECT_EQ(rowsOf(table(window, "StopsTable")), before);
+        // The field at fault is marked with the message.
+        EXPECT_TRUE(edit->property("conditionError").toBool());
+        EXPECT_EQ(text(edit->toolTip()), c.message);
         edit->setText(kept);
+    }
+    // Assessed again, no field stays marked.
+    clickButton(window, "AssessButton");
+    for (const char* name : {"SpeedsEdit", "GradientEdit", "AdhesionLimitEdit"}) {
+        EXPECT_FALSE(lineEdit(window, name)->property("conditionError").toBool()) << name;
     }
 }
 

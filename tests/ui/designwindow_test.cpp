@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assessmentwindow.h"
 #include "designwindow.h"
 #include "pdftext.h"
 #include "windowtesting.h"
@@ -104,6 +105,27 @@ TEST_F(DesignWindowTest, ADistanceTargetIsSolvedOnTheSheetAsItStands) {
     EXPECT_EQ(found.rfind("Przekładnia = ", 0), 0u) << found;
     EXPECT_NE(found.find("droga hamowania z 100 km/h 70"), std::string::npos) << found;
     EXPECT_EQ(found.find("9,87"), std::string::npos) << found;
+}
+
+// The figures are computed under the conditions the assessment window last
+// assessed under, as the tool computes them under a file's: on 10 ‰ uphill
+// a ratio of 9,85 stops the wagon in 600 m, as `solve --gradient 10` finds,
+// and the window says which conditions it took.
+TEST_F(DesignWindowTest, FiguresFollowTheSessionsAssessmentConditions) {
+    click("ButtonAssess");
+    AssessmentWindow& assessment = *form->assessmentWindow();
+    lineEdit(assessment, "GradientEdit")->setText(qs("10"));
+    clickButton(assessment, "AssessButton");
+    DesignWindow& window = open();
+    choose(window, "DesignFigure", "droga hamowania [m]");
+    choose(window, "DesignField", "Przekładnia");
+    set(window, "DesignTarget", "600");
+    clickButton(window, "DesignSearch");
+    EXPECT_EQ(answer(window).rfind("Przekładnia = 9,85: droga hamowania z 100 km/h 599,72 m", 0),
+              0u)
+        << answer(window);
+    const std::string conditions = text(testing_ui::label(window, "DesignConditions")->text());
+    EXPECT_NE(conditions.find("pochylenie: 10 ‰"), std::string::npos) << conditions;
 }
 
 TEST_F(DesignWindowTest, ATargetOutOfReachLeavesNothingToWrite) {
@@ -213,9 +235,10 @@ TEST_F(DesignWindowTest, TheReportStatesTheSolveAndTheStudyMadeOnItsSheet) {
     click("ButtonReport");
     takeShownBoxes();  // the test run made first
     std::string text = testing_support::pdfText(path);
-    for (const char* shown : {"Dobór: Ciśnienie = 4,23 bar: N/Q 70,0%", "Marginesy",
-                              "Pasmo tolerancji (wartość arkusza 70,0%)", "Kwantyl 99,9%",
-                              "Pasmo tolerancji i rozkład figury"}) {
+    for (const char* shown :
+         {"Dobór: Ciśnienie = 4,23 bar: N/Q 70,0%", "Warunki: Krzywa oceny: Pojedynczy pojazd",
+          "Marginesy", "Pasmo tolerancji (wartość arkusza 70,0%)", "Kwantyl 99,9%",
+          "Pasmo tolerancji i rozkład figury"}) {
         EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing in\n" << text;
     }
     // A sheet changed since: neither belongs to the report any more.

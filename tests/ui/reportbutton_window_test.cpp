@@ -86,8 +86,9 @@ TEST_F(ReportButton, StatesTheAssessmentUnderTheVehiclesConditions) {
     replaceByTyping(lineEdit(window, "SpeedsEdit"), qs("100"));
     replaceByTyping(lineEdit(window, "GradientEdit"), qs("10"));
     clickButton(window, "AssessButton");
+    // The stop on the gradient, beside the level stop λ comes from.
     const std::string distance =
-        testing_ui::text(control<QTableWidget>(window, "StopsTable")->item(0, 1)->text());
+        testing_ui::text(control<QTableWidget>(window, "StopsTable")->item(0, 3)->text());
     clickReport();
     takeShownBoxes();
     const std::string report = pdfText(path);
@@ -97,7 +98,10 @@ TEST_F(ReportButton, StatesTheAssessmentUnderTheVehiclesConditions) {
     EXPECT_NE(ocena.find("prędkości oceny: 100 km/h; pochylenie: 10 ‰"), std::string::npos)
         << ocena;
     EXPECT_NE(ocena.find(distance), std::string::npos) << distance << "\n" << ocena;
-    EXPECT_EQ(ocena.find("648,92"), std::string::npos) << ocena;  // not the level's
+    EXPECT_NE(distance, "648,92");
+    // The level stop stands beside it, λ its figure: 71,4%, as on the level.
+    EXPECT_NE(ocena.find("648,92"), std::string::npos) << ocena;
+    EXPECT_NE(ocena.find("71,4%"), std::string::npos) << ocena;
 }
 
 TEST_F(ReportButton, ReportsTheLastRunUntilTheSheetChanges) {
