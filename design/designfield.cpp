@@ -34,6 +34,33 @@ FieldValues fieldValues(SheetField field) {
     }
 }
 
+PhysicalRange physicalRange(SheetField field) {
+    using F = SheetField;
+    switch (field) {
+        case F::Mass:
+        case F::OwnMass:
+        case F::Pressure:
+        case F::RiggingRatio:
+        case F::Diameter:
+            return {0, false, HUGE_VALL, false};
+        case F::Efficiency:
+            return {0, false, 1, true};
+        case F::Spring:
+        case F::Adjuster:
+            return {0, true, HUGE_VALL, false};
+        case F::RotatingMass:
+            return {100, true, HUGE_VALL, false};
+        case F::Cylinders:
+        case F::Axles:
+        case F::BlocksPerAxle:
+            return {1, true, HUGE_VALL, false};
+        case F::Lever:
+        case F::Pawl:
+            break;
+    }
+    return {};
+}
+
 const std::array<DesignField, 11>& designFields() {
     // The ranges span the vehicles the tool knows (the default wagon, the
     // 412Za empty and loaded, the 111A coach) and beyond. Their upper ends

@@ -9,6 +9,7 @@
 // that text, typed into the sheet.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,23 @@ struct DesignField {
     Extended low;
     Extended high;
 };
+
+// The values a field of the sheet can take on a real vehicle, where a margin
+// study draws it: masses, the pressure and the rigging ratio above 0, the
+// efficiency above 0 and at most 1, the spring's and the adjuster's forces
+// 0 or more, the rotating-mass factor 100 % or more (100: no rotating
+// mass), counts 1 or more; a field no calculation reads takes any value.
+struct PhysicalRange {
+    Extended low = -HUGE_VALL;
+    bool lowIncluded = false;
+    Extended high = HUGE_VALL;
+    bool highIncluded = false;
+
+    bool contains(Extended v) const {
+        return (lowIncluded ? v >= low : v > low) && (highIncluded ? v <= high : v < high);
+    }
+};
+PhysicalRange physicalRange(SheetField field);
 
 // Przekładnia, Ciśnienie, Dźwignia, Sprawność, Klocki/oś, Siłowniki, Masa,
 // Własna, Sprężyna, Nastawiacz, Średnica.
