@@ -311,6 +311,9 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
             setup.limit = Limit{optionNumber("Granica (--limit)", *call.design.limitText, sep),
                                 limitSideOf(study.figure.kind)};
         }
+    } catch (const UsageError& e) {
+        print.err("welkor-cli: " + std::string(e.what()) + "\n");
+        return kExitUsage;
     } catch (const WelkorError& e) {
         print.err(errorLine(e));
         return kExitUsage;
