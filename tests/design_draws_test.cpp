@@ -57,6 +57,14 @@ TEST(Draws, AWordIsAnExactNumberStrictlyBetweenZeroAndOne) {
     EXPECT_EQ(unitInterval(std::uint64_t{1} << 63), 0.5L + 0x1p-64L);
 }
 
+TEST(Draws, WordsAreThoseOfTenRoundPhilox) {
+    // The published known answer of Philox 2x64 with 10 rounds for counter
+    // and key 0: seed 0, sample 0, block 0.
+    SampleWords words(0, 0);
+    EXPECT_EQ(words.next(), 0xca00a0459843d731ULL);
+    EXPECT_EQ(words.next(), 0x66c24222c9a845b5ULL);
+}
+
 // The words and draws of a seed, in bits, the same on every processor.
 TEST(Draws, ASeedGivesTheseSamples) {
     SampleWords first(1, 0);
