@@ -34,6 +34,33 @@ Extended optionNumber(const char* what, const std::string& text, char separator)
     }
 }
 
+// --friction-sigma as the one reader of σ takes it; a usage error in the
+// tool's words otherwise.
+Extended frictionSigmaOption(const std::string& text) {
+    const FrictionSigmaReading reading = readFrictionSigma(text);
+    if (!reading.problem) {
+        return reading.sigma;
+    }
+    const QString given = QString::fromStdString(reading.typed);
+    QString why;
+    switch (*reading.problem) {
+        case FrictionSigmaProblem::NotANumber:
+            why = QStringLiteral("not a number; give a per cent (10%) or a fraction (0.1)");
+            break;
+        case FrictionSigmaProblem::Negative:
+            why = QStringLiteral("σ must be a finite number, 0 or more");
+            break;
+        case FrictionSigmaProblem::BareAboveOne:
+            why = QStringLiteral("a fraction is at most 1: did you mean %1%?").arg(given);
+            break;
+        case FrictionSigmaProblem::AboveBound:
+            why = QStringLiteral("σ may be at most %1%")
+                      .arg(static_cast<double>(kMaxFrictionSigma * 100));
+            break;
+    }
+    throw UsageError(QStringLiteral("--friction-sigma '%1': %2").arg(given, why));
+}
+
 // The figure's own curve (":train") goes over the conditions' curve.
 FigureChoice choiceOf(const FigureAsTyped& typed, const AssessmentConditions& conditions,
                       char separator) {
@@ -143,7 +170,8 @@ QByteArray marginsJson(const MarginsStudy& study, const Figure& figure) {
     conditionsJson(json, study.conditions);
     figureMember(json, "nominal_figure", mc.nominalFigure, figure.precision);
     json.number("samples", QByteArray::number(static_cast<qulonglong>(mc.samples)))
-        .number("seed", QByteArray::number(static_cast<qulonglong>(mc.seed)));
+        .number("seed", QByteArray::number(static_cast<qulonglong>(mc.seed)))
+        .number("not_stopping", QByteArray::number(static_cast<qulonglong>(mc.notStopping)));
     figureMember(json, "mean", mc.mean, kExtended);
     figureMember(json, "std", mc.standardDeviation, kExtended);
     json.beginObject("quantiles");
@@ -297,21 +325,15 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
             study.tolerances.push_back(tolerance);
         }
         if (call.design.frictionSigmaText) {
-            std::string text = *call.design.frictionSigmaText;
-            const bool percent = !text.empty() && text.back() == '%';
-            if (percent) {
-                text.pop_back();
-            }
-            setup.frictionSigma =
-                optionNumber("Odchylenie współczynnika tarcia (--friction-sigma)", text, sep);
-            if (percent) {
-                setup.frictionSigma /= 100;
-            }
+            setup.frictionSigma = frictionSigmaOption(*call.design.frictionSigmaText);
         }
         if (call.design.limitText) {
             setup.limit = Limit{optionNumber("Granica (--limit)", *call.design.limitText, sep),
                                 limitSideOf(study.figure.kind)};
         }
+    } catch (const UsageError& e) {
+        print.err("welkor-cli: " + std::string(e.what()) + "\n");
+        return kExitUsage;
     } catch (const WelkorError& e) {
         print.err(errorLine(e));
         return kExitUsage;

@@ -456,7 +456,10 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
          withSuffix(toleranceFieldKeys(true), u'='), kMargins, true,
          QStringLiteral("A field's tolerance, absolute or in % of its value, uniform (default) or "
                         "normal with σ half of it: pressure=0.1, mass=5%, mass=5%:normal; give it "
-                        "once for each field (%1).")
+                        "once for each field (%1). A value drawn outside the field's physical "
+                        "range (a mass, the pressure, the rigging ratio above 0, the efficiency "
+                        "above 0 and at most 1, a force 0 or more) is drawn again; nothing else "
+                        "is cut.")
              .arg(toleranceFieldKeys(true).join(", ")),
          [](const QStringList& values, Invocation& call) {
              for (const QString& value : values) {
@@ -490,8 +493,10 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     {},
                     kMargins,
                     false,
-                    "σ of the friction coefficient's factor, normal around 1: a fraction or a "
-                    "per cent (default 10%; 0 keeps the formula's friction).",
+                    "σ of the friction coefficient's factor, normal around 1: a per cent or a "
+                    "fraction, 10% or 0.1 (default 10%; at most 50%; 0 keeps the formula's "
+                    "friction). A factor not above 0 is drawn again from the sample's next "
+                    "numbers; nothing else is cut, so the tails stay whole.",
                     [](const QStringList& values, Invocation& call) {
                         call.design.frictionSigmaText = values.last().toStdString();
                     }});

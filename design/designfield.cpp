@@ -35,6 +35,34 @@ FieldValues fieldValues(SheetField field) {
     }
 }
 
+PhysicalRange physicalRange(SheetField field) {
+    using F = SheetField;
+    switch (field) {
+        case F::Mass:
+        case F::OwnMass:
+        case F::Pressure:
+        case F::RiggingRatio:
+            return {0, false, HUGE_VALL, false};
+        case F::Diameter:
+            return {8, true, 16, true};  // inches: the cylinder table
+        case F::Efficiency:
+            return {0, false, 1, true};
+        case F::Spring:
+        case F::Adjuster:
+            return {0, true, HUGE_VALL, false};
+        case F::RotatingMass:
+            return {100, true, HUGE_VALL, false};
+        case F::Cylinders:
+        case F::Axles:
+        case F::BlocksPerAxle:
+            return {1, true, HUGE_VALL, false};
+        case F::Lever:
+        case F::Pawl:
+            break;
+    }
+    return {};
+}
+
 const std::array<DesignField, 11>& designFields() {
     // The ranges span the vehicles the tool knows (the default wagon, the
     // 412Za empty and loaded, the 111A coach) and beyond. Their upper ends
@@ -68,26 +96,6 @@ const DesignField* findDesignField(SheetField field) {
         }
     }
     return nullptr;
-}
-
-PhysicalRange physicalRange(SheetField field) {
-    constexpr Extended kUnbounded = std::numeric_limits<Extended>::infinity();
-    switch (field) {
-        case SheetField::Cylinders:
-        case SheetField::Axles:
-        case SheetField::BlocksPerAxle:
-            return {1, kUnbounded};
-        case SheetField::Diameter:
-            return {8, 16};  // inches: the cylinder table
-        case SheetField::Efficiency:
-            return {0, 1};
-        case SheetField::RotatingMass:
-            return {100, kUnbounded};
-        case SheetField::Pawl:
-            return {-kUnbounded, kUnbounded};  // read by no calculation
-        default:
-            return {0, kUnbounded};  // masses, pressure, ratios, forces
-    }
 }
 
 const std::vector<TableSize>& tableSizesByArea() {

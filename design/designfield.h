@@ -9,6 +9,7 @@
 // that text, typed into the sheet.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,23 +42,29 @@ struct DesignField {
     Extended high;
 };
 
+// The values a field of the sheet can take on a real vehicle, where a margin
+// study draws it and whatever bounds a solve is given (in the field's unit;
+// the diameter's are the table's sizes): masses, the pressure and the rigging ratio above 0, the
+// efficiency above 0 and at most 1, the spring's and the adjuster's forces
+// 0 or more, the rotating-mass factor 100 % or more (100: no rotating
+// mass), counts 1 or more, the diameter 8" to 16"; a field no calculation reads takes any value.
+struct PhysicalRange {
+    Extended low = -HUGE_VALL;
+    bool lowIncluded = false;
+    Extended high = HUGE_VALL;
+    bool highIncluded = false;
+
+    bool contains(Extended v) const {
+        return (lowIncluded ? v >= low : v > low) && (highIncluded ? v <= high : v < high);
+    }
+};
+PhysicalRange physicalRange(SheetField field);
+
 // Przekładnia, Ciśnienie, Dźwignia, Sprawność, Klocki/oś, Siłowniki, Masa,
 // Własna, Sprężyna, Nastawiacz, Średnica.
 const std::array<DesignField, 11>& designFields();
 // The design field of `field`, or nullptr for a field a solve does not vary.
 const DesignField* findDesignField(SheetField field);
-
-// The values a field can take on a vehicle at all, whatever bounds a solve
-// is given: a braked vehicle has at least one cylinder, one axle and one
-// block on each; no pressure, force, mass or ratio is negative; the
-// efficiency is a fraction of at most 1; the rotating masses add to the
-// tare (100 % adds nothing). Unbounded ends are infinite. In the field's
-// unit; the diameter's are the table's sizes.
-struct PhysicalRange {
-    Extended low;
-    Extended high;
-};
-PhysicalRange physicalRange(SheetField field);
 
 // A size of the cylinder table, with its diameter in inches.
 struct TableSize {

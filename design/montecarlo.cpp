@@ -1,7 +1,11 @@
 #include "montecarlo.h"
 
 #include <algorithm>
-#include <random>
+#include <cmath>
+#include <iterator>
+
+#include "designfield.h"
+#include "draws.h"
 
 #include "orderedresults.h"
 #include "result.h"
@@ -10,42 +14,74 @@ namespace welkor {
 
 namespace {
 
-// SplitMix64's output function: neighbouring inputs give unrelated outputs.
-std::uint64_t mixed(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
+// A value drawn outside its physical range is drawn again from the sample's
+// next words, at most this many times in all. The study refuses a tolerance
+// whose band is less than 0.1 % physical, so a normal draw is kept with a
+// chance of at least 2e-4 and 2^20 draws all fall outside with a chance
+// below e^-200: the sheet's value, kept then, is never reached in practice.
+constexpr int kMostDraws = 1 << 20;
+
+Extended drawValue(SampleWords& words, const FieldTolerance& tolerance, Extended nominal,
+                   Extended half) {
+    const PhysicalRange range = physicalRange(tolerance.field);
+    for (int i = 0; i < kMostDraws; ++i) {
+        const Extended u = unitInterval(words.next());
+        const Extended value = tolerance.spread == Spread::Uniform
+                                   ? nominal + half * (2 * u - 1)
+                                   : nominal + half / 2 * normalQuantile(u);
+        if (range.contains(value)) {
+            return value;
+        }
+    }
+    return nominal;
 }
 
-// The generator of one sample: its seed depends on the study's seed and the
-// sample's number only.
-std::mt19937_64 sampleGenerator(std::uint64_t seed, std::size_t index) {
-    return std::mt19937_64(mixed(seed ^ mixed(static_cast<std::uint64_t>(index))));
+// Normal around 1, drawn again where it is not above 0.
+Extended drawFrictionFactor(SampleWords& words, Extended sigma) {
+    for (int i = 0; i < kMostDraws; ++i) {
+        const Extended factor = 1 + sigma * normalQuantile(unitInterval(words.next()));
+        if (factor > 0) {
+            return factor;
+        }
+    }
+    return 1;
+}
+
+// A stop that never ends: the speed stops falling, or the vehicle runs
+// away down a gradient.
+bool doesNotStop(const WelkorError& error) {
+    return error.kind() == ErrorKind::StopDoesNotEnd || error.kind() == ErrorKind::Gradient;
+}
+
+// Of the finite values of `values`, or `values` itself when all are.
+std::vector<Extended> finiteOf(const std::vector<Extended>& values, std::size_t infinite) {
+    if (infinite == 0) {
+        return values;
+    }
+    std::vector<Extended> finite;
+    finite.reserve(values.size() - infinite);
+    std::copy_if(values.begin(), values.end(), std::back_inserter(finite),
+                 [](Extended v) { return std::isfinite(v); });
+    return finite;
 }
 
 }  // namespace
 
+Extended figureOfNoStop(FigureKind kind) {
+    return kind == FigureKind::Lambda || kind == FigureKind::LambdaMinimum ? -HUGE_VALL : HUGE_VALL;
+}
+
 SampleDraw drawSample(const SheetNumbers& sheet, const Figure& figure, const MonteCarloSetup& setup,
                       std::size_t index) {
-    std::mt19937_64 generator = sampleGenerator(setup.seed, index);
+    SampleWords words(setup.seed, index);
     SampleDraw draw;
     for (const FieldTolerance& t : setup.tolerances) {
         const Extended nominal = sheet.number(t.field);
         const Extended half = halfWidth(t, nominal);
-        Extended value = nominal;
-        if (half > 0) {
-            if (t.spread == Spread::Uniform) {
-                value = std::uniform_real_distribution<Extended>(nominal - half,
-                                                                 nominal + half)(generator);
-            } else {
-                value = std::normal_distribution<Extended>(nominal, half / 2)(generator);
-            }
-        }
-        draw.values.push_back(value);
+        draw.values.push_back(half > 0 ? drawValue(words, t, nominal, half) : nominal);
     }
     if (figure.readsFriction && setup.frictionSigma > 0) {
-        draw.frictionFactor = std::normal_distribution<Extended>(1, setup.frictionSigma)(generator);
+        draw.frictionFactor = drawFrictionFactor(words, setup.frictionSigma);
     }
     return draw;
 }
@@ -71,6 +107,9 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
     }
     if (!result.problem && (!std::isfinite(setup.frictionSigma) || setup.frictionSigma < 0)) {
         result.problem = MarginsInputProblem{MarginsProblem::FrictionSpreadNotValid, std::nullopt};
+    }
+    if (!result.problem && setup.frictionSigma > kMaxFrictionSigma) {
+        result.problem = MarginsInputProblem{MarginsProblem::FrictionSpreadTooWide, std::nullopt};
     }
     if (result.problem) {
         return result;
@@ -102,10 +141,15 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         },
         [&](std::size_t index, Sample&& sample) {
             if (const WelkorError* error = sample.figure.error()) {
-                result.failure = SampleFailure{index, std::move(sample.draw), *error};
-                return false;
+                if (!doesNotStop(*error)) {
+                    result.failure = SampleFailure{index, std::move(sample.draw), *error};
+                    return false;
+                }
+                result.figures.push_back(figureOfNoStop(figure.kind));
+                ++result.notStopping;
+            } else {
+                result.figures.push_back(sample.figure.value());
             }
-            result.figures.push_back(sample.figure.value());
             if (watch.stopRequested && index + 1 < setup.samples && watch.stopRequested()) {
                 result.stopped = true;
                 return false;
@@ -117,8 +161,11 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         return result;
     }
 
-    result.mean = meanOf(result.figures);
-    result.standardDeviation = standardDeviationOf(result.figures, result.mean);
+    // The mean, the standard deviation and the histogram of the samples that
+    // stop; the quantiles and the share beyond the limit of all.
+    const std::vector<Extended> stopping = finiteOf(result.figures, result.notStopping);
+    result.mean = meanOf(stopping);
+    result.standardDeviation = standardDeviationOf(stopping, result.mean);
     std::vector<Extended> sorted = result.figures;
     std::sort(sorted.begin(), sorted.end());
     result.quantiles = {quantileOf(sorted, 0.05L), quantileOf(sorted, 0.5L),
@@ -128,8 +175,10 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         result.shareBeyondLimit = static_cast<Extended>(result.beyondLimit) /
                                   static_cast<Extended>(result.figures.size());
     }
-    result.histogram = histogramOf(
-        sorted, setup.histogramBins > 0 ? setup.histogramBins : defaultBinCount(sorted.size()));
+    std::vector<Extended> sortedStopping = finiteOf(sorted, result.notStopping);
+    result.histogram = histogramOf(sortedStopping, setup.histogramBins > 0
+                                                       ? setup.histogramBins
+                                                       : defaultBinCount(sortedStopping.size()));
     return result;
 }
 

@@ -4,9 +4,17 @@
 // the formula's, each computed on the exact model; the figures' mean,
 // standard deviation, quantiles, the share beyond a limit and a histogram.
 //
-// Every sample draws from a generator of its own, seeded from the study's
-// seed and the sample's number, and the samples are taken in their order:
-// the result depends on the seed alone, never on the number of threads.
+// Every sample draws from the words of a counter-based generator that are
+// its own (draws.h): a pure function of the study's seed and the sample's
+// number, made with exact operations only, and the samples are taken in
+// their order: the result depends on the seed alone, never on the number of
+// threads or the processor.
+//
+// Only physical vehicles are drawn: a value outside its field's physical
+// range (physicalRange) and a friction factor not above 0 are drawn again
+// from the sample's next words; nothing else is cut, so the tails of every
+// spread are kept. A sample whose vehicle still does not stop is kept as
+// beyond every limit and counted (notStopping).
 // With every tolerance 0 and no scatter of the friction, every sample's
 // figure is the sheet's own, bit for bit.
 
@@ -46,11 +54,16 @@ struct SampleDraw {
 
 // The draw of sample `index` (from 0): for each tolerance of a non-zero
 // half-width, uniform over the value ± the half-width or normal around it
-// with σ half of it, then, for a figure that reads the friction and a
-// non-zero σ, the friction factor, normal around 1. A zero half-width
+// with σ half of it, drawn again while outside the field's physical range,
+// then, for a figure that reads the friction and a non-zero σ, the friction
+// factor, normal around 1, drawn again while not above 0. A zero half-width
 // keeps the sheet's value and draws nothing.
 SampleDraw drawSample(const SheetNumbers& sheet, const Figure& figure, const MonteCarloSetup& setup,
                       std::size_t index);
+
+// The figure a sample whose vehicle does not stop counts as: beyond every
+// limit, +∞ for a distance and τ, −∞ for λ.
+Extended figureOfNoStop(FigureKind kind);
 
 struct Quantiles {
     Extended p5 = 0;
@@ -71,7 +84,12 @@ struct MonteCarloResult {
     std::uint64_t seed = 0;
     Extended nominalFigure = 0;     // of the sheet as it is
     std::vector<Extended> figures;  // each sample's, in the samples' order
-    // Of `figures` (quantiles as quantileOf defines them).
+    // Samples whose vehicle does not stop (the stop's speed stops falling, or
+    // it runs away down a gradient): their figure is figureOfNoStop.
+    std::size_t notStopping = 0;
+    // The mean, the standard deviation and the histogram of the samples
+    // that stop; the quantiles (as quantileOf defines them) and the share
+    // beyond the limit of all of `figures`.
     Extended mean = 0;
     Extended standardDeviation = 0;
     Quantiles quantiles;
@@ -80,7 +98,8 @@ struct MonteCarloResult {
     Extended shareBeyondLimit = 0;  // of the samples, 0 to 1
     Histogram histogram;
     // The sheet's own figure or the first sample (in order) whose figure
-    // failed: the study ends there, without statistics.
+    // failed otherwise than by not stopping: the study ends there, without
+    // statistics.
     std::optional<SampleFailure> failure;
     bool stopped = false;  // asked to stop: the figures so far, no statistics
 };

@@ -46,7 +46,16 @@ Extended quantileOf(const std::vector<Extended>& sorted, Extended p) {
         return sorted.back();
     }
     const Extended fraction = h - static_cast<Extended>(below);
-    return sorted[below] + fraction * (sorted[below + 1] - sorted[below]);
+    const Extended a = sorted[below], b = sorted[below + 1];
+    // An infinite order statistic (a sample that does not stop) is not
+    // interpolated towards: the formula would give NaN from ∞ − ∞ or 0 × ∞.
+    if (fraction == 0 || a == b) {
+        return a;
+    }
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        return std::isfinite(a) ? b : a;
+    }
+    return a + fraction * (b - a);
 }
 
 std::size_t countBeyond(const std::vector<Extended>& values, const Limit& limit) {

@@ -22,7 +22,8 @@ Extended standardDeviationOf(const std::vector<Extended>& values, Extended mean)
 // the default of R and NumPy and the spreadsheets' PERCENTILE.INC): with
 // h = (n - 1) p, x[floor h] + (h - floor h) (x[floor h + 1] - x[floor h]),
 // counting from 0. The median of an even count is the mean of the middle
-// two.
+// two. Next to an infinite value (−∞ first, +∞ last) the quantile is that
+// infinity wherever the interpolation would reach into it.
 Extended quantileOf(const std::vector<Extended>& sorted, Extended p);
 
 enum class LimitSide : std::uint8_t {

@@ -1,5 +1,6 @@
 #include "tolerance.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "designfield.h"
@@ -12,6 +13,16 @@ bool takesTolerance(SheetField field) {
 
 Extended halfWidth(const FieldTolerance& tolerance, Extended nominal) {
     return tolerance.percent ? std::fabs(nominal) * tolerance.amount / 100 : tolerance.amount;
+}
+
+Extended physicalShare(SheetField field, Extended nominal, Extended half) {
+    if (!(half > 0)) {
+        return 1;
+    }
+    const PhysicalRange range = physicalRange(field);
+    const Extended low = std::max(nominal - half, range.low);
+    const Extended high = std::min(nominal + half, range.high);
+    return high > low ? (high - low) / (2 * half) : 0;
 }
 
 std::optional<MarginsInputProblem> checkTolerances(const SheetNumbers& sheet,
@@ -31,6 +42,14 @@ std::optional<MarginsInputProblem> checkTolerances(const SheetNumbers& sheet,
         }
         if (!sheet.reading(t.field).ok()) {
             return MarginsInputProblem{MarginsProblem::FieldNotANumber, t.field};
+        }
+        const Extended nominal = sheet.number(t.field);
+        const Extended half = halfWidth(t, nominal);
+        if (half > 0 && !physicalRange(t.field).contains(nominal)) {
+            return MarginsInputProblem{MarginsProblem::FieldOutOfRange, t.field};
+        }
+        if (!(physicalShare(t.field, nominal, half) >= kLeastPhysicalShare)) {
+            return MarginsInputProblem{MarginsProblem::ToleranceBeyondRange, t.field};
         }
     }
     return std::nullopt;

@@ -40,12 +40,30 @@ enum class MarginsProblem : std::uint8_t {
     FieldNotANumber,  // the sheet's text of the field does not convert: no value to scatter around
     NoSamples,        // a Monte Carlo study of 0 samples
     FrictionSpreadNotValid,  // σ of the friction factor negative or not finite
+    FrictionSpreadTooWide,   // σ of the friction factor above kMaxFrictionSigma
+    // The sheet's value lies outside the field's physical range
+    // (physicalRange): no real vehicle to scatter around.
+    FieldOutOfRange,
+    // Less than kLeastPhysicalShare of the tolerance's band lies in the
+    // field's physical range: nearly every draw would be redrawn.
+    ToleranceBeyondRange,
 };
+
+// The widest σ of the friction factor a study takes: 50 %. At that σ one
+// draw in 44 falls at or below 0 and is drawn again.
+inline constexpr Extended kMaxFrictionSigma = 0.5L;
+// The least share of a tolerance's band (± the half-width) that must lie in
+// the field's physical range.
+inline constexpr Extended kLeastPhysicalShare = 0.001L;
 
 struct MarginsInputProblem {
     MarginsProblem kind;
     std::optional<SheetField> field;  // the field it concerns, if any
 };
+
+// The share of the band ± `half` around `nominal` that lies in the field's
+// physical range (1 for a zero half-width).
+Extended physicalShare(SheetField field, Extended nominal, Extended half);
 
 // The first problem of the tolerances on this sheet, in the order given.
 std::optional<MarginsInputProblem> checkTolerances(const SheetNumbers& sheet,

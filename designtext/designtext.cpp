@@ -5,6 +5,7 @@
 #include "designfield.h"
 #include "errors.h"
 #include "numberformat.h"
+#include "numberreader.h"
 
 namespace welkor {
 
@@ -24,22 +25,6 @@ std::string pointText(const SolveStudy& study, const SolvePoint& point, char sep
     return fieldValueText(study.request.field, point.value.text) + " (" +
            figureName(study.figure, separator) + " " +
            figureText(study.figure.kind, point.figure, separator) + ")";
-}
-
-// "od 1", "od 0 do 1": the values a field can take at all.
-std::string physicalRangeText(SheetField field, char separator) {
-    const PhysicalRange range = physicalRange(field);
-    const auto value = [&](Extended v) {
-        return fieldValueText(field, fieldText(field, v, separator));
-    };
-    std::string text;
-    if (std::isfinite(range.low)) {
-        text = "od " + value(range.low);
-    }
-    if (std::isfinite(range.high)) {
-        text += (text.empty() ? "do " : " do ") + value(range.high);
-    }
-    return text;
 }
 
 // That bounds were moved into the field's physical range, or nothing.
@@ -136,6 +121,9 @@ std::string figureCaption(const FigureChoice& choice, char separator) {
 }
 
 std::string figureNumber(FigureKind kind, Extended value, char separator) {
+    if (std::isinf(value)) {
+        return value > 0 ? "+∞" : "−∞";
+    }
     switch (kind) {
         case FigureKind::StoppingDistance:
             // As the results log writes a distance.
@@ -150,6 +138,9 @@ std::string figureNumber(FigureKind kind, Extended value, char separator) {
 
 std::string figureText(FigureKind kind, Extended value, char separator) {
     const std::string number = figureNumber(kind, value, separator);
+    if (std::isinf(value)) {
+        return number;
+    }
     switch (kind) {
         case FigureKind::StoppingDistance:
             return number + " m";
@@ -254,6 +245,86 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
     return {};
 }
 
+FrictionSigmaReading readFrictionSigma(std::string_view typed) {
+    FrictionSigmaReading reading;
+    const std::size_t first = typed.find_first_not_of(' ');
+    const std::size_t last = typed.find_last_not_of(' ');
+    reading.typed = first == std::string_view::npos
+                        ? std::string()
+                        : std::string(typed.substr(first, last - first + 1));
+    std::string number = reading.typed;
+    const bool percent = !number.empty() && number.back() == '%';
+    if (percent) {
+        number.pop_back();
+    }
+    // Either separator; a text with both reads as no number.
+    const char separator = number.find(',') != std::string::npos ? ',' : '.';
+    Extended value = 0;
+    try {
+        value = readNumber(number, separator);
+    } catch (const WelkorError&) {
+        reading.problem = FrictionSigmaProblem::NotANumber;
+        return reading;
+    }
+    if (!std::isfinite(value) || value < 0) {
+        reading.problem = FrictionSigmaProblem::Negative;
+        return reading;
+    }
+    if (!percent && value > 1) {
+        reading.problem = FrictionSigmaProblem::BareAboveOne;
+        return reading;
+    }
+    reading.sigma = percent ? value / 100 : value;
+    if (reading.sigma > kMaxFrictionSigma) {
+        reading.problem = FrictionSigmaProblem::AboveBound;
+    }
+    return reading;
+}
+
+std::string frictionSigmaProblemText(const FrictionSigmaReading& reading, char separator) {
+    const std::string what = "Rozrzut tarcia " + reading.typed;
+    const std::string bound = general(kMaxFrictionSigma * 100, separator) + "%";
+    if (!reading.problem) {
+        return {};
+    }
+    switch (*reading.problem) {
+        case FrictionSigmaProblem::NotANumber:
+            return "Rozrzut tarcia „" + reading.typed +
+                   "” nie jest liczbą: podaj go w procentach (10%) albo jako ułamek (" +
+                   withDecimalSeparator("0,1", separator) + ")";
+        case FrictionSigmaProblem::Negative:
+            return what + " musi być skończoną liczbą nieujemną";
+        case FrictionSigmaProblem::BareAboveOne:
+            return what + ": czy chodziło o " + reading.typed + "%?";
+        case FrictionSigmaProblem::AboveBound:
+            return what + " przekracza najwyższy dopuszczalny rozrzut " + bound;
+    }
+    return {};
+}
+
+std::string physicalRangeText(SheetField field, char separator) {
+    const PhysicalRange range = physicalRange(field);
+    const auto value = [&](Extended v) { return fieldValueText(field, general(v, separator)); };
+    std::string text;
+    if (std::isfinite(range.low)) {
+        text = (range.lowIncluded ? "≥ " : "> ") + value(range.low);
+    }
+    if (std::isfinite(range.high)) {
+        text += (text.empty() ? "" : " i ") + std::string(range.highIncluded ? "≤ " : "< ") +
+                value(range.high);
+    }
+    return text.empty() ? "dowolna wartość" : text;
+}
+
+std::string drawingRuleText() {
+    return "Próbki to wyłącznie pojazdy fizyczne: wartość pola wylosowana poza jego zakresem "
+           "fizycznym (masy, ciśnienie i przekładnia większe od 0, sprawność większa od 0 i "
+           "najwyżej 1, siły sprężyny i nastawiacza co najmniej 0) i współczynnik tarcia nie "
+           "większy od 0 losuje się ponownie z kolejnych liczb tej samej próbki, a niczego "
+           "więcej się nie obcina, więc ogony rozkładów zostają nietknięte; próbkę, w której "
+           "pojazd się nie zatrzymuje, liczy się jako leżącą poza każdą granicą.";
+}
+
 std::string marginsProblemText(const MarginsInputProblem& problem) {
     const std::string label =
         problem.field ? std::string(sheetFieldInfo(*problem.field).label) + ": " : std::string();
@@ -277,6 +348,17 @@ std::string marginsProblemText(const MarginsInputProblem& problem) {
         case MarginsProblem::FrictionSpreadNotValid:
             return "Odchylenie standardowe współczynnika tarcia musi być skończoną liczbą "
                    "nieujemną";
+        case MarginsProblem::FrictionSpreadTooWide:
+            return "Odchylenie standardowe współczynnika tarcia może wynosić najwyżej " +
+                   general(kMaxFrictionSigma * 100, ',') + "%";
+        case MarginsProblem::FieldOutOfRange:
+            return label + "wartość arkusza leży poza zakresem fizycznym pola (" +
+                   physicalRangeText(*problem.field, ',') +
+                   "), więc nie ma pojazdu, wokół którego rozrzucać";
+        case MarginsProblem::ToleranceBeyondRange:
+            return label + "tolerancja sięga tak daleko poza zakres fizyczny pola (" +
+                   physicalRangeText(*problem.field, ',') + "), że mniej niż " +
+                   shareText(kLeastPhysicalShare, ',') + " jej pasma to wartości fizyczne";
     }
     return {};
 }
@@ -350,12 +432,17 @@ std::string marginsSummaryText(const MarginsStudy& study, char sep) {
                  ? ", współczynnik tarcia σ " + shareText(study.setup->frictionSigma, sep)
                  : std::string()) +
             "\n";
-    text += "  Średnia: " + fig(mc.mean) + "\n";
-    text += "  Odchylenie standardowe: " + fig(mc.standardDeviation) + "\n";
+    const std::string ofStopping = mc.notStopping > 0 ? " (próbek, które się zatrzymują)" : "";
+    text += "  Średnia" + ofStopping + ": " + fig(mc.mean) + "\n";
+    text += "  Odchylenie standardowe" + ofStopping + ": " + fig(mc.standardDeviation) + "\n";
     const Extended values[] = {mc.quantiles.p5, mc.quantiles.p50, mc.quantiles.p95,
                                mc.quantiles.p999};
     for (int i = 0; i < 4; ++i) {
         text += "  Kwantyl " + quantileLabel(i, sep) + ": " + fig(values[i]) + "\n";
+    }
+    if (mc.notStopping > 0) {
+        text += "  Nie zatrzymuje się: " + std::to_string(mc.notStopping) + " z " +
+                std::to_string(mc.samples) + " próbek (poza każdą granicą)\n";
     }
     if (mc.limit) {
         text += std::string("  ") + (mc.limit->side == LimitSide::Above ? "Powyżej " : "Poniżej ") +

@@ -6,7 +6,10 @@
 // input unusable and a figure that failed. Numbers carry the separator in
 // force.
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "designstudy.h"
 
@@ -19,6 +22,7 @@ std::string figureName(const FigureChoice& choice, char decimalSeparator);
 std::string figureUnit(FigureKind kind);
 // The name and the unit in brackets: "droga hamowania z 100 km/h [m]".
 std::string figureCaption(const FigureChoice& choice, char decimalSeparator);
+// An infinite figure (a vehicle that does not stop) reads "+∞" or "−∞".
 // A figure as the program shows it: N/Q and λ with one decimal and "%"
 // ("62,3%"), a distance with two and " m" ("648,92 m"), τ with three
 // ("0,139"). Within a solve's tolerance of a target, a figure shows as the
@@ -48,6 +52,33 @@ std::string solveTargetText(const SolveStudy& study, char decimalSeparator);
 // clipped to the field's possible values.
 std::string solveOutcomeText(const SolveStudy& study, char decimalSeparator);
 
+// σ of the friction factor as a user types it, read one way in the window
+// and the tool: a per cent ("10%") or a fraction with either separator
+// ("0,1", "0.1") both mean 10 %. A bare number above 1 is taken for a per
+// cent without its sign and refused, and so is a σ above 50 %
+// (kMaxFrictionSigma).
+enum class FrictionSigmaProblem : std::uint8_t {
+    NotANumber,
+    Negative,      // or not finite
+    BareAboveOne,  // "10": did you mean 10%?
+    AboveBound,    // above 50 %
+};
+struct FrictionSigmaReading {
+    std::string typed;   // without the spaces around it
+    Extended sigma = 0;  // the fraction: 0.1 for 10 %
+    std::optional<FrictionSigmaProblem> problem;
+};
+FrictionSigmaReading readFrictionSigma(std::string_view typed);
+// The problem in one sentence: "Rozrzut tarcia 10: czy chodziło o 10%?".
+std::string frictionSigmaProblemText(const FrictionSigmaReading& reading, char decimalSeparator);
+
+// A field's physical range: "> 0 t", "≥ 0 kN", "> 0 i ≤ 1", "≥ 100%".
+std::string physicalRangeText(SheetField field, char decimalSeparator);
+// How a Monte Carlo study draws its samples, for the report and the window:
+// only physical vehicles, what is drawn again, nothing else cut, and a
+// vehicle that does not stop counted as beyond every limit.
+std::string drawingRuleText();
+
 // A margin study's input that cannot be used, naming the field.
 std::string marginsProblemText(const MarginsInputProblem& problem);
 // A figure of a tornado that could not be computed: of the sheet, or at an
@@ -68,7 +99,9 @@ std::string shareText(Extended share, char decimalSeparator);
 // their figures, the widest first); the Monte Carlo study's samples, seed,
 // friction spread, mean, standard deviation, quantiles and the share beyond
 // the limit. Only the parts the study ran (a stopped study has no
-// statistics).
+// statistics). The samples whose vehicle does not stop get a line of their
+// own; the mean and the standard deviation are then those of the others,
+// and the quantiles they reach read "+∞" (λ: "−∞").
 std::string marginsSummaryText(const MarginsStudy& study, char decimalSeparator);
 
 }  // namespace welkor

@@ -266,11 +266,14 @@ class ReportBody {
         }
         const std::optional<MonteCarloResult>& mc = margins->monteCarlo;
         if (mc && margins->setup && !mc->figures.empty() && !mc->stopped && !mc->failure) {
+            const QString ofStopping =
+                mc->notStopping > 0 ? QStringLiteral(" (próbek, które się zatrzymują)") : QString();
             std::vector<std::pair<QString, QString>> rows = {
                 {QStringLiteral("Próbki"), QString::number(mc->samples)},
                 {QStringLiteral("Ziarno"), QString::number(mc->seed)},
-                {QStringLiteral("Średnia"), figure(mc->mean)},
-                {QStringLiteral("Odchylenie standardowe"), figure(mc->standardDeviation)},
+                {QStringLiteral("Średnia") + ofStopping, figure(mc->mean)},
+                {QStringLiteral("Odchylenie standardowe") + ofStopping,
+                 figure(mc->standardDeviation)},
             };
             if (kind != FigureKind::BrakingRatio) {
                 rows.insert(rows.begin() + 2,
@@ -282,6 +285,10 @@ class ReportBody {
             for (int i = 0; i < 4; ++i) {
                 rows.emplace_back(QStringLiteral("Kwantyl ") + text(quantileLabel(i, sep)),
                                   figure(quantiles[i]));
+            }
+            if (mc->notStopping > 0) {
+                rows.emplace_back(QStringLiteral("Nie zatrzymuje się (poza każdą granicą)"),
+                                  QStringLiteral("%1 z %2").arg(mc->notStopping).arg(mc->samples));
             }
             if (mc->limit) {
                 rows.emplace_back(
@@ -299,6 +306,7 @@ class ReportBody {
                 cell(table, static_cast<int>(i), 1, rows[i].second, Qt::AlignRight);
             }
             leaveTable();
+            paragraph(text(drawingRuleText()));
         }
         if (chart_) {
             chartObject(index, 1);

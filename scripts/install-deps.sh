@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
     qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
+    librandom123-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils libx11-dev xdotool
     fonts-dejavu-core

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "designfield.h"
 #include "montecarlo.h"
 #include "sheetfixture.h"
 #include "staticbrakeforce.h"
@@ -172,7 +173,20 @@ INSTANTIATE_TEST_SUITE_P(Tolerances, MarginsInput,
                                                      {{SheetField::Spring, "x"}},
                                                      {{SheetField::Spring, 10, true}},
                                                      MarginsProblem::FieldNotANumber,
-                                                     SheetField::Spring}),
+                                                     SheetField::Spring},
+                                         // No real vehicle has a negative spring force.
+                                         ProblemCase{"sheet_value_not_physical",
+                                                     {{SheetField::Spring, "-1"}},
+                                                     {{SheetField::Spring, 0.5L}},
+                                                     MarginsProblem::FieldOutOfRange,
+                                                     SheetField::Spring},
+                                         // Efficiency 0,9 ± 600: 1 of its band of 1200 is
+                                         // physical, less than 0.1 %.
+                                         ProblemCase{"band_nearly_all_beyond_the_range",
+                                                     {},
+                                                     {{SheetField::Efficiency, 600}},
+                                                     MarginsProblem::ToleranceBeyondRange,
+                                                     SheetField::Efficiency}),
                          [](const testing::TestParamInfo<ProblemCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -187,6 +201,17 @@ TEST(MonteCarloInput, NeedsSamplesAndAFrictionSpreadOfZeroOrMore) {
     setup.frictionSigma = -0.1L;
     EXPECT_EQ(monteCarlo(sheet, stoppingDistanceFigure(100), setup).problem->kind,
               MarginsProblem::FrictionSpreadNotValid);
+}
+
+TEST(MonteCarloInput, FrictionSpreadIsAtMostHalf) {
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    MonteCarloSetup setup;
+    setup.samples = 2;
+    setup.frictionSigma = 0.5L;
+    EXPECT_FALSE(monteCarlo(sheet, brakingRatioFigure(), setup).problem.has_value());
+    setup.frictionSigma = 0.5L + 0x1p-64L;
+    EXPECT_EQ(monteCarlo(sheet, brakingRatioFigure(), setup).problem->kind,
+              MarginsProblem::FrictionSpreadTooWide);
 }
 
 // Everything a study gives, in bits.
@@ -232,7 +257,7 @@ TEST(MonteCarlo, IsTheSameForAnyNumberOfThreads) {
                   printed(one.quantiles.p5, 9) + " " + printed(one.quantiles.p50, 9) + " " +
                   printed(one.quantiles.p95, 9) + " " + printed(one.quantiles.p999, 9) + " " +
                   std::to_string(one.beyondLimit),
-              "650.781577 60.8249879 565.207419 651.327789 744.187219 769.015287 11");
+              "656.168260 58.8336951 598.324915 635.499115 758.387268 781.712984 10");
 }
 
 struct ZeroCase {
@@ -445,6 +470,157 @@ TEST(Margins, ASheetWhoseOwnFigureFailsIsNamedBeforeTheRest) {
     EXPECT_TRUE(m.figures.empty());
 }
 
+// Draws without stops: many, cheaply, to see their distribution.
+struct PhysicalCase {
+    const char* name;
+    FieldTolerance tolerance;  // none drawn when its amount is 0
+    Extended frictionSigma;
+    // The share of draws at or below `edge` that the spread cut only where
+    // values are not physical gives: of the normal or uniform spread, the
+    // part between the range's end and `edge` over the physical part.
+    Extended edge;
+    Extended share;
+};
+
+class PhysicalDraws : public testing::TestWithParam<PhysicalCase> {};
+
+TEST_P(PhysicalDraws, RedrawOnlyWhatIsNotPhysical) {
+    const PhysicalCase& c = GetParam();
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    MonteCarloSetup setup;
+    if (c.tolerance.amount > 0) {
+        setup.tolerances = {c.tolerance};
+    }
+    setup.frictionSigma = c.frictionSigma;
+    const Figure figure = stoppingDistanceFigure(100);
+    const PhysicalRange range = physicalRange(c.tolerance.field);
+    constexpr std::size_t kDraws = 20000;
+    std::size_t atOrBelow = 0;
+    for (std::size_t i = 0; i < kDraws; ++i) {
+        const SampleDraw draw = drawSample(sheet, figure, setup, i);
+        const Extended v = setup.tolerances.empty() ? draw.frictionFactor : draw.values[0];
+        if (setup.tolerances.empty()) {
+            ASSERT_GT(v, 0) << i;
+        } else {
+            ASSERT_TRUE(range.contains(v)) << i << " " << v;
+            EXPECT_GT(draw.frictionFactor, 0) << i;
+        }
+        atOrBelow += v <= c.edge ? 1 : 0;
+    }
+    const Extended share = static_cast<Extended>(atOrBelow) / kDraws;
+    EXPECT_NEAR(share, c.share, 4 * std::sqrt(c.share * (1 - c.share) / kDraws)) << share;
+}
+
+// Friction σ 50 %: 2.28 % of normal draws fall at or below 0. Of the kept,
+// those below 0.25 (z −1.5) are (6.681 % − 2.275 %) / 97.725 % = 4.508 %:
+// the tail stays whole down to 0. Pressure 3.8 bar ± 150 %: uniform over
+// (0, 9.5], 1.9 bar and below 20 %. Mass 80 t normal with σ 40 t: below
+// 20 t (z −1.5) (6.681 % − 2.275 %) / 97.725 %. Efficiency 0,9 ± 0,5:
+// uniform over (0.4, 1], 0.9 and below 5/6.
+INSTANTIATE_TEST_SUITE_P(
+    Spreads, PhysicalDraws,
+    testing::Values(
+        PhysicalCase{"friction_sigma_50_percent", {SheetField::Pressure, 0}, 0.5L, 0.25L, 0.04508L},
+        PhysicalCase{
+            "pressure_wider_than_its_value", {SheetField::Pressure, 150, true}, 0.3L, 1.9L, 0.2L},
+        PhysicalCase{"mass_normal_to_zero",
+                     {SheetField::Mass, 100, true, Spread::Normal},
+                     0.1L,
+                     20,
+                     0.04508L},
+        PhysicalCase{"efficiency_to_one", {SheetField::Efficiency, 0.5L}, 0.1L, 0.9L, 5.0L / 6}),
+    [](const testing::TestParamInfo<PhysicalCase>& info) { return std::string(info.param.name); });
+
+TEST(MonteCarlo, AWideFrictionSpreadAndAMassWiderThanItsValueFinish) {
+    // σ 30 % and a mass of 80 t ± 150 %: one mass in six used to be
+    // drawn negative, and a negative mass's stop overflows.
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Mass, 150, true}};
+    setup.frictionSigma = 0.3L;
+    setup.samples = 24;
+    setup.jobs = 2;
+    setup.limit = Limit{700, LimitSide::Above};
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    const Figure figure = stoppingDistanceFigure(100);
+    const MonteCarloResult r = monteCarlo(sheet, figure, setup);
+    ASSERT_FALSE(r.problem || r.failure || r.stopped);
+    ASSERT_EQ(r.figures.size(), 24u);
+    for (std::size_t i = 0; i < r.figures.size(); ++i) {
+        const SampleDraw draw = drawSample(sheet, figure, setup, i);
+        EXPECT_GT(draw.values[0], 0) << i;
+        EXPECT_GT(draw.frictionFactor, 0) << i;
+        EXPECT_TRUE(std::isfinite(r.figures[i])) << i;
+    }
+    EXPECT_EQ(r.notStopping, 0u);
+}
+
+struct NoStopCase {
+    const char* name;
+    bool lambda;  // beyond a limit below it
+    ErrorKind kind;
+};
+
+class MonteCarloNoStop : public testing::TestWithParam<NoStopCase> {};
+
+TEST_P(MonteCarloNoStop, ASampleThatDoesNotStopIsCountedBeyondEveryLimit) {
+    // A figure handed in whose vehicle does not stop above 3.85 bar: a
+    // quarter of the samples.
+    const NoStopCase& c = GetParam();
+    const auto compute = [kind = c.kind](const SheetNumbers& sheet, Extended) {
+        const Extended p = sheet.number(SheetField::Pressure);
+        if (p > 3.85L) {
+            throw WelkorError("nie zatrzymuje się", kind);
+        }
+        return p;
+    };
+    const Figure figure =
+        c.lambda ? lambdaFigure(100, compute) : adhesionDemandFigure(100, compute);
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Pressure, 0.1L}};
+    setup.samples = 400;
+    setup.jobs = 2;
+    setup.limit = Limit{c.lambda ? 3.71L : 3.89L, c.lambda ? LimitSide::Below : LimitSide::Above};
+    const MonteCarloResult r = monteCarlo(sheet, figure, setup);
+    ASSERT_FALSE(r.failure.has_value());
+    ASSERT_EQ(r.figures.size(), 400u);
+    std::vector<Extended> stopping;
+    std::size_t beyond = 0;
+    for (std::size_t i = 0; i < 400; ++i) {
+        const Extended p = drawSample(sheet, figure, setup, i).values[0];
+        if (p > 3.85L) {
+            EXPECT_EQ(r.figures[i], c.lambda ? -HUGE_VALL : HUGE_VALL) << i;
+            ++beyond;
+        } else {
+            EXPECT_EQ(r.figures[i], p) << i;
+            stopping.push_back(p);
+            beyond += c.lambda ? (p < 3.71L) : 0;
+        }
+    }
+    EXPECT_EQ(r.notStopping, 400 - stopping.size());
+    EXPECT_GT(r.notStopping, 60u);
+    EXPECT_LT(r.notStopping, 140u);
+    // Only those of the stopping samples enter the mean and the histogram.
+    EXPECT_EQ(bits(r.mean), bits(meanOf(stopping)));
+    std::size_t counted = 0;
+    for (const std::size_t n : r.histogram.counts) {
+        counted += n;
+    }
+    EXPECT_EQ(counted, stopping.size());
+    EXPECT_EQ(r.beyondLimit, beyond);
+    // The far quantile lies among them, the median does not.
+    const Extended farQuantile = c.lambda ? r.quantiles.p5 : r.quantiles.p95;
+    EXPECT_EQ(farQuantile, c.lambda ? -HUGE_VALL : HUGE_VALL);
+    EXPECT_TRUE(std::isfinite(r.quantiles.p50));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MonteCarloNoStop,
+    testing::Values(NoStopCase{"speed_stops_falling", false, ErrorKind::StopDoesNotEnd},
+                    NoStopCase{"runs_away_downhill", false, ErrorKind::Gradient},
+                    NoStopCase{"lambda", true, ErrorKind::StopDoesNotEnd}),
+    [](const testing::TestParamInfo<NoStopCase>& info) { return std::string(info.param.name); });
+
 struct QuantileCase {
     Extended p;
     Extended expected;
@@ -458,6 +634,14 @@ TEST(Statistics, QuantilesInterpolateBetweenOrderStatistics) {
         EXPECT_NEAR(quantileOf(sorted, c.p), c.expected, 1e-18L) << c.p;
     }
     EXPECT_EQ(quantileOf({7}, 0.999L), 7);
+    // Next to an infinity, not NaN.
+    const std::vector<Extended> withInfinity = {-HUGE_VALL, 1, 2, HUGE_VALL, HUGE_VALL};
+    for (const QuantileCase& c :
+         {QuantileCase{0, -HUGE_VALL}, QuantileCase{0.1L, -HUGE_VALL}, QuantileCase{0.25L, 1},
+          QuantileCase{0.375L, 1.5L}, QuantileCase{0.6L, HUGE_VALL}, QuantileCase{0.75L, HUGE_VALL},
+          QuantileCase{0.9L, HUGE_VALL}}) {
+        EXPECT_EQ(quantileOf(withInfinity, c.p), c.expected) << c.p;
+    }
 }
 
 TEST(Statistics, HistogramBinsSpanTheValues) {

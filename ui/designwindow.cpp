@@ -212,7 +212,7 @@ DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
     toleranceTable_->horizontalHeader()->setStretchLastSection(true);
     samplesEdit_ = edit("McSamples", QStringLiteral("10000"), marginsBox);
     seedEdit_ = edit("McSeed", QStringLiteral("1"), marginsBox);
-    frictionEdit_ = edit("McFriction", QStringLiteral("10"), marginsBox);
+    frictionEdit_ = edit("McFriction", QStringLiteral("10%"), marginsBox);
     limitEdit_ = edit("McLimit", QString(), marginsBox);
     limitEdit_->setPlaceholderText(QStringLiteral("brak"));
     auto* tornadoButton = new QPushButton(QStringLiteral("Pasmo tolerancji"), marginsBox);
@@ -236,7 +236,7 @@ DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
     options->addWidget(samplesEdit_, 0, 1);
     options->addWidget(caption("Ziarno:", marginsBox), 0, 2);
     options->addWidget(seedEdit_, 0, 3);
-    options->addWidget(caption("σ tarcia [%]:", marginsBox), 1, 0);
+    options->addWidget(caption("σ tarcia:", marginsBox), 1, 0);
     options->addWidget(frictionEdit_, 1, 1);
     options->addWidget(caption("Granica:", marginsBox), 1, 2);
     options->addWidget(limitEdit_, 1, 3);
@@ -438,7 +438,11 @@ void DesignWindow::runMonteCarlo() {
     setup.tolerances = study.tolerances;
     setup.samples = readWhole(samplesEdit_, "Próbki", 1);
     setup.seed = readWhole(seedEdit_, "Ziarno", 0);
-    setup.frictionSigma = readEdit(frictionEdit_, "σ tarcia", sep) / 100;
+    const FrictionSigmaReading sigma = readFrictionSigma(frictionEdit_->text().toStdString());
+    if (sigma.problem) {
+        throw WelkorError(frictionSigmaProblemText(sigma, sep));
+    }
+    setup.frictionSigma = sigma.sigma;
     if (!limitEdit_->text().trimmed().isEmpty()) {
         setup.limit = Limit{readEdit(limitEdit_, "Granica", sep), limitSideOf(study.figure.kind)};
     }

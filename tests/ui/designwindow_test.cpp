@@ -199,8 +199,8 @@ TEST_F(DesignWindowTest, TheBandAndTheMonteCarloStudyShowTheirChartsAndFigures) 
     // The same study as welkor-cli margins --figure nq --tolerance mass=5%
     // --tolerance pressure=0,1 --samples 1000 --limit 60 (the table's order).
     const std::string after = text(testing_ui::label(window, "MarginsSummary")->text());
-    for (const char* shown : {"Monte Carlo, próbek: 1000, ziarno 1", "Kwantyl 99,9%: 67,2%",
-                              "Poniżej 60,0%: 15,7% (157 z 1000)"}) {
+    for (const char* shown : {"Monte Carlo, próbek: 1000, ziarno 1", "Kwantyl 99,9%: 66,9%",
+                              "Poniżej 60,0%: 14,9% (149 z 1000)"}) {
         EXPECT_NE(after.find(shown), std::string::npos) << shown << " missing in\n" << after;
     }
 }

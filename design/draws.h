@@ -1,0 +1,53 @@
+#pragma once
+// The random draws of a margin study, made so that a seed gives the same
+// numbers on every x86-64 processor: the generator works on integers only,
+// and every draw is made from its integers with + − × ÷ and √, which IEEE
+// 754 rounds exactly, so no logarithm or exponential of the processor or of
+// the C library enters a drawn value.
+//
+// The generator is counter-based: word j of sample n of seed s is a pure
+// function of (s, n, j), so a sample's draws never depend on the samples
+// before it, and any sample can be drawn on its own.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "extended.h"
+
+namespace welkor {
+
+// The 64-bit words of one sample, in order: the 10-round Philox block
+// cipher (two 64-bit words per block) keyed with the seed, the counter made
+// of the sample's number and the block's.
+class SampleWords {
+  public:
+    SampleWords(std::uint64_t seed, std::uint64_t sample) : seed_(seed), sample_(sample) {}
+
+    std::uint64_t next();
+
+  private:
+    std::uint64_t seed_;
+    std::uint64_t sample_;
+    std::uint64_t block_ = 0;
+    std::uint64_t words_[2] = {0, 0};
+    int used_ = 2;
+};
+
+// A word as a number strictly between 0 and 1: its upper 63 bits and a half,
+// times 2^-63, exact in the extended format. The values lie symmetrically
+// around 1/2, the smallest 2^-64.
+Extended unitInterval(std::uint64_t word);
+
+// The standard normal quantile of p (0 < p < 1), by Wichura's rational
+// approximations (algorithm AS 241, PPND16), relative error about 1e-16;
+// the tails' logarithm is naturalLog below.
+Extended normalQuantile(Extended p);
+
+// The natural logarithm of a positive finite x, from + − × ÷ only: x is
+// split exactly into 2^e m with m in [√½, √2), and log m = 2 atanh s with
+// s = (m − 1) / (m + 1), |s| ≤ 0.172, summed to the term s^29 / 29 (the
+// next one is below 2^-70 of the sum). Within a few units in the last place
+// of the extended format (relative error below 1e-18).
+Extended naturalLog(Extended x);
+
+}  // namespace welkor
