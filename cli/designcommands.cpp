@@ -244,7 +244,9 @@ int runSolve(const Invocation& call, const Printer& print) {
         RecalculatingSheet& sheet = *vehicle->outcome.sheet;
         sheet.setText(r.field, r.answer->value.text);
         try {
-            saveVehicleFile(call.writeSheet, sheet, vehicle->outcome.page, sep);
+            const std::optional<VehicleFile>& file = vehicle->outcome.file;
+            saveVehicleFile(call.writeSheet, sheet, vehicle->outcome.page, sep,
+                            file ? &*file : nullptr);
         } catch (const FileError& e) {
             print.err(errorLine(e));
             return kExitFailed;

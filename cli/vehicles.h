@@ -15,6 +15,7 @@
 #include "options.h"
 #include "recalculatingsheet.h"
 #include "runrecord.h"
+#include "vehiclefile.h"
 
 namespace welkor::cli {
 
@@ -29,6 +30,9 @@ struct VehicleOutcome {
     std::optional<WelkorError> fileError;
     std::unique_ptr<RecalculatingSheet> sheet;
     TestPageValues page;
+    // --write-sheet: the vehicle file as read, whose other parts the sheet
+    // written back keeps.
+    std::optional<VehicleFile> file;
     StaticResult staticResult;            // static: the final sheet's own calculation
     std::unique_ptr<RunRecord> run;       // test, report: what the run left
     std::optional<std::string> runError;  // as the error box shows it
