@@ -244,9 +244,8 @@ int runSolve(const Invocation& call, const Printer& print) {
         RecalculatingSheet& sheet = *vehicle->outcome.sheet;
         sheet.setText(r.field, r.answer->value.text);
         try {
-            const std::optional<VehicleFile>& file = vehicle->outcome.file;
             saveVehicleFile(call.writeSheet, sheet, vehicle->outcome.page, sep,
-                            file ? &*file : nullptr);
+                            vehicle->outcome.file.get());
         } catch (const FileError& e) {
             print.err(errorLine(e));
             return kExitFailed;

@@ -51,7 +51,7 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
             VehicleFile file = loadVehicleFile(sheetFile, sheet, out.page, separator);
             out.fileConditions = assessmentConditionsOf(file.document, separator);
             if (!call.writeSheet.isEmpty()) {
-                out.file = std::move(file);
+                out.file = std::make_shared<const VehicleFile>(std::move(file));
             }
         } catch (const VehicleFileError& e) {
             out.fileError = e;

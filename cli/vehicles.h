@@ -15,7 +15,10 @@
 #include "options.h"
 #include "recalculatingsheet.h"
 #include "runrecord.h"
-#include "vehiclefile.h"
+
+namespace welkor {
+struct VehicleFile;
+}  // namespace welkor
 
 namespace welkor::cli {
 
@@ -31,8 +34,8 @@ struct VehicleOutcome {
     std::unique_ptr<RecalculatingSheet> sheet;
     TestPageValues page;
     // --write-sheet: the vehicle file as read, whose other parts the sheet
-    // written back keeps.
-    std::optional<VehicleFile> file;
+    // written back keeps (shared: the drawing module sees no vehicle file).
+    std::shared_ptr<const VehicleFile> file;
     StaticResult staticResult;            // static: the final sheet's own calculation
     std::unique_ptr<RunRecord> run;       // test, report: what the run left
     std::optional<std::string> runError;  // as the error box shows it
