@@ -144,8 +144,8 @@ QByteArray vehicleFileBytes(const VehicleDocument& document);
 // Reads a file's bytes; `fileName` names the file in the messages. Checks
 // everything (size, UTF-8, JSON, keys given once, format, version, the
 // separator, every key and its type, the list words) before it returns;
-// unknown extra keys are not read (a writer keeps them). A value quoted in a message is cut when it
-// is long, with its length stated.
+// unknown extra keys are not read (a writer keeps them). A value quoted in a
+// message is cut when it is long, with its length stated.
 VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileName);
 
 // Reads the file at the path, which names it in the messages (missing,
@@ -195,7 +195,8 @@ VehicleFile loadVehicleFile(const QString& path, EditableSheet& sheet, TestPageV
 //  - onto the file the sheet was read from (`startedFrom`), its document as
 //    read;
 //  - onto another regular file, the vehicle file that is there; a file that
-//    does not read as one is refused, not replaced;
+//    does not read as one is refused, not replaced (an empty one counts as
+//    none);
 //  - onto a new name, a device or standard output, the document the sheet
 //    was read from; without one, a new document named after `path`.
 // The assessment's conditions are the document's own.
