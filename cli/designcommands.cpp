@@ -291,7 +291,8 @@ int runSolve(const Invocation& call, const Printer& print) {
         RecalculatingSheet& sheet = *vehicle->outcome.sheet;
         sheet.setText(r.field, r.answer->value.text);
         try {
-            saveVehicleFile(call.writeSheet, sheet, vehicle->outcome.page, sep);
+            saveVehicleFile(call.writeSheet, sheet, vehicle->outcome.page, sep,
+                            vehicle->outcome.file.get());
         } catch (const FileError& e) {
             print.err(errorLine(e));
             return kExitFailed;

@@ -154,7 +154,8 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
     }
     if (!call.writeSheet.isEmpty()) {
         try {
-            saveVehicleFile(call.writeSheet, *vehicle.sheet, vehicle.page, call.decimalSeparator);
+            saveVehicleFile(call.writeSheet, *vehicle.sheet, vehicle.page, call.decimalSeparator,
+                            vehicle.file.get());
         } catch (const FileError& e) {
             writeErr(errorLine(e));
             status = kExitFailed;

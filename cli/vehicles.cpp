@@ -1,6 +1,7 @@
 #include "vehicles.h"
 
 #include <atomic>
+#include <utility>
 
 #include "callconditions.h"
 #include "errors.h"
@@ -47,8 +48,11 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
         out.name = sheetFile.toStdString();
         out.displayName = vehicleNameOfPath(sheetFile).toStdString();
         try {
-            out.fileConditions = assessmentConditionsOf(
-                loadVehicleFile(sheetFile, sheet, out.page, separator), separator);
+            VehicleFile file = loadVehicleFile(sheetFile, sheet, out.page, separator);
+            out.fileConditions = assessmentConditionsOf(file.document, separator);
+            if (!call.writeSheet.isEmpty()) {
+                out.file = std::make_shared<const VehicleFile>(std::move(file));
+            }
         } catch (const VehicleFileError& e) {
             out.fileError = e;
             return out;

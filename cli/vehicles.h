@@ -16,6 +16,10 @@
 #include "recalculatingsheet.h"
 #include "runrecord.h"
 
+namespace welkor {
+struct VehicleFile;
+}  // namespace welkor
+
 namespace welkor::cli {
 
 struct VehicleOutcome {
@@ -29,6 +33,9 @@ struct VehicleOutcome {
     std::optional<WelkorError> fileError;
     std::unique_ptr<RecalculatingSheet> sheet;
     TestPageValues page;
+    // --write-sheet: the vehicle file as read, whose other parts the sheet
+    // written back keeps (shared: the drawing module sees no vehicle file).
+    std::shared_ptr<const VehicleFile> file;
     StaticResult staticResult;            // static: the final sheet's own calculation
     std::unique_ptr<RunRecord> run;       // test, report: what the run left
     std::optional<std::string> runError;  // as the error box shows it

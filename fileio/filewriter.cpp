@@ -100,7 +100,7 @@ class CheckedSink : public QIODevice {
 const QString kOldFileKept = QStringLiteral("; dotychczasowy plik pozostał bez zmian");
 
 [[noreturn]] void fail(const QString& path, const QString& reason, bool oldFileKept = false) {
-    throw writeError(path, oldFileKept ? reason + kOldFileKept : reason);
+    throw oldFileKept ? keptFileError(path, reason) : writeError(path, reason);
 }
 
 // The content grew past the size the program's reader takes; its size
@@ -281,6 +281,18 @@ FileError writeError(const QString& path, const QString& reason) {
     }
     return FileError(
         QStringLiteral("Nie można zapisać pliku %1: %2").arg(quotedPath(path), reason));
+}
+
+FileError keptFileError(const QString& path, const QString& reason) {
+    return writeError(path, reason + kOldFileKept);
+}
+
+bool replacesRegularFile(const QString& path) {
+    if (path.isEmpty() || outputDescriptor(path)) {
+        return false;
+    }
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void writeFile(const QString& path, const FileProducer& produce, qint64 maxBytes) {

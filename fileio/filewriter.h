@@ -47,6 +47,15 @@ void writeFile(const QString& path, const QByteArray& bytes, qint64 maxBytes = k
 // would not encode), in the words of every failed write: "Nie można zapisać
 // pliku „…”: <reason>".
 FileError writeError(const QString& path, const QString& reason);
+// The error of a write refused before a regular file that is there was
+// touched: "Nie można zapisać pliku „…”: <reason>; dotychczasowy plik
+// pozostał bez zmian".
+FileError keptFileError(const QString& path, const QString& reason);
+
+// Whether writeFile would put a new file in place of a regular file that is
+// there now: not for "-" or another stream the process holds, a device, a
+// FIFO, a folder or a name that does not exist yet.
+bool replacesRegularFile(const QString& path);
 
 // Makes a folder and the folders above it that are missing; an existing
 // folder is fine. Throws FileError.

@@ -2,9 +2,12 @@
 // names the file, or with a document that loads into a sheet under both
 // separators, writes back to the same document, keeps every number a number
 // and, in a file that records its separator, every other text a text that
-// reads back as it was written.
+// reads back as it was written. A sheet written into the file leaves a file
+// that reads as that sheet and holds every other member as it was.
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 
 #include <cstdint>
@@ -82,6 +85,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   again.clear == document.clear,
               "lists or switches changed by loading");
         (void)computeStaticBrakeForce(sheet, separator);
+    }
+
+    const VehicleFile file{QStringLiteral("pojazd.json"), document, bytes};
+    const QJsonObject before = QJsonDocument::fromJson(bytes).object();
+    for (const char separator : {',', '.'}) {
+        SheetValues other(separator);
+        other.setText(SheetField::Mass, "55");
+        const VehicleDocument typed = documentOf(other, TestPageValues{}, separator);
+        const VehicleFile written = withSheetWritten(file, typed, separator, false);
+        VehicleDocument reread;
+        try {
+            reread = parseVehicleFile(written.bytes, QStringLiteral("a.json"));
+        } catch (const VehicleFileError& e) {
+            fail(std::string("a file with a sheet written into it is refused: ") + e.what());
+        }
+        check(reread == written.document, "a file with a sheet written into it reads as another");
+        check(sheetContentsOf(reread, separator) == sheetContentsOf(typed, separator),
+              "a sheet written into a file reads back as another");
+        const QJsonObject after = QJsonDocument::fromJson(written.bytes).object();
+        for (auto member = before.begin(); member != before.end(); ++member) {
+            check(member.key() == QLatin1String("sheet") || member.key() == QLatin1String("test") ||
+                      after.value(member.key()) == member.value(),
+                  "a member the sheet changed: " + member.key().toStdString());
+        }
     }
     return 0;
 }

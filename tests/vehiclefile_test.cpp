@@ -209,7 +209,8 @@ TEST_P(VehicleFileRoundTrip, GivesTheStaticResultsAndTheRunOfTheSameVehicleTyped
                 c.loadedUnder);
     TestPageValues loadedPage;
     loadedPage.speed = "7";
-    const VehicleDocument document = loadVehicleFile(path, loaded, loadedPage, c.loadedUnder);
+    const VehicleDocument document =
+        loadVehicleFile(path, loaded, loadedPage, c.loadedUnder).document;
     EXPECT_EQ(document.name, "pojazd");
 
     // The same vehicle typed in under the separator it is loaded under.
@@ -733,6 +734,285 @@ TEST(VehicleFileAssessment, KeepsConditionsOtherThanTheDefaultsForEitherSeparato
     EXPECT_EQ(vehicleFileBytes(document), plain);
     EXPECT_EQ(assessmentConditionsOf(parseVehicleFile(plain, QStringLiteral("pojazd.json")), '.'),
               defaultConditionTexts('.'));
+}
+
+// --- Writing a sheet into a document that holds more ---------------------------
+
+// A vehicle file that holds more than the sheet: a name other than the
+// file's, the assessment's conditions, and keys the program does not know,
+// at the top and inside the sheet.
+constexpr const char* kKeptFile = R"({
+    "format": "welkor-vehicle",
+    "version": 1,
+    "decimal-separator": ",",
+    "name": "412Za nr 7 po naprawie",
+    "depot": {"city": "Poznań", "tracks": [1, 2]},
+    "sheet": {
+        "mass": "21",
+        "own-mass": "20",
+        "rotating-mass": "105",
+        "cylinders": "1",
+        "diameter": {"as-typed": "16\""},
+        "pressure": "3.9",
+        "axles": "4",
+        "lever": "0.43",
+        "rigging-ratio": "3.43",
+        "efficiency": "0.9",
+        "blocks-per-axle": "4",
+        "spring": "2.7",
+        "adjuster": "2",
+        "pawl": "0",
+        "bearings": "rolling",
+        "material": "P10Bg",
+        "r-mode": false,
+        "note": "klocki wymienione"
+    },
+    "test": {
+        "speed": "100",
+        "sweep": false,
+        "clear": true
+    },
+    "assessment": {
+        "speeds": [100, 120],
+        "max-speed": "120",
+        "gradient": "-12.5",
+        "adhesion-limit": "0.15",
+        "curve": "single"
+    },
+    "history": [1999, 2021]
+}
+)";
+
+// A file laid out by hand, without the separator record.
+constexpr const char* kHandWrittenFile = R"({"version": 1, "format": "welkor-vehicle",
+  "sheet": {"mass": "80", "own-mass": "20", "rotating-mass": "105", "cylinders": "1",
+            "diameter": {"as-typed": "16\""}, "pressure": "3.8", "axles": "4",
+            "lever": "0.43", "rigging-ratio": "3.43", "efficiency": "0.9",
+            "blocks-per-axle": "4", "spring": "2.7", "adjuster": "2", "pawl": "0",
+            "bearings": "plain", "material": "P10Bgu", "r-mode": true},
+  "test": {"speed": "120", "sweep": true, "clear": false},
+  "name": "ręcznie"}
+)";
+
+struct KeptCase {
+    const char* name;
+    const char* file;
+    char separator;  // in force while the sheet is edited
+    // What the window's user changes after opening the file.
+    std::function<void(SheetValues&, TestPageValues&, ConditionTexts&)> edit;
+    // The file's bytes after the save: these texts replaced, all else kept.
+    std::vector<std::pair<std::string, std::string>> replaced;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SheetWrittenIntoAFile : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(SheetWrittenIntoAFile, ChangesWhatWasChangedAndKeepsEveryOtherByte) {
+    const KeptCase& c = GetParam();
+    const char s = c.separator;
+    const VehicleFile file{QStringLiteral("pojazd.json"),
+                           parseVehicleFile(c.file, QStringLiteral("pojazd.json")), c.file};
+    SheetValues sheet(s);
+    applyDocument(file.document, sheet, s);
+    TestPageValues page = testPageOf(file.document, s);
+    ConditionTexts conditions = assessmentConditionsOf(file.document, s);
+    if (c.edit) {
+        c.edit(sheet, page, conditions);
+    }
+    VehicleDocument written = documentOf(sheet, page, s);
+    setAssessmentConditions(written, conditions, s);
+
+    const VehicleFile saved = withSheetWritten(file, written, s, true);
+    std::string expected = c.file;
+    for (const auto& [from, to] : c.replaced) {
+        ASSERT_NE(expected.find(from), std::string::npos) << from;
+        expected.replace(expected.find(from), from.size(), to);
+    }
+    EXPECT_EQ(saved.bytes.toStdString(), expected);
+    EXPECT_EQ(parseVehicleFile(saved.bytes, QStringLiteral("pojazd.json")), saved.document);
+    // Read back, the file gives what was typed.
+    SheetValues back(s);
+    applyDocument(saved.document, back, s);
+    EXPECT_EQ(textsOf(back), textsOf(sheet));
+    EXPECT_EQ(assessmentConditionsOf(saved.document, s), conditions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPart, SheetWrittenIntoAFile,
+    testing::Values(
+        KeptCase{"unchanged", kKeptFile, ',', {}, {}},
+        KeptCase{"unchanged_under_the_other_separator", kKeptFile, '.', {}, {}},
+        KeptCase{"unchanged_as_laid_out_by_hand", kHandWrittenFile, ',', {}, {}},
+        KeptCase{"a_field",
+                 kKeptFile,
+                 ',',
+                 [](SheetValues& sheet, TestPageValues&, ConditionTexts&) {
+                     sheet.setText(SheetField::Mass, "50,5");
+                 },
+                 {{"\"mass\": \"21\"", "\"mass\": \"50.5\""}}},
+        KeptCase{"a_list_and_r",
+                 kKeptFile,
+                 ',',
+                 [](SheetValues& sheet, TestPageValues&, ConditionTexts&) {
+                     sheet.setBearingIndex(1);
+                     sheet.setRMode(true);
+                 },
+                 {{"\"rolling\"", "\"plain\""}, {"\"r-mode\": false", "\"r-mode\": true"}}},
+        KeptCase{"the_test_page",
+                 kKeptFile,
+                 ',',
+                 [](SheetValues&, TestPageValues& page, ConditionTexts&) { page.speed = "120"; },
+                 {{"\"speed\": \"100\"", "\"speed\": \"120\""}}},
+        // Typed under ".", stored as the file stores its texts (under ",").
+        KeptCase{"a_text_under_the_other_separator",
+                 kKeptFile,
+                 '.',
+                 [](SheetValues& sheet, TestPageValues&, ConditionTexts&) {
+                     sheet.setText(SheetField::Pressure, "4,5");
+                 },
+                 {{"\"pressure\": \"3.9\"", "\"pressure\": {\"as-typed\": \"4.5\"}"}}},
+        KeptCase{"the_conditions",
+                 kKeptFile,
+                 ',',
+                 [](SheetValues&, TestPageValues&, ConditionTexts& conditions) {
+                     conditions.gradient = "-5";
+                 },
+                 {{"\"gradient\": \"-12.5\"", "\"gradient\": \"-5\""}}},
+        KeptCase{"the_conditions_back_to_the_defaults",
+                 kKeptFile,
+                 ',',
+                 [](SheetValues&, TestPageValues&, ConditionTexts& conditions) {
+                     conditions = defaultConditionTexts(',');
+                 },
+                 {{R"(    "assessment": {
+        "speeds": [100, 120],
+        "max-speed": "120",
+        "gradient": "-12.5",
+        "adhesion-limit": "0.15",
+        "curve": "single"
+    },
+)",
+                   ""}}},
+        KeptCase{"a_field_of_a_file_laid_out_by_hand",
+                 kHandWrittenFile,
+                 ',',
+                 [](SheetValues& sheet, TestPageValues&, ConditionTexts&) {
+                     sheet.setText(SheetField::Mass, "50");
+                 },
+                 {{R"({"version": 1, "format": "welkor-vehicle",
+  "sheet": {"mass": "80", "own-mass": "20", "rotating-mass": "105", "cylinders": "1",
+            "diameter": {"as-typed": "16\""}, "pressure": "3.8", "axles": "4",
+            "lever": "0.43", "rigging-ratio": "3.43", "efficiency": "0.9",
+            "blocks-per-axle": "4", "spring": "2.7", "adjuster": "2", "pawl": "0",
+            "bearings": "plain", "material": "P10Bgu", "r-mode": true},
+  "test": {"speed": "120", "sweep": true, "clear": false},
+  "name": "ręcznie"})",
+                   R"({
+    "version": 1,
+    "format": "welkor-vehicle",
+    "sheet": {
+        "mass": "50",
+        "own-mass": "20",
+        "rotating-mass": "105",
+        "cylinders": "1",
+        "diameter": {"as-typed": "16\""},
+        "pressure": "3.8",
+        "axles": "4",
+        "lever": "0.43",
+        "rigging-ratio": "3.43",
+        "efficiency": "0.9",
+        "blocks-per-axle": "4",
+        "spring": "2.7",
+        "adjuster": "2",
+        "pawl": "0",
+        "bearings": "plain",
+        "material": "P10Bgu",
+        "r-mode": true
+    },
+    "test": {"speed": "120", "sweep": true, "clear": false},
+    "name": "ręcznie"
+})"}}}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+// --write-sheet: where the sheet goes, and what else the file then holds.
+struct TargetCase {
+    const char* name;
+    // What is at the target before (none: nothing), and whether the target
+    // is the file the sheet was read from.
+    std::optional<std::string> before;
+    bool startFile;
+    std::string nameAfter;  // the vehicle's name the target then holds
+    bool keepsConditions;
+    std::string error;  // what the failure says after the target's name
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SheetWrittenByTheTool : public testing::TestWithParam<TargetCase> {};
+
+TEST_P(SheetWrittenByTheTool, KeepsTheDocumentOfTheFileItGoesIntoOrCameFrom) {
+    const TargetCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString start = dir.filePath(QStringLiteral("start.json"));
+    writeAll(start, kKeptFile);
+    const QString target = c.startFile ? start : dir.filePath(QStringLiteral("cel.json"));
+    if (c.before) {
+        writeAll(target, QByteArray::fromStdString(*c.before));
+    }
+    const QByteArray targetBefore = c.before || c.startFile ? readAll(target) : QByteArray();
+    SheetValues sheet(',');
+    TestPageValues page;
+    const VehicleFile startedFrom = loadVehicleFile(start, sheet, page, ',');
+    sheet.setText(SheetField::Mass, "50");
+
+    try {
+        saveVehicleFile(target, sheet, page, ',', &startedFrom);
+        EXPECT_EQ(c.error, "") << "the save went through";
+    } catch (const VehicleFileError& e) {
+        EXPECT_EQ(e.what(), "Nie można zapisać pliku „" + target.toStdString() + "”: " + c.error);
+        EXPECT_EQ(readAll(target), targetBefore);
+        return;
+    }
+    const VehicleDocument written = readVehicleFile(target);
+    EXPECT_EQ(written.name, c.nameAfter);
+    EXPECT_EQ(sheetContentsOf(written, ','), sheetContentsOf(documentOf(sheet, page, ','), ','));
+    EXPECT_EQ(assessmentConditionsOf(written, ','),
+              c.keepsConditions ? assessmentConditionsOf(startedFrom.document, ',')
+                                : defaultConditionTexts(','));
+}
+
+std::string otherVehicle() {
+    return vehicleFileBytes(documentOf(SheetValues(','), TestPageValues{}, ',', "inny"))
+        .toStdString();
+}
+
+const std::string kNotAVehicle = "plik już istnieje i program nie odczytuje go jako pojazdu: ";
+const std::string kKept = "; dotychczasowy plik pozostał bez zmian";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachTarget, SheetWrittenByTheTool,
+    testing::Values(
+        TargetCase{"the_file_it_came_from", std::nullopt, true, "412Za nr 7 po naprawie", true, ""},
+        TargetCase{"a_new_file", std::nullopt, false, "412Za nr 7 po naprawie", true, ""},
+        TargetCase{"an_empty_file", "", false, "412Za nr 7 po naprawie", true, ""},
+        TargetCase{"another_vehicle_file", otherVehicle(), false, "inny", false, ""},
+        TargetCase{"a_text", "notatki\n", false, "", false,
+                   kNotAVehicle + "to nie jest poprawny JSON (błąd w bajcie 1)" + kKept},
+        TargetCase{"another_kind_of_json", R"({"format": "mapa", "version": 1})", false, "", false,
+                   kNotAVehicle + "to nie jest plik pojazdu Welkor (format „mapa”)" + kKept}),
+    [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+
+TEST(VehicleFileSave, WithoutAFileToStartFromNamesTheVehicleAfterItsNewFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wagon.json"));
+    saveVehicleFile(path, SheetValues(','), TestPageValues{}, ',');
+    EXPECT_EQ(readAll(path),
+              vehicleFileBytes(documentOf(SheetValues(','), TestPageValues{}, ',', "wagon")));
 }
 
 TEST(VehicleName, IsTheFileNameWithoutItsFolderAndJsonSuffix) {

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <utility>
+
 #include "braketestpage.h"
 #include "errorbox.h"
 #include "filespage.h"
@@ -146,21 +148,19 @@ QString VehicleFiles::lastFolder() {
 
 void VehicleFiles::load(const QString& path) {
     // The whole file is checked before the first field is written.
-    const VehicleDocument document = readVehicleFile(path);
+    VehicleFile file = readWholeVehicleFile(path);
     const char separator = session_.decimalSeparator();
-    applyDocument(document, sheet_, separator);
-    testPage_.showSettings(testPageOf(document, separator));
-    session_.setAssessmentConditions(assessmentConditionsOf(document, separator));
-    session_.fileOpened(path);
+    applyDocument(file.document, sheet_, separator);
+    testPage_.showSettings(testPageOf(file.document, separator));
+    session_.setAssessmentConditions(assessmentConditionsOf(file.document, separator));
+    session_.fileOpened(std::move(file));
     filesPage_.showFile(path);
 }
 
 void VehicleFiles::saveTo(const QString& path) {
-    const VehicleDocument document = session_.document();
-    VehicleDocument named = document;
-    named.name = vehicleNameOfPath(path).toStdString();
-    writeVehicleFile(path, named);
-    session_.fileSaved(path, document);
+    VehicleFile file = session_.fileToSave(path);
+    writeVehicleFile(file);
+    session_.fileSaved(std::move(file));
     filesPage_.showFile(path);
 }
 

@@ -1,5 +1,7 @@
 #include "windowsession.h"
 
+#include <utility>
+
 namespace welkor {
 
 WindowSession::WindowSession(char decimalSeparator)
@@ -60,18 +62,32 @@ void WindowSession::vehicleCleared() {
     filePath_.clear();
     presetCaption_.clear();
     stored_.reset();
+    file_.reset();
     sheetStarted();
 }
 
-void WindowSession::fileOpened(const QString& path) {
-    filePath_ = path;
+void WindowSession::fileOpened(VehicleFile file) {
+    filePath_ = file.path;
     presetCaption_.clear();
     stored_ = document();
+    file_ = std::move(file);
 }
 
-void WindowSession::fileSaved(const QString& path, const VehicleDocument& document) {
-    filePath_ = path;
-    stored_ = document;
+VehicleFile WindowSession::fileToSave(const QString& path) const {
+    if (file_) {
+        VehicleFile file = *file_;
+        file.path = path;
+        return withSheetWritten(file, document(), decimalSeparator(), true);
+    }
+    VehicleDocument named = document();
+    named.name = vehicleNameOfPath(path).toStdString();
+    return newVehicleFile(path, named);
+}
+
+void WindowSession::fileSaved(VehicleFile file) {
+    filePath_ = file.path;
+    stored_ = document();
+    file_ = std::move(file);
 }
 
 void WindowSession::beginRun() {

@@ -92,11 +92,15 @@ class WindowSession {
     void presetApplied(const QString& caption);
     // "Nowy" wrote the default sheet: no file, no preset.
     void vehicleCleared();
-    // The file was loaded into the sheet and the test page.
-    void fileOpened(const QString& path);
-    // `document` (the content, without the name the file got) was written
-    // to the file.
-    void fileSaved(const QString& path, const VehicleDocument& document);
+    // The file was loaded into the sheet, the test page and the conditions.
+    void fileOpened(VehicleFile file);
+    // What "Zapisz" or "Zapisz jako" writes at `path`: the document opened
+    // (or last saved), with its name and everything else it holds, and the
+    // sheet, the test page and the conditions as they stand written into
+    // it; a vehicle without a file gets a new document named after `path`.
+    VehicleFile fileToSave(const QString& path) const;
+    // The file was written.
+    void fileSaved(VehicleFile file);
 
     // --- Runs. A run begins: the test page as it reads it is the one the
     // report states, and the report may use the run until the sheet
@@ -130,6 +134,8 @@ class WindowSession {
     QString presetCaption_;
     // The file content right after the last load or save.
     std::optional<VehicleDocument> stored_;
+    // The document opened or last saved, as it is in the file.
+    std::optional<VehicleFile> file_;
     // Without a file: the sheet the user started from.
     std::optional<SheetContents> started_;
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "errors.h"
@@ -184,8 +185,10 @@ QByteArray jsonBool(bool value) {
 class ObjectWriter {
   public:
     explicit ObjectWriter(int depth) : depth_(depth) {}
-    void add(const char* key, const QByteArray& json) {
-        members_.append(QByteArray(4 * (depth_ + 1), ' ') + jsonString(key) + ": " + json);
+    void add(const char* key, const QByteArray& json) { addKeyed(jsonString(key), json); }
+    // `keyToken`: the key with its quotes, escaped as written.
+    void addKeyed(const QByteArray& keyToken, const QByteArray& json) {
+        members_.append(QByteArray(4 * (depth_ + 1), ' ') + keyToken + ": " + json);
     }
     QByteArray json() const {
         return "{\n" + members_.join(",\n") + "\n" + QByteArray(4 * depth_, ' ') + "}";
@@ -195,6 +198,20 @@ class ObjectWriter {
     int depth_;
     QByteArrayList members_;
 };
+
+// The members of an object a writer writes, by key; an empty value leaves
+// the key out.
+using Members = std::vector<std::pair<QString, QByteArray>>;
+
+QByteArray objectJson(const Members& members, int depth) {
+    ObjectWriter object(depth);
+    for (const auto& [key, json] : members) {
+        if (!json.isEmpty()) {
+            object.addKeyed(jsonString(key.toStdString()), json);
+        }
+    }
+    return object.json();
+}
 
 // The number that Qt's parser stopped at, when it is a number in JSON's
 // grammar that a double cannot hold ("1e400", "-1e400", "1e-400"): the
@@ -215,6 +232,13 @@ std::optional<QString> numberOutOfRange(const QByteArray& bytes, qsizetype end) 
         return std::nullopt;
     }
     return QString::fromLatin1(first, last - first);
+}
+
+// A key token's text, escapes decoded.
+QString keyOfToken(const QByteArray& token) {
+    return token.contains('\\')
+               ? QJsonDocument::fromJson("[" + token + "]").array().at(0).toString()
+               : QString::fromUtf8(token.mid(1, token.size() - 2));
 }
 
 // The first key given twice in one object of a document that Qt's parser
@@ -244,11 +268,7 @@ std::optional<QString> repeatedKey(const QByteArray& bytes) {
                 continue;
             }
             levels.back().expectingKey = false;
-            const QByteArray token = bytes.mid(begin, i + 1 - begin);
-            const QString key =
-                token.contains('\\')
-                    ? QJsonDocument::fromJson("[" + token + "]").array().at(0).toString()
-                    : QString::fromUtf8(token.mid(1, token.size() - 2));
+            const QString key = keyOfToken(bytes.mid(begin, i + 1 - begin));
             if (levels.back().keys.contains(key)) {
                 return key;
             }
@@ -256,6 +276,82 @@ std::optional<QString> repeatedKey(const QByteArray& bytes) {
         }
     }
     return std::nullopt;
+}
+
+// One member of the file's top object, its key and value as the bytes hold
+// them.
+struct RawMember {
+    QByteArray keyToken;  // with its quotes and escapes
+    QString key;
+    QByteArray value;
+};
+
+// The members of an object in the file's order: `bytes` hold one JSON
+// object (which Qt's parser took).
+std::vector<RawMember> objectMembers(const QByteArray& bytes) {
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < bytes.size() &&
+               (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r')) {
+            ++i;
+        }
+    };
+    const auto skipString = [&] {  // from the opening quote to past the closing one
+        for (++i; bytes[i] != '"'; ++i) {
+            i += bytes[i] == '\\';
+        }
+        ++i;
+    };
+    const auto skipValue = [&] {
+        if (bytes[i] == '"') {
+            skipString();
+            return;
+        }
+        if (bytes[i] == '{' || bytes[i] == '[') {
+            int depth = 0;
+            do {
+                const char c = bytes[i];
+                if (c == '"') {
+                    skipString();
+                    continue;
+                }
+                depth += (c == '{' || c == '[') ? 1 : (c == '}' || c == ']') ? -1 : 0;
+                ++i;
+            } while (depth > 0);
+            return;
+        }
+        // A number, true, false or null.
+        while (i < bytes.size() && QByteArrayView(",}] \t\n\r").indexOf(bytes[i]) < 0) {
+            ++i;
+        }
+    };
+    std::vector<RawMember> members;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        i = 3;  // a byte order mark
+    }
+    skipSpace();
+    ++i;  // {
+    skipSpace();
+    while (bytes[i] == '"') {
+        const qsizetype keyBegin = i;
+        skipString();
+        RawMember member;
+        member.keyToken = bytes.mid(keyBegin, i - keyBegin);
+        member.key = keyOfToken(member.keyToken);
+        skipSpace();
+        ++i;  // :
+        skipSpace();
+        const qsizetype valueBegin = i;
+        skipValue();
+        member.value = bytes.mid(valueBegin, i - valueBegin);
+        members.push_back(std::move(member));
+        skipSpace();
+        if (bytes[i] == ',') {
+            ++i;
+            skipSpace();
+        }
+    }
+    return members;
 }
 
 // The two separators swapped, in a text written under one and read under
@@ -283,18 +379,17 @@ std::array<const char*, 2> curveWords() {
             lambdaCurveInfo(LambdaCurve::Train).key};
 }
 
-QByteArray conditionsJson(const StoredConditions& conditions) {
+Members conditionsMembers(const StoredConditions& conditions) {
     QByteArrayList speeds;
     for (int speed : conditions.speedsKmh) {
         speeds.append(QByteArray::number(speed));
     }
-    ObjectWriter section(1);
-    section.add(conditionKey(Condition::Speeds), "[" + speeds.join(", ") + "]");
-    section.add(conditionKey(Condition::PermittedSpeed), jsonStoredText(conditions.permittedSpeed));
-    section.add(conditionKey(Condition::Gradient), jsonStoredText(conditions.gradient));
-    section.add(conditionKey(Condition::AdhesionLimit), jsonStoredText(conditions.adhesionLimit));
-    section.add(conditionKey(Condition::Curve), jsonString(lambdaCurveInfo(conditions.curve).key));
-    return section.json();
+    const auto key = [](Condition condition) { return QString::fromUtf8(conditionKey(condition)); };
+    return {{key(Condition::Speeds), "[" + speeds.join(", ") + "]"},
+            {key(Condition::PermittedSpeed), jsonStoredText(conditions.permittedSpeed)},
+            {key(Condition::Gradient), jsonStoredText(conditions.gradient)},
+            {key(Condition::AdhesionLimit), jsonStoredText(conditions.adhesionLimit)},
+            {key(Condition::Curve), jsonString(lambdaCurveInfo(conditions.curve).key)}};
 }
 
 // A JSON value as the file has it, for a message.
@@ -341,6 +436,96 @@ StoredConditions readConditionsSection(const QJsonObject& section, const QString
                            ? LambdaCurve::SingleVehicle
                            : LambdaCurve::Train;
     return conditions;
+}
+
+constexpr const char* kSheetKey = "sheet";
+constexpr const char* kTestKey = "test";
+
+Members sheetMembers(const VehicleDocument& document) {
+    Members sheet;
+    for (const SheetFieldInfo& info : sheetFields()) {
+        sheet.emplace_back(QString::fromUtf8(info.key),
+                           jsonStoredText(document.fields[static_cast<std::size_t>(info.field)]));
+    }
+    sheet.emplace_back(QStringLiteral("bearings"),
+                       jsonString(kBearingWords[static_cast<std::size_t>(document.bearings)]));
+    sheet.emplace_back(QStringLiteral("material"),
+                       jsonString(kMaterialWords[static_cast<std::size_t>(document.material)]));
+    sheet.emplace_back(QStringLiteral("r-mode"), jsonBool(document.rMode));
+    return sheet;
+}
+
+Members testMembers(const VehicleDocument& document) {
+    return {{QStringLiteral("speed"), jsonStoredText(document.speed)},
+            {QStringLiteral("sweep"), jsonBool(document.sweep)},
+            {QStringLiteral("clear"), jsonBool(document.clear)}};
+}
+
+// The object of `old` (its bytes, as a file holds them) with `written` in
+// place of its members of the same keys, in the object's order; the rest
+// kept as they were, and written members it lacked at its end.
+QByteArray mergedObject(const QByteArray& old, Members written, int depth) {
+    ObjectWriter object(depth);
+    for (const RawMember& member : objectMembers(old)) {
+        const auto replaced = std::find_if(written.begin(), written.end(),
+                                           [&](const auto& w) { return w.first == member.key; });
+        if (replaced == written.end()) {
+            object.addKeyed(member.keyToken, member.value);
+            continue;
+        }
+        if (!replaced->second.isEmpty()) {
+            object.addKeyed(member.keyToken, replaced->second);
+        }
+        written.erase(replaced);
+    }
+    for (const auto& [key, json] : written) {
+        if (!json.isEmpty()) {
+            object.addKeyed(jsonString(key.toStdString()), json);
+        }
+    }
+    return object.json();
+}
+
+// A text read under the separator in force, stored as a file under
+// `record` (none: a file without the record) stores it.
+StoredText storedUnder(const StoredText& stored, std::optional<char> storedRecord,
+                       std::optional<char> record, char decimalSeparator) {
+    if (stored.number) {
+        return stored;  // written with "." whatever the record
+    }
+    const std::string field = stored.fieldText(decimalSeparator, storedRecord);
+    return StoredText{record ? swapped(field, decimalSeparator, *record) : field, false};
+}
+
+// The document's texts as a file under `record` stores them.
+VehicleDocument underRecord(VehicleDocument document, std::optional<char> record,
+                            char decimalSeparator) {
+    const auto convert = [&](StoredText& text) {
+        text = storedUnder(text, document.decimalSeparator, record, decimalSeparator);
+    };
+    std::for_each(document.fields.begin(), document.fields.end(), convert);
+    convert(document.speed);
+    if (document.assessment) {
+        convert(document.assessment->permittedSpeed);
+        convert(document.assessment->gradient);
+        convert(document.assessment->adhesionLimit);
+    }
+    document.decimalSeparator = record;
+    return document;
+}
+
+// "Nie można zapisać pliku „…”: …": a file at the target that a writer
+// would replace and that does not read as a vehicle file. Its reason
+// without the file's name, which the sentence has given.
+FileError notAVehicleFile(const QString& path, const QString& reason) {
+    QString detail = reason;
+    const QString named = quoted(path) + QStringLiteral(": ");
+    if (detail.startsWith(named)) {
+        detail.remove(0, named.size());
+    }
+    return keptFileError(
+        path,
+        QStringLiteral("plik już istnieje i program nie odczytuje go jako pojazdu: ") + detail);
 }
 
 }  // namespace
@@ -427,19 +612,6 @@ void applyDocument(const VehicleDocument& document, EditableSheet& sheet, char d
 }
 
 QByteArray vehicleFileBytes(const VehicleDocument& document) {
-    ObjectWriter sheet(1);
-    for (const SheetFieldInfo& info : sheetFields()) {
-        sheet.add(info.key, jsonStoredText(document.fields[static_cast<std::size_t>(info.field)]));
-    }
-    sheet.add("bearings", jsonString(kBearingWords[static_cast<std::size_t>(document.bearings)]));
-    sheet.add("material", jsonString(kMaterialWords[static_cast<std::size_t>(document.material)]));
-    sheet.add("r-mode", jsonBool(document.rMode));
-
-    ObjectWriter test(1);
-    test.add("speed", jsonStoredText(document.speed));
-    test.add("sweep", jsonBool(document.sweep));
-    test.add("clear", jsonBool(document.clear));
-
     ObjectWriter top(0);
     top.add("format", jsonString(kVehicleFileFormat));
     top.add("version", QByteArray::number(kVehicleFileVersion));
@@ -447,10 +619,10 @@ QByteArray vehicleFileBytes(const VehicleDocument& document) {
         top.add(kSeparatorKey, jsonString(std::string(1, *document.decimalSeparator)));
     }
     top.add("name", jsonString(document.name));
-    top.add("sheet", sheet.json());
-    top.add("test", test.json());
+    top.add(kSheetKey, objectJson(sheetMembers(document), 1));
+    top.add(kTestKey, objectJson(testMembers(document), 1));
     if (document.assessment) {
-        top.add(kAssessmentKey, conditionsJson(*document.assessment));
+        top.add(kAssessmentKey, objectJson(conditionsMembers(*document.assessment), 1));
     }
     return top.json() + "\n";
 }
@@ -533,34 +705,124 @@ VehicleDocument readVehicleFile(const QString& path, Pipes pipes) {
     return parseVehicleFile(readFile(path, kVehicleFileMaxBytes, pipes), path);
 }
 
-void writeVehicleFile(const QString& path, const VehicleDocument& document) {
-    const QByteArray bytes = vehicleFileBytes(document);
+VehicleFile readWholeVehicleFile(const QString& path, Pipes pipes) {
+    QByteArray bytes = readFile(path, kVehicleFileMaxBytes, pipes);
+    VehicleDocument document = parseVehicleFile(bytes, path);
+    return {path, std::move(document), std::move(bytes)};
+}
+
+VehicleFile withSheetWritten(const VehicleFile& file, const VehicleDocument& written,
+                             char decimalSeparator, bool conditionsWritten) {
+    const VehicleDocument& old = file.document;
+    const char s = decimalSeparator;
+    const TestPageValues oldPage = testPageOf(old, s);
+    const TestPageValues newPage = testPageOf(written, s);
+    const bool sheetChanged = sheetContentsOf(old, s) != sheetContentsOf(written, s);
+    const bool testChanged = oldPage.speed != newPage.speed || oldPage.sweep != newPage.sweep ||
+                             oldPage.clear != newPage.clear;
+    const bool conditionsChanged =
+        conditionsWritten && assessmentConditionsOf(old, s) != assessmentConditionsOf(written, s);
+    if (!sheetChanged && !testChanged && !conditionsChanged) {
+        return file;
+    }
+    // The texts as the file stores its own, so that those kept mean what
+    // they meant.
+    const VehicleDocument stored = underRecord(written, old.decimalSeparator, s);
+    VehicleFile result{file.path, old, {}};
+    VehicleDocument& document = result.document;
+    Members top;
+    const std::vector<RawMember> oldTop = objectMembers(file.bytes);
+    // A section in place of the file's own, whose other keys it keeps.
+    const auto section = [&](const char* key, const Members& members) {
+        const auto oldSection = std::find_if(oldTop.begin(), oldTop.end(), [&](const RawMember& m) {
+            return m.key == QLatin1String(key);
+        });
+        top.emplace_back(QString::fromUtf8(key), oldSection != oldTop.end()
+                                                     ? mergedObject(oldSection->value, members, 1)
+                                                     : objectJson(members, 1));
+    };
+    if (sheetChanged) {
+        document.fields = stored.fields;
+        document.bearings = stored.bearings;
+        document.material = stored.material;
+        document.rMode = stored.rMode;
+        section(kSheetKey, sheetMembers(document));
+    }
+    if (testChanged) {
+        document.speed = stored.speed;
+        document.sweep = stored.sweep;
+        document.clear = stored.clear;
+        section(kTestKey, testMembers(document));
+    }
+    if (conditionsChanged) {
+        document.assessment = stored.assessment;
+        if (document.assessment) {
+            section(kAssessmentKey, conditionsMembers(*document.assessment));
+        } else {
+            top.emplace_back(QString::fromUtf8(kAssessmentKey), QByteArray());
+        }
+    }
+    result.bytes = mergedObject(file.bytes, top, 0) + "\n";
+    return result;
+}
+
+VehicleFile newVehicleFile(const QString& path, const VehicleDocument& document) {
+    return {path, document, vehicleFileBytes(document)};
+}
+
+void writeVehicleFile(const VehicleFile& file) {
     // What the reader would refuse is not written: the file's size is
     // refused by the writer, with the sizes, and anything else here.
-    if (bytes.size() <= kVehicleFileMaxBytes) {
+    if (file.bytes.size() <= kVehicleFileMaxBytes) {
         try {
-            parseVehicleFile(bytes, path);
+            parseVehicleFile(file.bytes, file.path);
         } catch (const VehicleFileError& e) {
             throw writeError(
-                path,
+                file.path,
                 QStringLiteral("program nie odczytałby go (%1)").arg(QString::fromUtf8(e.what())));
         }
     }
-    writeFile(path, bytes, kVehicleFileMaxBytes);
+    writeFile(file.path, file.bytes, kVehicleFileMaxBytes);
 }
 
-VehicleDocument loadVehicleFile(const QString& path, EditableSheet& sheet, TestPageValues& page,
-                                char decimalSeparator) {
-    VehicleDocument document = readVehicleFile(path, Pipes::GivenOnPurpose);
-    applyDocument(document, sheet, decimalSeparator);
-    page = testPageOf(document, decimalSeparator);
-    return document;
+VehicleFile loadVehicleFile(const QString& path, EditableSheet& sheet, TestPageValues& page,
+                            char decimalSeparator) {
+    VehicleFile file = readWholeVehicleFile(path, Pipes::GivenOnPurpose);
+    applyDocument(file.document, sheet, decimalSeparator);
+    page = testPageOf(file.document, decimalSeparator);
+    return file;
 }
 
 void saveVehicleFile(const QString& path, const VehicleSheet& sheet, const TestPage& page,
-                     char decimalSeparator, const std::string& name) {
-    writeVehicleFile(path, documentOf(sheet, page, decimalSeparator,
-                                      name.empty() ? vehicleNameOfPath(path).toStdString() : name));
+                     char decimalSeparator, const VehicleFile* startedFrom) {
+    const VehicleDocument written = documentOf(sheet, page, decimalSeparator);
+    std::optional<VehicleFile> base;
+    if (startedFrom != nullptr && !isStandardStream(startedFrom->path) &&
+        sameFile(startedFrom->path, path)) {
+        base = *startedFrom;  // the document as the call read it
+    } else if (replacesRegularFile(path)) {
+        // Read once, here; a file that is not a vehicle's is not written over.
+        QByteArray bytes;
+        try {
+            bytes = readFile(path, kVehicleFileMaxBytes);
+            if (!bytes.isEmpty()) {
+                base = VehicleFile{path, parseVehicleFile(bytes, path), bytes};
+            }
+        } catch (const FileError& e) {
+            throw notAVehicleFile(path, QString::fromUtf8(e.what()));
+        }
+    }
+    if (!base && startedFrom != nullptr) {
+        base = *startedFrom;
+    }
+    if (base) {
+        base->path = path;
+        writeVehicleFile(withSheetWritten(*base, written, decimalSeparator, false));
+        return;
+    }
+    VehicleDocument named = written;
+    named.name = vehicleNameOfPath(path).toStdString();
+    writeVehicleFile(newVehicleFile(path, named));
 }
 
 ConditionTexts assessmentConditionsOf(const VehicleDocument& document, char decimalSeparator) {

@@ -36,6 +36,9 @@
 // it) loads its texts exactly as they are. The force and the ratio are
 // results and are not stored.
 //
+// A writer changes in a file only what it was asked to (VehicleFile): the
+// name, the conditions and whatever else the file holds stay as they were.
+//
 // Reading refuses what would make the file mean something other than what
 // it says: a key twice in one object, a number JSON cannot hold ("1e400"),
 // a file larger than the writer would write.
@@ -141,8 +144,8 @@ QByteArray vehicleFileBytes(const VehicleDocument& document);
 // Reads a file's bytes; `fileName` names the file in the messages. Checks
 // everything (size, UTF-8, JSON, keys given once, format, version, the
 // separator, every key and its type, the list words) before it returns;
-// unknown extra keys are ignored. A value quoted in a message is cut when it
-// is long, with its length stated.
+// unknown extra keys are not read (a writer keeps them). A value quoted in a
+// message is cut when it is long, with its length stated.
 VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileName);
 
 // Reads the file at the path, which names it in the messages (missing,
@@ -150,20 +153,55 @@ VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileNam
 // The window reads regular files only; the tool also pipes given on purpose.
 VehicleDocument readVehicleFile(const QString& path, Pipes pipes = Pipes::Refused);
 
-// Writes the file whole or not at all (the old file stays as it was); a
-// document that the reader would refuse (over 1 MB) is not written. "-"
+// A vehicle file as it was read or written: what it means, and its bytes,
+// which a writer keeps wherever it was not asked to change them (the name,
+// the conditions, keys and sections the program does not know, their order
+// and layout, the separator record).
+struct VehicleFile {
+    QString path;  // as given
+    VehicleDocument document;
+    QByteArray bytes;
+};
+
+// Reads the file whole, as readVehicleFile does, and keeps its bytes.
+VehicleFile readWholeVehicleFile(const QString& path, Pipes pipes = Pipes::Refused);
+
+// The file with `written` (a document of the sheet as it stands, see
+// documentOf) written into it: the sheet, the test page and, when
+// `conditionsWritten`, the assessment's conditions each replace the file's
+// own where they mean something else under the separator in force. Their
+// texts are stored as the file stores its texts (under its separator
+// record, or without one), so that what is kept still means what it meant;
+// every other part stays byte for byte, and a file whose meaning does not
+// change keeps all its bytes. `written`'s name is not used.
+VehicleFile withSheetWritten(const VehicleFile& file, const VehicleDocument& written,
+                             char decimalSeparator, bool conditionsWritten);
+
+// A file not written before: the whole of `document`, name included.
+VehicleFile newVehicleFile(const QString& path, const VehicleDocument& document);
+
+// Writes the file's bytes whole or not at all (the old file stays as it
+// was); bytes that the reader would refuse (over 1 MB) are not written. "-"
 // writes to standard output.
-void writeVehicleFile(const QString& path, const VehicleDocument& document);
+void writeVehicleFile(const VehicleFile& file);
 
 // For the command-line tool: reads the whole file first (a pipe given on
 // purpose too), then writes the sheet (in the preset order) and the test
 // page. A bad file changes nothing.
-VehicleDocument loadVehicleFile(const QString& path, EditableSheet& sheet, TestPageValues& page,
-                                char decimalSeparator);
-// Writes the sheet and the test page as they stand; the name defaults to
-// the file's base name.
+VehicleFile loadVehicleFile(const QString& path, EditableSheet& sheet, TestPageValues& page,
+                            char decimalSeparator);
+// Writes the sheet and the test page as they stand into the vehicle file at
+// `path` (the tool's --write-sheet), keeping the rest of a document:
+//  - onto the file the sheet was read from (`startedFrom`), its document as
+//    read;
+//  - onto another regular file, the vehicle file that is there; a file that
+//    does not read as one is refused, not replaced (an empty one counts as
+//    none);
+//  - onto a new name, a device or standard output, the document the sheet
+//    was read from; without one, a new document named after `path`.
+// The assessment's conditions are the document's own.
 void saveVehicleFile(const QString& path, const VehicleSheet& sheet, const TestPage& page,
-                     char decimalSeparator, const std::string& name = {});
+                     char decimalSeparator, const VehicleFile* startedFrom = nullptr);
 
 // The assessment's conditions the document keeps, their texts under the
 // separator in force; the defaults when it keeps none.

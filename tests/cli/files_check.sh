@@ -336,6 +336,50 @@ outputs)
     expect 0 "" "a vehicle file written back onto itself"
     ;;
 
+kept_document)
+    # A vehicle file holds more than the sheet: a name of its own, the
+    # assessment's conditions, keys the tool does not know. Written back,
+    # it keeps them all; unchanged, it is the same bytes.
+    cat >v.json <<'JSON'
+{"format": "welkor-vehicle", "version": 1, "decimal-separator": ",",
+  "name": "412Za nr 7", "depot": {"city": "Poznań"},
+  "sheet": {"mass": "21", "own-mass": "20", "rotating-mass": "105", "cylinders": "1",
+            "diameter": {"as-typed": "16\""}, "pressure": "3.9", "axles": "4",
+            "lever": "0.43", "rigging-ratio": "3.43", "efficiency": "0.9",
+            "blocks-per-axle": "4", "spring": "2.7", "adjuster": "2", "pawl": "0",
+            "bearings": "rolling", "material": "P10Bg", "r-mode": false},
+  "test": {"speed": "100", "sweep": false, "clear": true},
+  "assessment": {"speeds": [100], "max-speed": "120", "gradient": "-12.5",
+                 "adhesion-limit": "0.15", "curve": "train"}}
+JSON
+    cp v.json original.json
+    run static --sheet v.json --write-sheet v.json
+    expect 0 "" "static written back unchanged"
+    cmp -s v.json original.json || fault "static changed the bytes of the file it wrote back"
+    # Each command with the text its change puts in and the one it takes out.
+    while IFS='|' read -r name changed old args; do
+        cp original.json v.json
+        read -ra words <<<"$args"
+        run "${words[@]}" --sheet v.json --write-sheet v.json
+        expect 0 "" "$name"
+        for kept in '"name": "412Za nr 7"' '"depot": {"city": "Poznań"}' '"gradient": "-12.5"' \
+            '"curve": "train"' "$changed"; do
+            grep -qF "$kept" v.json || fault "$name: the file lacks $kept"
+        done
+        ! grep -qF "$old" v.json || fault "$name: the file still holds $old"
+    done <<'EOF'
+static|"mass": "50"|"mass": "21"|static --mass 50
+test|"speed": "60"|"speed": "100"|test --speed 60
+solve|"pressure": "|"pressure": "3.9"|solve --vary pressure --target nq=70
+EOF
+    # Another file in the way is not written over.
+    echo "notatki" >notatki.txt
+    run static --sheet original.json --write-sheet notatki.txt
+    expect 1 "Nie można zapisać pliku „notatki.txt”: plik już istnieje i program nie odczytuje go jako pojazdu: to nie jest poprawny JSON" \
+        "onto a file that is not a vehicle's"
+    [[ $(cat notatki.txt) == notatki ]] || fault "notatki.txt was written over"
+    ;;
+
 *)
     echo "unknown case $case"
     exit 2

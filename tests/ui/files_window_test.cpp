@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "presets.h"
+#include "vehiclefile.h"
 #include "vehiclefiles.h"
 #include "windowtesting.h"
 
@@ -387,6 +388,47 @@ TEST_F(FilesWindow, AFieldOf40000CharactersOpensAndSavesUnchanged) {
     ASSERT_TRUE(QFile::remove(path));
     click("SaveButton");
     EXPECT_EQ(fileBytes(path), saved);
+}
+
+// A file that holds more than the sheet (a name of its own, the
+// assessment's conditions, keys the program does not know), laid out by
+// hand: saved unchanged it is the same bytes; saved after an edit, and saved
+// as another file, it keeps all it held.
+TEST_F(FilesWindow, AFileThatHoldsMoreThanTheSheetKeepsItAllWhenSaved) {
+    const QByteArray held = R"({"format": "welkor-vehicle", "version": 1,
+  "name": "412Za nr 7", "depot": {"city": "Poznań"},
+  "sheet": {"mass": "21", "own-mass": "20", "rotating-mass": "105", "cylinders": "1",
+            "diameter": {"as-typed": "16\""}, "pressure": "3.9", "axles": "4",
+            "lever": "0.43", "rigging-ratio": "3.43", "efficiency": "0.9",
+            "blocks-per-axle": "4", "spring": "2.7", "adjuster": "2", "pawl": "0",
+            "bearings": "rolling", "material": "P10Bg", "r-mode": false},
+  "test": {"speed": "100", "sweep": false, "clear": true},
+  "assessment": {"speeds": [100], "max-speed": "120", "gradient": "-12.5",
+                 "adhesion-limit": "0.15", "curve": "train"}}
+)";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(held);
+    file.close();
+    click("OpenButton");
+    EXPECT_EQ(text(edit("Edit1")), "21");
+    click("SaveButton");
+    EXPECT_EQ(fileBytes(path), held);
+
+    replaceByTyping(edit("Edit1"), qs("50"));
+    click("SaveButton");
+    savePath = dir.filePath(qs("kopia.json"));
+    click("SaveAsButton");
+    for (const QString& saved : {path, savePath}) {
+        SCOPED_TRACE(text(saved));
+        const VehicleDocument document = readVehicleFile(saved);
+        EXPECT_EQ(document.name, "412Za nr 7");
+        EXPECT_EQ(document.fields[static_cast<std::size_t>(SheetField::Mass)].text, "50");
+        EXPECT_EQ(assessmentConditionsOf(document, ',').gradient, "-12,5");
+        EXPECT_EQ(assessmentConditionsOf(document, ',').curve, LambdaCurve::Train);
+        EXPECT_TRUE(fileBytes(saved).contains(R"("depot": {"city": "Poznań"})"));
+    }
+    EXPECT_EQ(fileNameShown(*form), "kopia.json");
 }
 
 TEST_F(FilesWindow, ABadFileShowsTheErrorBoxAndLeavesTheSheetAsItWas) {
