@@ -1,6 +1,7 @@
 #include "montecarlo.h"
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include "orderedresults.h"
@@ -24,7 +25,32 @@ std::mt19937_64 sampleGenerator(std::uint64_t seed, std::size_t index) {
     return std::mt19937_64(mixed(seed ^ mixed(static_cast<std::uint64_t>(index))));
 }
 
+// A sample as the threads hand it over: its draw and its figure or error.
+struct Sample {
+    Result<Extended> figure;
+    SampleDraw draw;
+};
+
+std::size_t sampleBytes(const Sample& sample) {
+    return sizeof(Sample) + sample.draw.values.capacity() * sizeof(Extended);
+}
+
+FigureColumn::Width widthOf(const Figure& figure) {
+    return figure.precision == FigurePrecision::Single ? FigureColumn::Width::Single
+                                                       : FigureColumn::Width::Extended;
+}
+
 }  // namespace
+
+std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples) {
+    const std::size_t perSample = 2 * FigureColumn::bytesPerFigure(widthOf(figure));
+    const std::size_t waiting = OrderedResults<Sample>::kWaitingBytes;
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    if (samples > (most - waiting) / perSample) {
+        return most;  // more than any memory
+    }
+    return samples * perSample + waiting;
+}
 
 SampleDraw drawSample(const SheetNumbers& sheet, const Figure& figure, const MonteCarloSetup& setup,
                       std::size_t index) {
@@ -82,10 +108,7 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         return result;
     }
 
-    struct Sample {
-        Result<Extended> figure;
-        SampleDraw draw;
-    };
+    result.figures = FigureColumn(widthOf(figure));
     result.figures.reserve(setup.samples);
     forEachInOrder<Sample>(
         setup.samples, setup.jobs,
@@ -106,21 +129,24 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
                 return false;
             }
             result.figures.push_back(sample.figure.value());
+            if (watch.sample) {
+                watch.sample(index, sample.draw, sample.figure.value());
+            }
             if (watch.stopRequested && index + 1 < setup.samples && watch.stopRequested()) {
                 result.stopped = true;
                 return false;
             }
             return true;
         },
-        watch.progress);
+        watch.progress, sampleBytes);
     if (result.failure || result.stopped) {
         return result;
     }
 
     result.mean = meanOf(result.figures);
     result.standardDeviation = standardDeviationOf(result.figures, result.mean);
-    std::vector<Extended> sorted = result.figures;
-    std::sort(sorted.begin(), sorted.end());
+    FigureColumn sorted = result.figures;
+    sorted.sort();
     result.quantiles = {quantileOf(sorted, 0.05L), quantileOf(sorted, 0.5L),
                         quantileOf(sorted, 0.95L), quantileOf(sorted, 0.999L)};
     if (setup.limit) {
