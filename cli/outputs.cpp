@@ -78,7 +78,6 @@ void checkOutputs(const Invocation& call) {
             ++toStandardOutput;
             continue;
         }
-        checkOutputName(option, file, !call.reportFiles.isEmpty() && option == u"--output");
         for (const QString& sheet : call.sheetFiles) {
             if (!isStandardStream(sheet) && option != QLatin1String("--write-sheet") &&
                 sameFile(file, sheet)) {
@@ -93,6 +92,7 @@ void checkOutputs(const Invocation& call) {
                                      .arg(outputs[j].first, option, file));
             }
         }
+        checkOutputName(option, file, !call.reportFiles.isEmpty() && option == u"--output");
     }
     if (toStandardOutput > 1) {
         throw UsageError("only one output can go to standard output (-)");
