@@ -1,6 +1,7 @@
 #include "montecarlo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <random>
 
@@ -38,6 +39,31 @@ std::size_t sampleBytes(const Sample& sample) {
 FigureColumn::Width widthOf(const Figure& figure) {
     return figure.precision == FigurePrecision::Single ? FigureColumn::Width::Single
                                                        : FigureColumn::Width::Extended;
+}
+
+// The sheet of a sample, kept by each thread for the study it works on:
+// copied once, then only the drawn fields set for each sample. A copy per
+// sample would cost little more on one thread, but the copies share the
+// text of the diameter's error, whose count of owners every copy changes:
+// threads copying at once would wait for each other on it.
+std::atomic<std::uint64_t> studiesStarted = 0;
+
+struct TrialSheet {
+    std::uint64_t study = 0;  // 0: none yet
+    SheetNumbers sheet;
+};
+
+const SheetNumbers& trialSheet(const SheetNumbers& sheet, const MonteCarloSetup& setup,
+                               const SampleDraw& draw, std::uint64_t study) {
+    thread_local TrialSheet trial;
+    if (trial.study != study) {
+        trial.sheet = sheet;
+        trial.study = study;
+    }
+    for (std::size_t i = 0; i < setup.tolerances.size(); ++i) {
+        trial.sheet.setNumber(setup.tolerances[i].field, draw.values[i]);
+    }
+    return trial.sheet;
 }
 
 }  // namespace
@@ -110,22 +136,34 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
 
     result.figures = FigureColumn(widthOf(figure));
     result.figures.reserve(setup.samples);
+    const std::uint64_t study = ++studiesStarted;
+    // The draw goes back with the figure only for a caller that writes it
+    // out; otherwise the thread that made it frees it (memory freed by
+    // another thread than the one that took it costs both of them), and a
+    // failure draws its sample again, which gives the same draw.
+    const bool handDraws = static_cast<bool>(watch.sample);
     forEachInOrder<Sample>(
         setup.samples, setup.jobs,
-        [&sheet, &figure, &setup](std::size_t index, const std::atomic<bool>&) {
+        [&sheet, &figure, &setup, study, handDraws](std::size_t index, const std::atomic<bool>&) {
             Sample sample;
             sample.draw = drawSample(sheet, figure, setup, index);
             try {
-                sample.figure =
-                    figure(sampleSheet(sheet, setup, sample.draw), sample.draw.frictionFactor);
+                sample.figure = figure(trialSheet(sheet, setup, sample.draw, study),
+                                       sample.draw.frictionFactor);
             } catch (const WelkorError& e) {
                 sample.figure = e;
+            }
+            if (!handDraws) {
+                sample.draw = SampleDraw{};
             }
             return sample;
         },
         [&](std::size_t index, Sample&& sample) {
             if (const WelkorError* error = sample.figure.error()) {
-                result.failure = SampleFailure{index, std::move(sample.draw), *error};
+                result.failure = SampleFailure{
+                    index,
+                    handDraws ? std::move(sample.draw) : drawSample(sheet, figure, setup, index),
+                    *error};
                 return false;
             }
             result.figures.push_back(sample.figure.value());
