@@ -209,15 +209,18 @@ class OrderedResults {
                 next_ += size;
             }
             const auto start = std::chrono::steady_clock::now();
-            for (std::size_t i = 0; i < batch->count && !cancelled_; ++i) {
+            std::size_t computed = 0;
+            for (; computed < batch->count && !cancelled_; ++computed) {
                 try {
-                    batch->results[i].emplace(work_(batch->first + i, cancelled_));
-                    batch->bytes += bytesOf(*batch->results[i]);
+                    batch->results[computed].emplace(work_(batch->first + computed, cancelled_));
+                    batch->bytes += bytesOf(*batch->results[computed]);
                 } catch (...) {
-                    batch->errors[i] = std::current_exception();
+                    batch->errors[computed] = std::current_exception();
                 }
-                ++finished_;
             }
+            // Counted once a batch: a count that every thread changed at
+            // every piece would keep the threads waiting for each other.
+            finished_ += computed;
             const auto took = std::chrono::steady_clock::now() - start;
             if (took < kBatchTime / 2) {
                 batchSize = std::min(batchSize * 2, kLargestBatch);
