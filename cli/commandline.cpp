@@ -62,9 +62,12 @@ constexpr const char* kDescription =
     "  0  every calculation ran\n"
     "  1  a calculation failed: the static calculation fell back to \"0\"\n"
     "     (the field and the reason on standard error), an error ended a\n"
-    "     test run, a vehicle of a fleet could not be read or computed, or\n"
-    "     an output file or standard output could not be written\n"
-    "  2  usage error, or the one vehicle file given cannot be read";
+    "     test run, a vehicle of a fleet could not be read or computed, a\n"
+    "     margin study would not fit in the memory left or memory ran out,\n"
+    "     or an output file or standard output could not be written\n"
+    "  2  usage error, or the one vehicle file given cannot be read; every\n"
+    "     output is checked before any work: a chart's extension (.png, .svg,\n"
+    "     .pdf), the folder a file goes in, a name that is a folder";
 
 // The report of each vehicle file in the folder, named after the file and
 // made unique in the order given: x.pdf, x-2.pdf, x-3.pdf ...
