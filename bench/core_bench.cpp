@@ -49,6 +49,17 @@
 //   BM_AssessFleet200/N    the assessment of 200 vehicles (the default wagon
 //                          at masses of 60 to 99 t) at 100 and 120 km/h with
 //                          N jobs; the time is the wall time
+//   BM_NqMargins/N, BM_DistanceMargins/N
+//                          margin studies on N threads: 200 000 samples of
+//                          N/Q and 2 000 stops from 100 km/h (the study of
+//                          BM_MonteCarloStops), in wall time (real_time) and
+//                          in the CPU time of every thread (process_time)
+//   BM_MixedFleetWall/N, BM_MixedFleetCpu/N
+//                          one welkor-cli process sweeping a fleet of mixed
+//                          sheets to 120 km/h with --jobs N: 200 vehicle
+//                          files, one in 25 with stops ten times as long and
+//                          one in 25 three times; the child's wall time and
+//                          its CPU time
 // The closing lines give the ratios the README reports: the run's cost over
 // the model's, the model's, the run's and the tool's over the yardstick's
 // (the yardstick runs on one thread, so its CPU time is its wall time), two
@@ -72,6 +83,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -308,13 +320,17 @@ void BM_CliStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_CliStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// A vehicle file of the default vehicle with another mass: numbers with a
-// point, any other text as typed.
-QJsonObject vehicleFile(int massT) {
+// A vehicle file of the default vehicle with another mass (and another
+// cylinder pressure, when given): numbers with a point, any other text as
+// typed.
+QJsonObject vehicleFile(int massT, const std::string& pressure = {}) {
     QJsonObject sheet;
     for (const SheetFieldInfo& info : sheetFields()) {
-        const std::string text = info.field == SheetField::Mass ? std::to_string(massT)
-                                                                : defaultFieldText(info.field, '.');
+        std::string text = info.field == SheetField::Mass ? std::to_string(massT)
+                                                          : defaultFieldText(info.field, '.');
+        if (info.field == SheetField::Pressure && !pressure.empty()) {
+            text = pressure;
+        }
         if (info.field == SheetField::Diameter) {
             sheet[info.key] = QJsonObject{{"as-typed", QString::fromStdString(text)}};
         } else {
@@ -383,6 +399,79 @@ BENCHMARK(BM_FleetSweep120)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// A fleet of mixed sheets: vehicles whose sweeps to 120 km/h differ in cost
+// by a factor of about ten. Most are the default wagon at 60 to 99 t (3,8
+// bar); every 25th brakes with 0,4 bar, so that its stops last about ten
+// times as long; every 25th after it with 1,2 bar, three times.
+const std::vector<std::string>& mixedFleetFiles() {
+    static const auto folder = std::make_unique<QTemporaryDir>();
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> paths;
+        for (int i = 0; i < 200; ++i) {
+            const std::string pressure = i % 25 == 7 ? "0.4" : i % 25 == 19 ? "1.2" : "";
+            const QString path =
+                QDir(folder->path())
+                    .filePath(QStringLiteral("m%1.json").arg(i, 3, 10, QLatin1Char('0')));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(QJsonDocument(vehicleFile(60 + i % 40, pressure)).toJson());
+            }
+            paths.push_back(path.toStdString());
+        }
+        return paths;
+    }();
+    return files;
+}
+
+// The mixed fleet swept to 120 km/h in one welkor-cli process with --jobs
+// N; the time is the child's wall time or its CPU time. Every number of jobs
+// must print what one job prints.
+void mixedFleet(benchmark::State& state, bool wallTime) {
+    std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM,
+                                          "test",
+                                          "--sweep",
+                                          "--speed",
+                                          "120",
+                                          "--format",
+                                          "csv",
+                                          "--jobs",
+                                          std::to_string(state.range(0))};
+    for (const std::string& file : mixedFleetFiles()) {
+        arguments.push_back("--sheet");
+        arguments.push_back(file);
+    }
+    static std::string firstOutput;
+    for (auto _ : state) {
+        const ChildRun run = runToExit(arguments);
+        if (!run.ok || (!firstOutput.empty() && run.output != firstOutput)) {
+            state.SkipWithError("welkor-cli failed on the mixed fleet or printed another output");
+            return;
+        }
+        firstOutput = run.output;
+        state.SetIterationTime(wallTime ? run.wallSeconds : run.cpuSeconds);
+    }
+}
+
+void BM_MixedFleetWall(benchmark::State& state) {
+    mixedFleet(state, true);
+}
+BENCHMARK(BM_MixedFleetWall)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_MixedFleetCpu(benchmark::State& state) {
+    mixedFleet(state, false);
+}
+BENCHMARK(BM_MixedFleetCpu)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 void BM_TraceReferenceStop(benchmark::State& state) {
     const SheetValues sheet;
     long long steps = 0;
@@ -438,6 +527,62 @@ void BM_MonteCarloStopsCpu(benchmark::State& state) {
     monteCarloStops(state, 1);
 }
 BENCHMARK(BM_MonteCarloStopsCpu)->Unit(benchmark::kSecond);
+
+// Margin studies on N jobs, in wall time (…/real_time) and in the CPU time
+// of the whole process, every thread counted (…/process_time): 200 000
+// samples of N/Q, whose figure is a static calculation of a few
+// microseconds, and 2 000 stops from 100 km/h. Every number of jobs must
+// give the figures of one job.
+constexpr std::size_t kNqSamples = 200000;
+constexpr std::size_t kDistanceSamples = 2000;
+
+void marginsStudy(benchmark::State& state, const Figure& figure, std::size_t samples) {
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, kSeparator);
+    MonteCarloSetup setup = stopStudy(static_cast<int>(state.range(0)));
+    setup.samples = samples;
+    MonteCarloSetup oneJob = setup;
+    oneJob.jobs = 1;
+    static std::map<std::size_t, Extended> expectedMean;
+    if (expectedMean.count(samples) == 0) {
+        expectedMean[samples] = monteCarlo(sheet, figure, oneJob).mean;
+    }
+    MonteCarloResult result;
+    for (auto _ : state) {
+        result = monteCarlo(sheet, figure, setup);
+        benchmark::DoNotOptimize(result.mean);
+    }
+    if (result.figures.size() != samples || result.mean != expectedMean[samples]) {
+        state.SkipWithError("the study differs from the one of one job");
+    }
+    state.counters["samples/s"] = benchmark::Counter(
+        static_cast<double>(samples) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_NqMargins(benchmark::State& state) {
+    marginsStudy(state, brakingRatioFigure(), kNqSamples);
+}
+BENCHMARK(BM_NqMargins)
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NqMargins)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_DistanceMargins(benchmark::State& state) {
+    marginsStudy(state, stoppingDistanceFigure(100), kDistanceSamples);
+}
+BENCHMARK(BM_DistanceMargins)
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistanceMargins)
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlainStops(benchmark::State& state) {
     const StopVehicle vehicle = stopVehicle(SheetValues{});
@@ -560,24 +705,32 @@ int main(int argc, char** argv) {
     // The tool reads the separator from the regional settings; the default
     // sheet converts under any of them, the Polish one is its own.
     setenv("LC_ALL", "pl_PL.UTF-8", 1);
-    return runBenchmarks(argc, argv,
-                         {
-                             {"BM_RunSweep/200/", "BM_ModelSweep/200"},
-                             {"BM_ModelReferenceStop", "BM_YardstickReferenceStop"},
-                             {"BM_StopCall", "BM_YardstickReferenceStop"},
-                             {"BM_ModelSweep/200", "BM_YardstickSweep/200"},
-                             {"BM_ModelSweep/600", "BM_YardstickSweep/600"},
-                             {"BM_RunSweep/600/", "BM_YardstickSweep/600"},
-                             {"BM_RunSweepJobs2/600/", "BM_RunSweep/600/"},
-                             {"BM_CliSweep200/", "BM_YardstickSweep/200"},
-                             {"BM_CliSweep600Cpu", "BM_YardstickSweep/600"},
-                             {"BM_CliSweep600Wall/2/", "BM_CliSweep600Wall/1/"},
-                             {"BM_CliStartUp", "BM_YardstickSweep/200"},
-                             {"BM_FleetSweep120/2/", "BM_FleetSweep120/1/"},
-                             {"BM_TraceReferenceStop", "BM_ModelReferenceStop"},
-                             {"BM_MonteCarloStops/2/", "BM_MonteCarloStops/1/"},
-                             {"BM_MonteCarloStopsCpu", "BM_PlainStops"},
-                             {"BM_AssessOneVehicle", "BM_PlainStopsOfOneVehicle"},
-                             {"BM_AssessFleet200/2/", "BM_AssessFleet200/1/"},
-                         });
+    return runBenchmarks(
+        argc, argv,
+        {
+            {"BM_RunSweep/200/", "BM_ModelSweep/200"},
+            {"BM_ModelReferenceStop", "BM_YardstickReferenceStop"},
+            {"BM_StopCall", "BM_YardstickReferenceStop"},
+            {"BM_ModelSweep/200", "BM_YardstickSweep/200"},
+            {"BM_ModelSweep/600", "BM_YardstickSweep/600"},
+            {"BM_RunSweep/600/", "BM_YardstickSweep/600"},
+            {"BM_RunSweepJobs2/600/", "BM_RunSweep/600/"},
+            {"BM_CliSweep200/", "BM_YardstickSweep/200"},
+            {"BM_CliSweep600Cpu", "BM_YardstickSweep/600"},
+            {"BM_CliSweep600Wall/2/", "BM_CliSweep600Wall/1/"},
+            {"BM_CliStartUp", "BM_YardstickSweep/200"},
+            {"BM_FleetSweep120/2/", "BM_FleetSweep120/1/"},
+            {"BM_TraceReferenceStop", "BM_ModelReferenceStop"},
+            {"BM_MonteCarloStops/2/", "BM_MonteCarloStops/1/"},
+            {"BM_MonteCarloStopsCpu", "BM_PlainStops"},
+            {"BM_AssessOneVehicle", "BM_PlainStopsOfOneVehicle"},
+            {"BM_AssessFleet200/2/", "BM_AssessFleet200/1/"},
+            {"BM_NqMargins/2/process_time/real_time", "BM_NqMargins/1/process_time/real_time"},
+            {"BM_NqMargins/2/process_time", "BM_NqMargins/1/process_time"},
+            {"BM_DistanceMargins/2/process_time/real_time",
+             "BM_DistanceMargins/1/process_time/real_time"},
+            {"BM_DistanceMargins/2/process_time", "BM_DistanceMargins/1/process_time"},
+            {"BM_MixedFleetWall/2/", "BM_MixedFleetWall/1/"},
+            {"BM_MixedFleetCpu/2/", "BM_MixedFleetCpu/1/"},
+        });
 }

@@ -295,6 +295,9 @@ class Run {
                         stop.rest.emplace(model);
                     }
                     return stop;
+                },
+                [](const AheadStop& stop) {
+                    return sizeof(AheadStop) + stop.outcome.frames.capacity() * sizeof(StopFrame);
                 });
         } catch (const std::bad_alloc&) {
             return nullptr;  // the stops are then computed here

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
-#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -25,6 +24,7 @@
 
 #include "filewriter.h"
 #include "numberformat.h"
+#include "outputname.h"
 #include "units.h"
 
 namespace welkor {
@@ -340,22 +340,10 @@ void renderView(QWidget& view, QPainter& painter, QSize size) {
     }
 }
 
-enum class ChartFile { Png, Svg, Pdf };
-
 // The kind of file by its name's extension; standard output takes a PNG.
-ChartFile chartFileOf(const QString& path) {
-    if (isStandardStream(path)) {
-        return ChartFile::Png;
-    }
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png")) {
-        return ChartFile::Png;
-    }
-    if (suffix == QLatin1String("svg")) {
-        return ChartFile::Svg;
-    }
-    if (suffix == QLatin1String("pdf")) {
-        return ChartFile::Pdf;
+ChartFile chartKindOf(const QString& path) {
+    if (const std::optional<ChartFile> kind = chartFileOf(path)) {
+        return *kind;
     }
     throw FileError(
         QStringLiteral("Nieznany rodzaj pliku wykresu: %1 (obsługiwane: .png, .svg, .pdf)")
@@ -425,7 +413,7 @@ void drawInto(QIODevice& device, ChartFile kind, QWidget& view, const QString& t
 }
 
 void renderToFile(QWidget& view, const QString& title, const QString& path) {
-    const ChartFile kind = chartFileOf(path);
+    const ChartFile kind = chartKindOf(path);
     writeFile(path, [&](QIODevice& device) { drawInto(device, kind, view, title, path); });
 }
 

@@ -15,6 +15,7 @@
 #include "fileerror.h"
 #include "filewriter.h"
 #include "optiontable.h"
+#include "outputs.h"
 #include "vehiclefile.h"
 
 namespace welkor::cli {
@@ -61,9 +62,12 @@ constexpr const char* kDescription =
     "  0  every calculation ran\n"
     "  1  a calculation failed: the static calculation fell back to \"0\"\n"
     "     (the field and the reason on standard error), an error ended a\n"
-    "     test run, a vehicle of a fleet could not be read or computed, or\n"
-    "     an output file or standard output could not be written\n"
-    "  2  usage error, or the one vehicle file given cannot be read";
+    "     test run, a vehicle of a fleet could not be read or computed, a\n"
+    "     margin study would not fit in the memory left or memory ran out,\n"
+    "     or an output file or standard output could not be written\n"
+    "  2  usage error, or the one vehicle file given cannot be read; every\n"
+    "     output is checked before any work: a chart's extension (.png, .svg,\n"
+    "     .pdf), the folder a file goes in, a name that is a folder";
 
 // The report of each vehicle file in the folder, named after the file and
 // made unique in the order given: x.pdf, x-2.pdf, x-3.pdf ...
@@ -80,51 +84,6 @@ QStringList reportFilesIn(const QString& folder, const QStringList& sheetFiles) 
         files << QDir(folder).filePath(name + QStringLiteral(".pdf"));
     }
     return files;
-}
-
-// Where the call's files go: no two outputs on one file, no output on a
-// vehicle file it reads (but --write-sheet may write back the one vehicle
-// file it started from), and at most one of them on standard output.
-void checkOutputs(const Invocation& call) {
-    QList<std::pair<QString, QString>> outputs;  // option, file
-    if (!call.writeSheet.isEmpty()) {
-        outputs.append({QStringLiteral("--write-sheet"), call.writeSheet});
-    }
-    if (!call.plot.isEmpty()) {
-        outputs.append({QStringLiteral("--plot"), call.plot});
-    }
-    if (!call.reportFiles.isEmpty()) {
-        for (const QString& file : call.reportFiles) {
-            outputs.append({QStringLiteral("--output"), file});
-        }
-    } else if (!call.output.isEmpty()) {
-        outputs.append({QStringLiteral("--output"), call.output});
-    }
-    int toStandardOutput = 0;
-    for (qsizetype i = 0; i < outputs.size(); ++i) {
-        const auto& [option, file] = outputs[i];
-        if (isStandardStream(file)) {
-            ++toStandardOutput;
-            continue;
-        }
-        for (const QString& sheet : call.sheetFiles) {
-            if (!isStandardStream(sheet) && option != QLatin1String("--write-sheet") &&
-                sameFile(file, sheet)) {
-                throw UsageError(
-                    QStringLiteral("%1 '%2' would overwrite the vehicle file '%3' it reads")
-                        .arg(option, file, sheet));
-            }
-        }
-        for (qsizetype j = 0; j < i; ++j) {
-            if (!isStandardStream(outputs[j].second) && sameFile(file, outputs[j].second)) {
-                throw UsageError(QStringLiteral("%1 and %2 both name the file '%3'")
-                                     .arg(outputs[j].first, option, file));
-            }
-        }
-    }
-    if (toStandardOutput > 1) {
-        throw UsageError("only one output can go to standard output (-)");
-    }
 }
 
 // The commands, each with its meaning folded under it.

@@ -1,9 +1,11 @@
 #include "designcommands.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "assessmenttexts.h"
 #include "callconditions.h"
@@ -201,25 +203,81 @@ QByteArray marginsJson(const MarginsStudy& study, const Figure& figure) {
     return json.endArray().endObject().text();
 }
 
-// One row per sample: what it drew and its figure.
-std::string marginsCsv(const MarginsStudy& study, const DesignVehicle& vehicle,
-                       const Figure& figure) {
-    const MonteCarloResult& mc = *study.monteCarlo;
+// The CSV's first line: the sample's number, what it drew, its figure.
+std::string marginsCsvHeader(const MarginsStudy& study) {
     std::string text = "sample";
     for (const FieldTolerance& tolerance : study.tolerances) {
         text += std::string(",") + sheetFieldInfo(tolerance.field).key;
     }
-    text += ",friction_factor,figure\n";
-    for (std::size_t i = 0; i < mc.figures.size(); ++i) {
-        const SampleDraw draw = drawSample(vehicle.numbers, figure, *study.setup, i);
-        text += std::to_string(i + 1);
-        for (const Extended value : draw.values) {
-            text += ',' + figureDigits(value, FigurePrecision::Extended).toStdString();
-        }
-        text += ',' + figureDigits(draw.frictionFactor, FigurePrecision::Extended).toStdString() +
-                ',' + figureDigits(mc.figures[i], figure.precision).toStdString() + '\n';
+    return text + ",friction_factor,figure\n";
+}
+
+// The CSV row of sample `index` (from 0), written as the study takes it.
+std::string marginsCsvRow(std::size_t index, const SampleDraw& draw, Extended value,
+                          FigurePrecision precision) {
+    std::string text = std::to_string(index + 1);
+    for (const Extended drawn : draw.values) {
+        text += ',' + figureDigits(drawn, FigurePrecision::Extended).toStdString();
     }
-    return text;
+    return text + ',' + figureDigits(draw.frictionFactor, FigurePrecision::Extended).toStdString() +
+           ',' + figureDigits(value, precision).toStdString() + '\n';
+}
+
+// The memory the process may still take, in bytes: under an address-space
+// limit (ulimit -v) what it has not mapped yet, and no more than the
+// system has available. Nothing when neither can be told.
+struct MemoryRoom {
+    std::size_t bytes = 0;
+    bool processLimit = false;  // the process's limit, not the system's memory
+};
+
+std::optional<MemoryRoom> memoryRoom() {
+    std::optional<MemoryRoom> room;
+    const auto pageBytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (std::ifstream meminfo("/proc/meminfo"); meminfo) {
+        std::string key;
+        std::size_t kilobytes = 0;
+        std::string unit;
+        while (meminfo >> key >> kilobytes >> unit) {
+            if (key == "MemAvailable:") {
+                room = MemoryRoom{kilobytes * 1024, false};
+                break;
+            }
+        }
+    }
+    rlimit limit{};
+    std::size_t mappedPages = 0;
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        if (std::ifstream statm("/proc/self/statm"); statm >> mappedPages) {
+            const std::size_t mapped = mappedPages * pageBytes;
+            const std::size_t left = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
+            if (!room || left < room->bytes) {
+                room = MemoryRoom{left, true};
+            }
+        }
+    }
+    return room;
+}
+
+// Whole megabytes, rounded up.
+std::string megabytes(std::size_t bytes) {
+    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+    return std::to_string(bytes / kMegabyte + (bytes % kMegabyte != 0 ? 1 : 0)) + " MB";
+}
+
+// A study that would not fit in the memory left is refused before it
+// starts, rather than ending for want of memory after minutes.
+std::optional<std::string> memoryShortfall(const Figure& figure, std::size_t samples) {
+    const std::optional<MemoryRoom> room = memoryRoom();
+    const std::size_t need = monteCarloMemoryBytes(figure, samples);
+    if (!room || need <= room->bytes) {
+        return std::nullopt;
+    }
+    return "Badanie " + std::to_string(samples) + " próbek potrzebuje około " + megabytes(need) +
+           " pamięci, a " +
+           (room->processLimit ? "limit pamięci procesu (ulimit -v) pozostawia mu "
+                               : "system ma dostępne ") +
+           megabytes(room->bytes) + "; zmniejsz liczbę próbek (--samples).";
 }
 
 }  // namespace
@@ -349,6 +407,10 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         print.err("welkor-cli: " + marginsProblemText(*problem) + ".\n");
         return kExitUsage;
     }
+    if (const std::optional<std::string> shortfall = memoryShortfall(figure, setup.samples)) {
+        print.err("welkor-cli: " + *shortfall + "\n");
+        return kExitFailed;
+    }
     study.tornado = tornado(vehicle->numbers, figure, study.tolerances, sep, call.jobs);
     if (study.tornado->failure) {
         print.err("welkor-cli: " + tornadoFailureText(*study.tornado->failure, study.figure, sep) +
@@ -357,6 +419,17 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
     }
     StudyWatch watch;
     watch.progress = terminalProgress(print);
+    // The rows of the samples go out as they come.
+    const bool csvRows = !call.fileToStandardOutput() && call.format == Format::Csv;
+    if (csvRows) {
+        watch.sample = [&print, &figure, &study](std::size_t index, const SampleDraw& draw,
+                                                 Extended value) {
+            if (index == 0) {
+                print.out(marginsCsvHeader(study));
+            }
+            print.out(marginsCsvRow(index, draw, value, figure.precision));
+        };
+    }
     study.setup = setup;
     study.monteCarlo = monteCarlo(vehicle->numbers, figure, setup, watch);
     if (watch.progress) {
@@ -381,8 +454,7 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
                 print.out(marginsJson(study, figure).toStdString());
                 break;
             case Format::Csv:
-                print.out(marginsCsv(study, *vehicle, figure));
-                break;
+                break;  // written as the samples came
         }
     }
     if (!call.plot.isEmpty()) {

@@ -31,6 +31,8 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "assesscommand.h"
@@ -388,9 +390,8 @@ int run(const Invocation& call, const OutputsModule& outputs) {
     return runOne(call, call.sheetFiles.value(0), outputs);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+// The whole of a call, from the command line to the exit status.
+int runProgram(int argc, char* argv[]) {
     // In the order of the descriptors, each taking the lowest free one.
     reserveClosedStream(STDIN_FILENO, O_RDONLY);
     // Standard output read-only: a write that gets to it fails.
@@ -437,4 +438,23 @@ int main(int argc, char* argv[]) {
     std::setlocale(LC_NUMERIC, "C");
     call.decimalSeparator = call.separatorOption.value_or(systemDecimalSeparator());
     return finishStandardOutput(run(call, outputs));
+}
+
+}  // namespace
+
+// No exception leaves the tool: memory that ran out (under a limit such as
+// ulimit -v) ends the call with a message and status 1, what was printed
+// so far kept.
+int main(int argc, char* argv[]) {
+    try {
+        return runProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        writeErr(
+            "welkor-cli: Zabrakło pamięci (limit pamięci procesu lub pamięć systemu), więc "
+            "obliczenia przerwano.\n");
+    } catch (const std::exception& e) {
+        writeErr("welkor-cli: Obliczenia przerwał nieoczekiwany błąd: " + std::string(e.what()) +
+                 ".\n");
+    }
+    return finishStandardOutput(kExitFailed);
 }

@@ -40,6 +40,14 @@ struct OutputsModule {
     MarginsPlotFunction marginsPlot = nullptr;
 };
 
+// Where the call's files go, checked before anything is computed: each
+// can be written (a chart's kind known by its extension, the folder it
+// goes in there, no folder under its name), no two outputs name one file,
+// none overwrites a vehicle file the call reads (--write-sheet may write
+// back the one it started from), and at most one goes to standard output.
+// Throws UsageError naming the option and the file.
+void checkOutputs(const Invocation& call);
+
 // Loads the module from beside the program, or from the library folder it
 // is installed in. Throws WelkorError with the loader's message.
 OutputsModule loadOutputsModule();

@@ -13,6 +13,10 @@ namespace welkor::cli {
 
 namespace {
 
+// About what a vehicle's sheet (its texts, numbers and static result) and
+// its assessment hold, for the memory of vehicles waiting in order.
+constexpr std::size_t kSheetBytes = 8192;
+
 // A report's assessment of its vehicle, under the conditions of the call
 // (those its file keeps under the options, when it is the only vehicle).
 void assessForReport(const Invocation& call, VehicleOutcome& vehicle) {
@@ -121,7 +125,16 @@ void computeFleet(const Invocation& call, const std::function<void(VehicleOutcom
                        [&progress](std::size_t done, std::size_t total) {
                            progress(static_cast<int>(done), static_cast<int>(total));
                        })
-                 : std::function<void(std::size_t, std::size_t)>());
+                 : std::function<void(std::size_t, std::size_t)>(),
+        // What a vehicle waiting to be written holds: above all its run's
+        // stops, and its sheet's texts.
+        [](const VehicleOutcome& outcome) {
+            std::size_t bytes = sizeof(VehicleOutcome) + kSheetBytes;
+            if (outcome.run) {
+                bytes += sizeof(RunRecord) + outcome.run->stops.capacity() * sizeof(StopRecord);
+            }
+            return bytes;
+        });
 }
 
 }  // namespace welkor::cli

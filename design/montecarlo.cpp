@@ -1,8 +1,10 @@
 #include "montecarlo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "designfield.h"
 #include "draws.h"
@@ -54,21 +56,74 @@ bool doesNotStop(const WelkorError& error) {
 }
 
 // Of the finite values of `values`, or `values` itself when all are.
-std::vector<Extended> finiteOf(const std::vector<Extended>& values, std::size_t infinite) {
+FigureColumn finiteOf(const FigureColumn& values, std::size_t infinite) {
     if (infinite == 0) {
         return values;
     }
-    std::vector<Extended> finite;
+    FigureColumn finite(values.width());
     finite.reserve(values.size() - infinite);
-    std::copy_if(values.begin(), values.end(), std::back_inserter(finite),
-                 [](Extended v) { return std::isfinite(v); });
+    for (const Extended v : values) {
+        if (std::isfinite(v)) {
+            finite.push_back(v);
+        }
+    }
     return finite;
+}
+
+// A sample as the threads hand it over: its draw and its figure or error.
+struct Sample {
+    Result<Extended> figure;
+    SampleDraw draw;
+};
+
+std::size_t sampleBytes(const Sample& sample) {
+    return sizeof(Sample) + sample.draw.values.capacity() * sizeof(Extended);
+}
+
+FigureColumn::Width widthOf(const Figure& figure) {
+    return figure.precision == FigurePrecision::Single ? FigureColumn::Width::Single
+                                                       : FigureColumn::Width::Extended;
+}
+
+// The sheet of a sample, kept by each thread for the study it works on:
+// copied once, then only the drawn fields set for each sample. A copy per
+// sample would cost little more on one thread, but the copies share the
+// text of the diameter's error, whose count of owners every copy changes:
+// threads copying at once would wait for each other on it.
+std::atomic<std::uint64_t> studiesStarted = 0;
+
+struct TrialSheet {
+    std::uint64_t study = 0;  // 0: none yet
+    SheetNumbers sheet;
+};
+
+const SheetNumbers& trialSheet(const SheetNumbers& sheet, const MonteCarloSetup& setup,
+                               const SampleDraw& draw, std::uint64_t study) {
+    thread_local TrialSheet trial;
+    if (trial.study != study) {
+        trial.sheet = sheet;
+        trial.study = study;
+    }
+    for (std::size_t i = 0; i < setup.tolerances.size(); ++i) {
+        trial.sheet.setNumber(setup.tolerances[i].field, draw.values[i]);
+    }
+    return trial.sheet;
 }
 
 }  // namespace
 
 Extended figureOfNoStop(FigureKind kind) {
     return kind == FigureKind::Lambda || kind == FigureKind::LambdaMinimum ? -HUGE_VALL : HUGE_VALL;
+}
+
+std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples) {
+    const std::size_t perSample = 2 * FigureColumn::bytesPerFigure(widthOf(figure));
+    const std::size_t waiting = OrderedResults<Sample>::kWaitingBytes;
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    if (samples > (most - waiting) / perSample) {
+        return most;  // more than any memory
+    }
+    return samples * perSample + waiting;
 }
 
 SampleDraw drawSample(const SheetNumbers& sheet, const Figure& figure, const MonteCarloSetup& setup,
@@ -121,34 +176,46 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         return result;
     }
 
-    struct Sample {
-        Result<Extended> figure;
-        SampleDraw draw;
-    };
+    result.figures = FigureColumn(widthOf(figure));
     result.figures.reserve(setup.samples);
+    const std::uint64_t study = ++studiesStarted;
+    // The draw goes back with the figure only for a caller that writes it
+    // out; otherwise the thread that made it frees it (memory freed by
+    // another thread than the one that took it costs both of them), and a
+    // failure draws its sample again, which gives the same draw.
+    const bool handDraws = static_cast<bool>(watch.sample);
     forEachInOrder<Sample>(
         setup.samples, setup.jobs,
-        [&sheet, &figure, &setup](std::size_t index, const std::atomic<bool>&) {
+        [&sheet, &figure, &setup, study, handDraws](std::size_t index, const std::atomic<bool>&) {
             Sample sample;
             sample.draw = drawSample(sheet, figure, setup, index);
             try {
-                sample.figure =
-                    figure(sampleSheet(sheet, setup, sample.draw), sample.draw.frictionFactor);
+                sample.figure = figure(trialSheet(sheet, setup, sample.draw, study),
+                                       sample.draw.frictionFactor);
             } catch (const WelkorError& e) {
                 sample.figure = e;
+            }
+            if (!handDraws) {
+                sample.draw = SampleDraw{};
             }
             return sample;
         },
         [&](std::size_t index, Sample&& sample) {
             if (const WelkorError* error = sample.figure.error()) {
                 if (!doesNotStop(*error)) {
-                    result.failure = SampleFailure{index, std::move(sample.draw), *error};
+                    result.failure = SampleFailure{
+                        index,
+                        handDraws ? std::move(sample.draw) : drawSample(sheet, figure, setup, index),
+                        *error};
                     return false;
                 }
-                result.figures.push_back(figureOfNoStop(figure.kind));
                 ++result.notStopping;
-            } else {
-                result.figures.push_back(sample.figure.value());
+            }
+            const Extended value =
+                sample.figure.error() ? figureOfNoStop(figure.kind) : sample.figure.value();
+            result.figures.push_back(value);
+            if (watch.sample) {
+                watch.sample(index, sample.draw, value);
             }
             if (watch.stopRequested && index + 1 < setup.samples && watch.stopRequested()) {
                 result.stopped = true;
@@ -156,18 +223,18 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
             }
             return true;
         },
-        watch.progress);
+        watch.progress, sampleBytes);
     if (result.failure || result.stopped) {
         return result;
     }
 
     // The mean, the standard deviation and the histogram of the samples that
     // stop; the quantiles and the share beyond the limit of all.
-    const std::vector<Extended> stopping = finiteOf(result.figures, result.notStopping);
+    const FigureColumn stopping = finiteOf(result.figures, result.notStopping);
     result.mean = meanOf(stopping);
     result.standardDeviation = standardDeviationOf(stopping, result.mean);
-    std::vector<Extended> sorted = result.figures;
-    std::sort(sorted.begin(), sorted.end());
+    FigureColumn sorted = result.figures;
+    sorted.sort();
     result.quantiles = {quantileOf(sorted, 0.05L), quantileOf(sorted, 0.5L),
                         quantileOf(sorted, 0.95L), quantileOf(sorted, 0.999L)};
     if (setup.limit) {

@@ -82,8 +82,9 @@ struct MonteCarloResult {
     std::optional<MarginsInputProblem> problem;  // nothing computed
     std::size_t samples = 0;                     // asked for
     std::uint64_t seed = 0;
-    Extended nominalFigure = 0;     // of the sheet as it is
-    std::vector<Extended> figures;  // each sample's, in the samples' order
+    Extended nominalFigure = 0;  // of the sheet as it is
+    // Each sample's, in the samples' order, in the figure's own precision.
+    FigureColumn figures;
     // Samples whose vehicle does not stop (the stop's speed stops falling, or
     // it runs away down a gradient): their figure is figureOfNoStop.
     std::size_t notStopping = 0;
@@ -110,7 +111,16 @@ struct StudyWatch {
     std::function<void(std::size_t finished, std::size_t samples)> progress;
     // Asked after each sample but the last: true ends the study there.
     std::function<bool()> stopRequested;
+    // Each sample that has a figure, in the samples' order, as it is taken
+    // (index from 0): what it drew and its figure. A caller writes it out
+    // as it comes, so that no more of the study is kept than its figures.
+    std::function<void(std::size_t index, const SampleDraw& draw, Extended figure)> sample;
 };
+
+// What a study of `samples` samples of the figure keeps in memory at most,
+// in bytes: its figures, the sorted copy its quantiles take, and the
+// samples finished ahead of the one taken.
+std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples);
 
 // The samples are computed on up to `setup.jobs` threads.
 MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace welkor {
 
@@ -11,7 +12,62 @@ constexpr int kMostDefaultBins = 50;
 
 }  // namespace
 
-Extended meanOf(const std::vector<Extended>& values) {
+FigureColumn::FigureColumn(std::initializer_list<Extended> values) : width_(Width::Extended) {
+    reserve(values.size());
+    for (const Extended v : values) {
+        push_back(v);
+    }
+}
+
+FigureColumn::FigureColumn(const std::vector<Extended>& values) : width_(Width::Extended) {
+    reserve(values.size());
+    for (const Extended v : values) {
+        push_back(v);
+    }
+}
+
+void FigureColumn::reserve(std::size_t count) {
+    if (width_ == Width::Single) {
+        singles_.reserve(count);
+    } else {
+        wide_.reserve(count);
+    }
+}
+
+void FigureColumn::push_back(Extended value) {
+    if (width_ == Width::Single) {
+        singles_.push_back(static_cast<float>(value));
+        return;
+    }
+    Packed packed{};
+    std::memcpy(packed.bytes.data(), &value, packed.bytes.size());
+    wide_.push_back(packed);
+}
+
+Extended FigureColumn::operator[](std::size_t index) const {
+    if (width_ == Width::Single) {
+        return singles_[index];
+    }
+    Extended value = 0;
+    std::memcpy(&value, wide_[index].bytes.data(), wide_[index].bytes.size());
+    return value;
+}
+
+void FigureColumn::sort() {
+    if (width_ == Width::Single) {
+        std::sort(singles_.begin(), singles_.end());
+        return;
+    }
+    std::sort(wide_.begin(), wide_.end(), [](const Packed& a, const Packed& b) {
+        Extended x = 0;
+        Extended y = 0;
+        std::memcpy(&x, a.bytes.data(), a.bytes.size());
+        std::memcpy(&y, b.bytes.data(), b.bytes.size());
+        return x < y;
+    });
+}
+
+Extended meanOf(const FigureColumn& values) {
     if (values.empty()) {
         return 0;
     }
@@ -25,7 +81,7 @@ Extended meanOf(const std::vector<Extended>& values) {
     return first + sum / static_cast<Extended>(values.size());
 }
 
-Extended standardDeviationOf(const std::vector<Extended>& values, Extended mean) {
+Extended standardDeviationOf(const FigureColumn& values, Extended mean) {
     if (values.size() < 2) {
         return 0;
     }
@@ -36,7 +92,7 @@ Extended standardDeviationOf(const std::vector<Extended>& values, Extended mean)
     return std::sqrt(squares / static_cast<Extended>(values.size() - 1));
 }
 
-Extended quantileOf(const std::vector<Extended>& sorted, Extended p) {
+Extended quantileOf(const FigureColumn& sorted, Extended p) {
     if (sorted.empty()) {
         return 0;
     }
@@ -58,7 +114,7 @@ Extended quantileOf(const std::vector<Extended>& sorted, Extended p) {
     return a + fraction * (b - a);
 }
 
-std::size_t countBeyond(const std::vector<Extended>& values, const Limit& limit) {
+std::size_t countBeyond(const FigureColumn& values, const Limit& limit) {
     return static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [&](Extended v) {
         return limit.side == LimitSide::Above ? v > limit.value : v < limit.value;
     }));
@@ -69,7 +125,7 @@ int defaultBinCount(std::size_t values) {
     return std::clamp(root, 1, kMostDefaultBins);
 }
 
-Histogram histogramOf(const std::vector<Extended>& sorted, int bins) {
+Histogram histogramOf(const FigureColumn& sorted, int bins) {
     Histogram histogram;
     if (sorted.empty()) {
         return histogram;

@@ -4,18 +4,100 @@
 // the sample's order, so the same figures give the same statistics bit for
 // bit.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "extended.h"
 
 namespace welkor {
 
-Extended meanOf(const std::vector<Extended>& values);
+// Figures kept as compactly as their precision allows and read back bit for
+// bit: figures that the model stores in single precision (a stopping
+// distance) take the 4 bytes of a single, extended ones (N/Q, λ, τ) the 10
+// bytes of the extended format, not the 16 of its slot in memory. A study of
+// ten million samples keeps its figures in 40 or 100 MB.
+class FigureColumn {
+  public:
+    enum class Width : std::uint8_t { Single, Extended };
+
+    explicit FigureColumn(Width width = Width::Extended) : width_(width) {}
+    // Extended figures, as given.
+    FigureColumn(std::initializer_list<Extended> values);
+    FigureColumn(const std::vector<Extended>& values);  // NOLINT: a column of the same values
+
+    // The bytes a figure takes in a column of that width.
+    static std::size_t bytesPerFigure(Width width) {
+        return width == Width::Single ? sizeof(float) : sizeof(Packed);
+    }
+
+    Width width() const { return width_; }
+    std::size_t size() const { return width_ == Width::Single ? singles_.size() : wide_.size(); }
+    bool empty() const { return size() == 0; }
+    void reserve(std::size_t count);
+    // Stores the figure; in a column of singles it must be one (a value of
+    // the model's single precision), so that it comes back unchanged.
+    void push_back(Extended value);
+    Extended operator[](std::size_t index) const;
+    Extended front() const { return (*this)[0]; }
+    Extended back() const { return (*this)[size() - 1]; }
+    // Ascending.
+    void sort();
+
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Extended;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Extended;
+
+        const_iterator() = default;
+        const_iterator(const FigureColumn* column, std::size_t index)
+            : column_(column), index_(index) {}
+        Extended operator*() const { return (*column_)[index_]; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+        difference_type operator-(const const_iterator& other) const {
+            return static_cast<difference_type>(index_) -
+                   static_cast<difference_type>(other.index_);
+        }
+
+      private:
+        const FigureColumn* column_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+  private:
+    // The 10 bytes of an extended value: sign, exponent and the 64 bits of
+    // its significand.
+    struct Packed {
+        std::array<unsigned char, 10> bytes;
+    };
+    static_assert(sizeof(Packed) == 10);
+
+    Width width_;
+    std::vector<float> singles_;
+    std::vector<Packed> wide_;
+};
+
+Extended meanOf(const FigureColumn& values);
 // The sample standard deviation (the n - 1 form) around `mean`; 0 for
 // fewer than two values.
-Extended standardDeviationOf(const std::vector<Extended>& values, Extended mean);
+Extended standardDeviationOf(const FigureColumn& values, Extended mean);
 
 // The p-quantile (0 <= p <= 1) of values sorted ascending, by linear
 // interpolation between order statistics (Hyndman and Fan's definition 7,
@@ -24,7 +106,7 @@ Extended standardDeviationOf(const std::vector<Extended>& values, Extended mean)
 // counting from 0. The median of an even count is the mean of the middle
 // two. Next to an infinite value (−∞ first, +∞ last) the quantile is that
 // infinity wherever the interpolation would reach into it.
-Extended quantileOf(const std::vector<Extended>& sorted, Extended p);
+Extended quantileOf(const FigureColumn& sorted, Extended p);
 
 enum class LimitSide : std::uint8_t {
     Above,  // beyond the limit: a figure above it (a distance, τ)
@@ -37,7 +119,7 @@ struct Limit {
 };
 
 // How many values lie beyond the limit (strictly).
-std::size_t countBeyond(const std::vector<Extended>& values, const Limit& limit);
+std::size_t countBeyond(const FigureColumn& values, const Limit& limit);
 
 // Equal bins from the smallest value to the largest; bin i holds the values
 // from low + i width up to (not including) the next bin's start, the last
@@ -56,6 +138,6 @@ struct Histogram {
 int defaultBinCount(std::size_t values);
 
 // Of values sorted ascending; `bins` at least 1. Empty for no values.
-Histogram histogramOf(const std::vector<Extended>& sorted, int bins);
+Histogram histogramOf(const FigureColumn& sorted, int bins);
 
 }  // namespace welkor

@@ -3,18 +3,29 @@
 // the order given: the stops of a sweep, the vehicles of a fleet, the
 // samples of a margin study. Whatever the number of threads, the caller
 // takes the results one after another in index order, so its output does
-// not depend on it. Memory stays bounded: the threads keep at most a few
-// results each ahead of the one the caller takes.
+// not depend on it.
+//
+// A thread takes a batch of consecutive pieces at a time, sized by the
+// work: a batch grows while it takes less than about a millisecond and
+// shrinks when it takes much longer, so that cheap pieces (a static
+// calculation) are not handed over one by one, and costly ones (a stop, a
+// vehicle) still spread over every thread. What waits to be taken is
+// bounded by its memory, not by a count of pieces: the threads go on past a
+// long piece that the caller waits for, until the results finished after it
+// hold `waitingBytes`.
 //
 // With one job, or when no thread can be started, each result is computed
 // when it is taken, on the caller's thread.
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -38,17 +49,29 @@ class OrderedResults {
     // the caller needs no more results (long work may look at it and end
     // early: its result is then never taken).
     using Work = std::function<Result(std::size_t index, const std::atomic<bool>& cancelled)>;
+    // The bytes a result holds, itself and what it owns; without it, its
+    // size as a value.
+    using Bytes = std::function<std::size_t(const Result& result)>;
 
-    // Results kept ahead per thread.
-    static constexpr std::size_t kAheadPerThread = 2;
+    // What the results finished ahead of the caller may hold at most.
+    static constexpr std::size_t kWaitingBytes = std::size_t{32} << 20;
+    // A batch grows while it takes less than half of this, and shrinks
+    // while it takes more than twice.
+    static constexpr std::chrono::microseconds kBatchTime{1000};
+    static constexpr std::size_t kLargestBatch = 4096;
 
-    OrderedResults(std::size_t count, int jobs, Work work) : count_(count), work_(std::move(work)) {
+    OrderedResults(std::size_t count, int jobs, Work work, Bytes bytes = {},
+                   std::size_t waitingBytes = kWaitingBytes)
+        : count_(count),
+          work_(std::move(work)),
+          bytes_(std::move(bytes)),
+          waitingLimit_(waitingBytes) {
         const int threads = threadsFor(jobs, count);
         if (threads <= 1) {
             return;
         }
-        slots_.resize(kAheadPerThread * static_cast<std::size_t>(threads));
-        threads_.reserve(static_cast<std::size_t>(threads));
+        threadCount_ = static_cast<std::size_t>(threads);
+        threads_.reserve(threadCount_);
         for (int t = 0; t < threads; ++t) {
             try {
                 threads_.emplace_back([this] { serve(); });
@@ -71,8 +94,9 @@ class OrderedResults {
 
     std::size_t size() const { return count_; }
 
-    // The result of piece `taken()`, the next in order, waiting for it.
-    // Rethrows what its work threw.
+    // The result of the next piece in order, waiting for it. Rethrows what
+    // its work threw, or what kept a thread from taking work (no memory
+    // for a batch).
     Result take() {
         const std::size_t index = taken_++;
         if (threads_.empty()) {
@@ -80,32 +104,36 @@ class OrderedResults {
             ++finished_;
             return result;
         }
-        std::unique_lock lock(mutex_);
-        Slot& slot = slots_[index % slots_.size()];
-        ready_.wait(lock, [&] { return slot.index == index && slot.done; });
-        std::optional<Result> result = std::move(slot.result);
-        const std::exception_ptr error = slot.error;
-        slot = Slot{};
-        ++takenUpTo_;
-        lock.unlock();
-        room_.notify_all();
-        if (error) {
-            std::rethrow_exception(error);
+        if (!current_ || position_ == current_->count) {
+            current_.reset();
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [&] { return frontDone() || brokenBefore(); });
+            if (!frontDone()) {
+                std::rethrow_exception(broken_);
+            }
+            current_ = std::move(pending_.front());
+            pending_.pop_front();
+            waiting_ -= current_->bytes;
+            lock.unlock();
+            room_.notify_all();
+            position_ = 0;
         }
-        return std::move(*result);
+        const std::size_t at = position_++;
+        if (current_->errors[at]) {
+            std::rethrow_exception(current_->errors[at]);
+        }
+        return std::move(*current_->results[at]);
     }
 
     // Waits until the number of finished pieces differs from `known` or the
     // next piece in order is ready; returns the number finished.
     std::size_t waitForProgress(std::size_t known) {
-        if (threads_.empty()) {
+        if (threads_.empty() || (current_ && position_ < current_->count)) {
             return finished_;
         }
         std::unique_lock lock(mutex_);
-        const std::size_t next = taken_;
-        Slot& slot = slots_[next % slots_.size()];
         ready_.wait(lock, [&] {
-            return finished_ != known || next >= count_ || (slot.index == next && slot.done);
+            return finished_ != known || taken_ >= count_ || frontDone() || brokenBefore();
         });
         return finished_;
     }
@@ -120,43 +148,89 @@ class OrderedResults {
     }
 
   private:
-    struct Slot {
-        std::size_t index = static_cast<std::size_t>(-1);
+    // Consecutive pieces from `first`, computed by one thread.
+    struct Batch {
+        std::size_t first = 0;
+        std::size_t count = 0;
         bool done = false;
-        std::optional<Result> result;
-        std::exception_ptr error;
+        std::size_t bytes = 0;  // what its results hold
+        std::vector<std::optional<Result>> results;
+        std::vector<std::exception_ptr> errors;
     };
 
+    bool frontDone() const { return !pending_.empty() && pending_.front()->done; }
+    // A thread could take no more work, and every batch taken before is
+    // handed over: the next piece will never come.
+    bool brokenBefore() const { return broken_ && pending_.empty(); }
+
+    std::size_t bytesOf(const Result& result) const {
+        return bytes_ ? bytes_(result) : sizeof(Result);
+    }
+
     void serve() {
+        std::size_t batchSize = 1;
         for (;;) {
-            std::size_t index = 0;
+            Batch* batch = nullptr;
             {
                 std::unique_lock lock(mutex_);
-                // A thread takes the next piece only when its slot is free,
-                // that is when the caller has taken the piece a round before.
+                // Past the limit, a thread waits until the caller takes a
+                // batch; the batch it waits for is always under way, so
+                // the work goes on.
                 room_.wait(lock, [&] {
-                    return stopping_ || next_ >= count_ || next_ < takenUpTo_ + slots_.size();
+                    return stopping_ || next_ >= count_ || waiting_ < waitingLimit_ ||
+                           pending_.empty();
                 });
                 if (stopping_ || next_ >= count_) {
                     return;
                 }
-                index = next_++;
-                slots_[index % slots_.size()].index = index;
+                // Near the end no batch takes more than its share of what
+                // is left, so that the threads end together.
+                const std::size_t share =
+                    std::max<std::size_t>(1, (count_ - next_) / (2 * threadCount_));
+                const std::size_t size = std::min(batchSize, share);
+                try {
+                    auto made = std::make_unique<Batch>();
+                    made->first = next_;
+                    made->count = size;
+                    made->results.resize(size);
+                    made->errors.resize(size);
+                    pending_.push_back(std::move(made));
+                } catch (...) {
+                    // No memory for the batch: the caller hears it when it
+                    // comes to the pieces nobody took.
+                    broken_ = std::current_exception();
+                    stopping_ = true;
+                    lock.unlock();
+                    ready_.notify_all();
+                    room_.notify_all();
+                    return;
+                }
+                batch = pending_.back().get();
+                next_ += size;
             }
-            std::optional<Result> result;
-            std::exception_ptr error;
-            try {
-                result.emplace(work_(index, cancelled_));
-            } catch (...) {
-                error = std::current_exception();
+            const auto start = std::chrono::steady_clock::now();
+            std::size_t computed = 0;
+            for (; computed < batch->count && !cancelled_; ++computed) {
+                try {
+                    batch->results[computed].emplace(work_(batch->first + computed, cancelled_));
+                    batch->bytes += bytesOf(*batch->results[computed]);
+                } catch (...) {
+                    batch->errors[computed] = std::current_exception();
+                }
+            }
+            // Counted once a batch: a count that every thread changed at
+            // every piece would keep the threads waiting for each other.
+            finished_ += computed;
+            const auto took = std::chrono::steady_clock::now() - start;
+            if (took < kBatchTime / 2) {
+                batchSize = std::min(batchSize * 2, kLargestBatch);
+            } else if (took > kBatchTime * 2 && batchSize > 1) {
+                batchSize /= 2;
             }
             {
                 const std::lock_guard lock(mutex_);
-                Slot& slot = slots_[index % slots_.size()];
-                slot.result = std::move(result);
-                slot.error = error;
-                slot.done = true;
-                ++finished_;
+                batch->done = true;
+                waiting_ += batch->bytes;
             }
             ready_.notify_all();
         }
@@ -164,30 +238,40 @@ class OrderedResults {
 
     const std::size_t count_;
     const Work work_;
+    const Bytes bytes_;
+    const std::size_t waitingLimit_;
+    std::size_t threadCount_ = 1;
     std::atomic<bool> cancelled_ = false;
-    std::size_t taken_ = 0;  // the caller's: the next index it takes
+
+    // The caller's: the next index it takes, and the batch it takes from.
+    std::size_t taken_ = 0;
+    std::unique_ptr<Batch> current_;
+    std::size_t position_ = 0;
 
     std::mutex mutex_;
-    std::condition_variable ready_;  // a piece was finished
-    std::condition_variable room_;   // a slot was emptied, or the work ends
-    std::vector<Slot> slots_;
-    std::size_t next_ = 0;       // the next piece a thread takes
-    std::size_t takenUpTo_ = 0;  // the pieces before this one are taken
+    std::condition_variable ready_;               // a batch was finished
+    std::condition_variable room_;                // a batch was taken, or the work ends
+    std::deque<std::unique_ptr<Batch>> pending_;  // in the order of their pieces
+    std::size_t next_ = 0;                        // the next piece a thread takes
+    std::size_t waiting_ = 0;                     // the bytes of the finished batches in `pending_`
     std::atomic<std::size_t> finished_ = 0;
     bool stopping_ = false;
+    std::exception_ptr broken_;
     std::vector<std::thread> threads_;
 };
 
 // Every result of `work` handed to `take` in order, on the calling thread.
 // `take` returns false to end early (the rest is then not computed);
 // `progress`, if set, is called on the calling thread with the number of
-// pieces finished whenever it changes while the caller waits.
+// pieces finished whenever it changes while the caller waits. `bytes`, if
+// set, tells what a result holds (see OrderedResults).
 template <class Result>
 void forEachInOrder(
     std::size_t count, int jobs, typename OrderedResults<Result>::Work work,
     const std::function<bool(std::size_t index, Result&& result)>& take,
-    const std::function<void(std::size_t finished, std::size_t count)>& progress = {}) {
-    OrderedResults<Result> results(count, jobs, std::move(work));
+    const std::function<void(std::size_t finished, std::size_t count)>& progress = {},
+    typename OrderedResults<Result>::Bytes bytes = {}) {
+    OrderedResults<Result> results(count, jobs, std::move(work), std::move(bytes));
     std::size_t reported = static_cast<std::size_t>(-1);
     for (std::size_t index = 0; index < count; ++index) {
         if (progress) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ using testing_support::printed;
 
 using testing_support::bits;
 
-std::string bitsOf(const std::vector<Extended>& values) {
+std::string bitsOf(const FigureColumn& values) {
     std::string text;
     for (const Extended v : values) {
         text += bits(v) + " ";
@@ -641,6 +642,70 @@ TEST(Statistics, QuantilesInterpolateBetweenOrderStatistics) {
           QuantileCase{0.375L, 1.5L}, QuantileCase{0.6L, HUGE_VALL}, QuantileCase{0.75L, HUGE_VALL},
           QuantileCase{0.9L, HUGE_VALL}}) {
         EXPECT_EQ(quantileOf(withInfinity, c.p), c.expected) << c.p;
+    }
+}
+
+struct ColumnCase {
+    FigureColumn::Width width;
+    std::vector<Extended> figures;  // each a value of the width
+    std::size_t bytes;              // what one takes
+};
+
+TEST(FigureColumn, KeepsEachFigureBitForBitInTheBytesOfItsPrecision) {
+    const Extended inf = std::numeric_limits<Extended>::infinity();
+    const std::vector<ColumnCase> cases = {
+        {FigureColumn::Width::Single,
+         {648.919617f, 0.0f, -1.5f, std::numeric_limits<float>::denorm_min(), inf, 1e30f},
+         4},
+        {FigureColumn::Width::Extended,
+         {71.4285714285714285714L, std::nextafter(71.4285714285714285714L, 80.0L), -0.0L,
+          std::numeric_limits<Extended>::denorm_min(), std::numeric_limits<Extended>::max(), inf},
+         10},
+    };
+    for (const ColumnCase& c : cases) {
+        EXPECT_EQ(FigureColumn::bytesPerFigure(c.width), c.bytes);
+        FigureColumn column(c.width);
+        for (const Extended f : c.figures) {
+            column.push_back(f);
+        }
+        ASSERT_EQ(column.size(), c.figures.size());
+        for (std::size_t i = 0; i < c.figures.size(); ++i) {
+            EXPECT_EQ(bits(column[i]), bits(c.figures[i])) << c.bytes << " bytes, figure " << i;
+        }
+        std::vector<Extended> sorted = c.figures;
+        std::sort(sorted.begin(), sorted.end());
+        column.sort();
+        EXPECT_EQ(bitsOf(column), bitsOf(sorted)) << c.bytes << " bytes";
+    }
+}
+
+TEST(MonteCarlo, HandsOutEachSampleInOrderWithItsDrawAndFigure) {
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    for (const bool distance : {true, false}) {
+        const Figure figure = distance ? stoppingDistanceFigure(100) : brakingRatioFigure();
+        for (const int jobs : {1, 3}) {
+            MonteCarloSetup setup = distanceStudy(jobs, 5);
+            std::vector<std::size_t> indices;
+            std::string handed;
+            StudyWatch watch;
+            watch.sample = [&](std::size_t index, const SampleDraw& draw, Extended value) {
+                indices.push_back(index);
+                const SampleDraw again = drawSample(sheet, figure, setup, index);
+                EXPECT_EQ(bits(draw.frictionFactor), bits(again.frictionFactor));
+                EXPECT_EQ(draw.values.size(), again.values.size());
+                handed += bits(value) + " ";
+            };
+            const MonteCarloResult r = monteCarlo(sheet, figure, setup, watch);
+            ASSERT_EQ(indices.size(), setup.samples);
+            for (std::size_t i = 0; i < indices.size(); ++i) {
+                EXPECT_EQ(indices[i], i);
+            }
+            // The figures kept are those handed out: a distance as the stored
+            // single it is, N/Q in its extended bits.
+            EXPECT_EQ(r.figures.width(),
+                      distance ? FigureColumn::Width::Single : FigureColumn::Width::Extended);
+            EXPECT_EQ(bitsOf(r.figures), handed);
+        }
     }
 }
 

@@ -43,7 +43,7 @@ if(NOT text MATCHES "Droga hamowania \\[m\\]")
     fault("sweep.pdf: no axis title 'Droga hamowania [m]'")
 endif()
 run_cli(test --plot "stop.bmpx")
-if(NOT status EQUAL 1 OR err STREQUAL "")
+if(NOT status EQUAL 2 OR NOT err MATCHES "a chart is written as .png, .svg or .pdf")
     fault("--plot with an unknown extension: exit ${status}, stderr '${err}'")
 endif()
 
@@ -101,9 +101,11 @@ foreach(entry "Droga hamowania (111A — seria do 40,00 km/h)"
     endif()
 endforeach()
 
-# An unwritable path: exit 1, a message, and no file under the name.
+# A path that could never be written: a usage error before the work, and
+# no file under the name.
 run_cli(report --output "no-such-folder/report.pdf")
-if(NOT status EQUAL 1 OR NOT err MATCHES "no-such-folder" OR EXISTS "${WORK}/no-such-folder")
+if(NOT status EQUAL 2 OR NOT err MATCHES "the folder 'no-such-folder' does not exist"
+   OR EXISTS "${WORK}/no-such-folder")
     fault("unwritable report path: exit ${status}, stderr '${err}'")
 endif()
 

@@ -380,6 +380,58 @@ EOF
     [[ $(cat notatki.txt) == notatki ]] || fault "notatki.txt was written over"
     ;;
 
+outputs_first)
+    # Every output is checked before the work: a study of a hundred million
+    # samples or a long sweep whose output could never be written ends at
+    # once with a usage error naming the option and the file, and nothing is
+    # printed or written.
+    mkdir katalog.png
+    : >plik.json
+    while IFS='|' read -r message args; do
+        read -ra words <<<"$args"
+        run "${words[@]}"
+        expect 2 "welkor-cli: $message" "$args"
+        ((ms < 2000)) || fault "$args: refused only after $ms ms"
+        [[ -z $out ]] || fault "$args: printed '$out'"
+    done <<'EOF'
+--plot 'x.txt': a chart is written as .png, .svg or .pdf|margins --figure nq --tolerance pressure=0,1 --samples 100000000 --plot x.txt
+--plot 'brak/m.png': the folder 'brak' does not exist|margins --figure distance@100 --tolerance mass=5% --samples 100000000 --plot brak/m.png
+--plot 'katalog.png' is a folder, not a file|test --sweep --speed 600 --plot katalog.png
+--write-sheet 'brak/w.json': the folder 'brak' does not exist|solve --vary pressure --target distance=700@100 --write-sheet brak/w.json
+--write-sheet 'plik.json/w.json': 'plik.json' is not a folder|static --write-sheet plik.json/w.json
+--output 'brak/r.pdf': the folder 'brak' does not exist|report --sweep --speed 600 --output brak/r.pdf
+EOF
+    holds . katalog.png plik.json out.txt err.txt
+    ;;
+
+memory_limit)
+    # Under an address-space limit (ulimit -v) a study that cannot fit is
+    # refused at once, saying what it needs and what the limit leaves; one
+    # that fits runs to its end, its CSV rows written as they come.
+    limited() {
+        local start
+        start=$(date +%s%N)
+        (
+            ulimit -v 600000
+            welkor "$@" >out.txt 2>err.txt
+        )
+        status=$?
+        ms=$((($(date +%s%N) - start) / 1000000))
+        out=$(cat out.txt)
+        err=$(cat err.txt)
+    }
+    limited margins --figure nq --tolerance pressure=0,1 --samples 100000000 --format csv
+    expect 1 "welkor-cli: Badanie 100000000 próbek potrzebuje około 1940 MB pamięci, a limit pamięci procesu (ulimit -v) pozostawia mu " \
+        "a study beyond the limit"
+    [[ $err == *" MB; zmniejsz liczbę próbek (--samples)."* ]] || fault "the limit left unnamed: $err"
+    ((ms < 2000)) || fault "the study beyond the limit was refused only after $ms ms"
+    [[ -z $out ]] || fault "the study beyond the limit printed '$out'"
+    limited margins --figure nq --tolerance pressure=0,1 --samples 100000 --format csv --jobs 2
+    expect 0 "" "a study within the limit"
+    (($(wc -l <out.txt) == 100001)) || fault "the study within the limit wrote $(wc -l <out.txt) lines"
+    [[ $(tail -n 1 out.txt) == 100000,* ]] || fault "the last row: $(tail -n 1 out.txt)"
+    ;;
+
 *)
     echo "unknown case $case"
     exit 2
