@@ -87,9 +87,16 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         SampleDraw draw;
     };
     result.figures.reserve(setup.samples);
-    forEachInOrder<Sample>(
+    OrderedWatch ordered;
+    ordered.progress = watch.progress;
+    if (watch.callerStaysFree) {
+        ordered.stopRequested = watch.stopRequested;
+    }
+    ordered.callerStaysFree = watch.callerStaysFree;
+    const bool finished = forEachInOrder<Sample>(
         setup.samples, setup.jobs,
-        [&sheet, &figure, &setup](std::size_t index, const std::atomic<bool>&) {
+        [&sheet, &figure, &setup](std::size_t index, const std::atomic<bool>& cancelled) {
+            const StopCancellation cancellation(cancelled);
             Sample sample;
             sample.draw = drawSample(sheet, figure, setup, index);
             try {
@@ -102,6 +109,10 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         },
         [&](std::size_t index, Sample&& sample) {
             if (const WelkorError* error = sample.figure.error()) {
+                if (StopCancellation::requested()) {
+                    result.stopped = true;  // its stop may have been cut by the request
+                    return false;
+                }
                 result.failure = SampleFailure{index, std::move(sample.draw), *error};
                 return false;
             }
@@ -112,7 +123,8 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
             }
             return true;
         },
-        watch.progress);
+        ordered);
+    result.stopped = result.stopped || !finished;
     if (result.failure || result.stopped) {
         return result;
     }

@@ -91,6 +91,12 @@ struct StudyWatch {
     std::function<void(std::size_t finished, std::size_t samples)> progress;
     // Asked after each sample but the last: true ends the study there.
     std::function<bool()> stopRequested;
+    // The samples are computed off the calling thread even with one job, and
+    // `progress` and `stopRequested` are also called while the caller waits
+    // long for a sample, so that it answers (a window's Esc) while one
+    // sample takes long; a stop being computed then ends within a stretch of
+    // steps.
+    bool callerStaysFree = false;
 };
 
 // The samples are computed on up to `setup.jobs` threads.
