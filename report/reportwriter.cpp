@@ -147,6 +147,9 @@ class ReportBody {
             paragraph(QStringLiteral("Prędkość: ") + text(vehicle.speedText) +
                       QStringLiteral(" km/h; ") + kind);
         }
+        if (!vehicle.sectionsLine.empty()) {
+            paragraph(text(vehicle.sectionsLine));
+        }
         if (vehicle.runMadeForReport) {
             paragraph(
                 QStringLiteral("Test wykonano przy sporządzaniu raportu: od zmiany arkusza "
