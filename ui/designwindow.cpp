@@ -224,6 +224,7 @@ DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
     progress_->setValue(0);
     progress_->setFormat(QStringLiteral("%v z %m próbek (Esc przerywa)"));
     progress_->setTextVisible(false);  // until a study runs
+    progress_->setToolTip(QStringLiteral("Esc przerywa badanie."));
     summaryLabel_ = new QLabel(marginsBox);
     summaryLabel_->setObjectName(QStringLiteral("MarginsSummary"));
     summaryLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -464,8 +465,7 @@ void DesignWindow::runMonteCarlo() {
         }
         progress_->setValue(static_cast<int>(done));
         progress_->setFormat(
-            qs(progressText(done, total, WorkPieces::Samples, pace.remainingMs(done, nowMs))) +
-            QStringLiteral(" (Esc przerywa)"));
+            qs(progressText(done, total, WorkPieces::Samples, pace.remainingMs(done, nowMs))));
         progress_->repaint();
     };
     progress_->setRange(0, static_cast<int>(setup.samples));

@@ -256,10 +256,9 @@ TEST_F(DesignWindowTest, ALongStudyShowsItsProgressAndEscTakesTheEarlierHistogra
     });
     clickButton(window, "ButtonMonteCarlo");
     EXPECT_GT(doneAtEsc, 0);
-    // "123 z 1 000 000 próbek, zostało ok. 2 h 5 min (Esc przerywa)".
+    // "1 234 z 1 000 000 próbek, zostało ok. 2 h 5 min".
     EXPECT_TRUE(shownAtEsc.startsWith(QString::number(doneAtEsc).left(1)) &&
-                shownAtEsc.contains(qs(" z 1 000 000 próbek, zostało ok. ")) &&
-                shownAtEsc.endsWith(qs(" (Esc przerywa)")))
+                shownAtEsc.contains(qs(" z 1 000 000 próbek, zostało ok. ")))
         << text(shownAtEsc);
 
     EXPECT_TRUE(histogram->chart()->series().isEmpty());
