@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "numberformat.h"
+#include "stop.h"
 
 namespace welkor {
 
@@ -23,7 +24,7 @@ struct Place {
 };
 
 WelkorError cancelledError() {
-    return WelkorError("Ocenę przerwano");
+    return WelkorError("Ocenę przerwano", ErrorKind::Other);
 }
 
 // A stop that came back to a state it had, on a downhill gradient: the
@@ -37,11 +38,11 @@ WelkorError runawayError(Extended gradientPerMille, int speedKmh) {
 }
 
 // Runs the stop of `model` to its end, `watcher` seeing every step, asking
-// `cancelled` between stretches of steps.
+// `cancelled` and the thread's StopCancellation between stretches of steps.
 void runToEnd(BrakingModel& model, StepWatcher* watcher, const std::atomic<bool>* cancelled) {
     while (model.stopRunning()) {
         model.stepUntil(model.stepsInStop() + kStopCheckSteps, watcher);
-        if (cancelled != nullptr && *cancelled) {
+        if ((cancelled != nullptr && *cancelled) || StopCancellation::requested()) {
             throw cancelledError();
         }
     }

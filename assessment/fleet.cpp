@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "orderedresults.h"
+#include "stop.h"
 
 namespace welkor {
 
@@ -25,6 +26,10 @@ FleetSummary assessFleet(const std::vector<FleetVehicle>& vehicles,
         return entry;
     };
     const auto take = [&](std::size_t, FleetEntry&& entry) {
+        if (entry.error && StopCancellation::requested()) {
+            summary.stopped = true;  // its stops may have been cut by the request
+            return false;
+        }
         summary.entries.push_back(std::move(entry));
         if (summary.entries.size() < vehicles.size() && progress.stopRequested &&
             progress.stopRequested()) {
@@ -33,7 +38,15 @@ FleetSummary assessFleet(const std::vector<FleetVehicle>& vehicles,
         }
         return true;
     };
-    forEachInOrder<FleetEntry>(vehicles.size(), jobs, assess, take, progress.progress);
+    OrderedWatch watch;
+    watch.progress = progress.progress;
+    if (progress.callerStaysFree) {
+        watch.stopRequested = progress.stopRequested;
+    }
+    watch.callerStaysFree = progress.callerStaysFree;
+    if (!forEachInOrder<FleetEntry>(vehicles.size(), jobs, assess, take, watch)) {
+        summary.stopped = true;
+    }
     return summary;
 }
 

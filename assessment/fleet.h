@@ -41,6 +41,12 @@ struct FleetProgress {
     // true ends the summary there (the vehicles being computed are let go).
     // May be empty.
     std::function<bool()> stopRequested;
+    // The vehicles are assessed off the calling thread even with one job or
+    // one vehicle, and `progress` and `stopRequested` are also called while
+    // the caller waits long for a vehicle, so that it answers (a window's
+    // Esc) while one vehicle takes long; its stop then ends within a
+    // stretch of steps.
+    bool callerStaysFree = false;
 };
 
 // Assesses every vehicle, `jobs` at a time. Throws the error of a condition

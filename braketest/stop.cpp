@@ -83,7 +83,40 @@ DueStepTable& dueStepTable() {
     return table;
 }
 
+// The innermost live StopCancellation of this thread.
+thread_local const StopCancellation* innermostCancellation = nullptr;
+// The flag every thread looks at.
+std::atomic<const std::atomic<bool>*> everyThreadsFlag = nullptr;
+
 }  // namespace
+
+StopCancellation::StopCancellation(const std::atomic<bool>& flag)
+    : flag_(flag), outer_(innermostCancellation) {
+    innermostCancellation = this;
+}
+
+StopCancellation::~StopCancellation() {
+    innermostCancellation = outer_;
+}
+
+void StopCancellation::setForEveryThread(const std::atomic<bool>* flag) {
+    everyThreadsFlag.store(flag);
+}
+
+bool StopCancellation::requested() {
+    if (const std::atomic<bool>* flag = everyThreadsFlag.load(std::memory_order_relaxed);
+        flag != nullptr && flag->load(std::memory_order_relaxed)) {
+        return true;
+    }
+    for (const StopCancellation* c = innermostCancellation; c != nullptr; c = c->outer_) {
+        if (c->flag_.load(std::memory_order_relaxed)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+StopCancelledError::StopCancelledError() : WelkorError("Obliczenie przerwano.", ErrorKind::Other) {}
 
 StopVehicle readStopVehicle(const SheetNumbers& sheet) {
     StopVehicle vehicle;
@@ -124,6 +157,9 @@ void continueStop(BrakingModel& model, StopObserver* observer, StopOutcome& outc
             model.stepUntil(target);
             if (model.stepsInStop() != target) {
                 break;  // the stop ended before
+            }
+            if (target == check && StopCancellation::requested()) {
+                throw StopCancelledError();
             }
             const StopFrame frame{target,
                                   static_cast<std::uint8_t>((target == due.step ? due.marks : 0) |

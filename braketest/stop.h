@@ -5,6 +5,7 @@
 // where a run shows something, and the error that ended it, if any. It
 // touches no display; a run turns records into what it shows.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,6 +29,39 @@ StopVehicle readStopVehicle(const SheetNumbers& sheet);
 // Steps of a stop between two questions whether the run is to stop: about a
 // quarter of a millisecond of model time on this machine.
 inline constexpr long long kStopCheckSteps = 4096;
+
+// A request, from another thread or a signal handler, that the stops
+// computed on this thread end early: while an instance lives, every stop
+// this thread computes looks at `flag` once per stretch of kStopCheckSteps
+// steps and, once it is true, ends with a StopCancelledError (the figures
+// of the steps it took stay as they were). Instances nest: a stop ends when
+// any flag of the thread's live instances is true. Create and destroy them
+// in nested order on one thread.
+class StopCancellation {
+  public:
+    explicit StopCancellation(const std::atomic<bool>& flag);
+    ~StopCancellation();
+    StopCancellation(const StopCancellation&) = delete;
+    StopCancellation& operator=(const StopCancellation&) = delete;
+
+    // Whether a live instance of this thread, or the flag of every thread,
+    // is set.
+    static bool requested();
+    // A flag that every stop of every thread looks at, as it looks at its
+    // thread's (the tool's Ctrl-C); null for none. The flag must outlive
+    // every stop.
+    static void setForEveryThread(const std::atomic<bool>* flag);
+
+  private:
+    const std::atomic<bool>& flag_;
+    const StopCancellation* outer_;
+};
+
+// A stop ended because it was asked to (StopCancellation).
+class StopCancelledError : public WelkorError {
+  public:
+    StopCancelledError();
+};
 
 // What a frame of a stop is for: the progress test passed (within half a
 // millisecond after a half-second mark), the display test passed (just

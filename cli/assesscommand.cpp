@@ -1,8 +1,10 @@
 #include "assesscommand.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "fleet.h"
+#include "interrupt.h"
 #include "jsontext.h"
 #include "traceexport.h"
 #include "vehiclefile.h"
@@ -197,7 +199,25 @@ AssessmentOutcome assessCall(const Invocation& call) {
                                 readSheetNumbers(*vehicle.sheet, separator)});
         }
     }
-    const FleetSummary summary = assessFleet(vehicles, outcome.conditions, call.jobs);
+    FleetSummary summary;
+    {
+        // Ctrl-C ends the assessment with how far it got.
+        const InterruptWatch interrupt;
+        TerminalProgress shown(WorkPieces::Vehicles, [](const std::string& text) {
+            std::fwrite(text.data(), 1, text.size(), stderr);
+        });
+        FleetProgress progress;
+        if (fleet) {
+            progress.progress = shown.callback();
+        }
+        progress.stopRequested = [] { return InterruptWatch::interrupted(); };
+        summary = assessFleet(vehicles, outcome.conditions, call.jobs, progress);
+        if (summary.stopped || InterruptWatch::interrupted()) {
+            outcome.interrupted =
+                interruptedText(summary.entries.size(), vehicles.size(), WorkPieces::Vehicles);
+            return outcome;
+        }
+    }
     outcome.speedsKmh = summary.speedsKmh;
     std::size_t next = 0;
     for (const VehicleOutcome& vehicle : read) {

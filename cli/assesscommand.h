@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct AssessmentOutcome {
     // For standard error, a line each: a vehicle that could not be
     // assessed, named in a fleet unless its file's message names it.
     std::vector<std::string> failures;
+    // Ctrl-C ended the assessment: how far it got ("przerwano po 3 z 200
+    // pojazdów"); nothing else is to be written.
+    std::optional<std::string> interrupted;
 };
 
 // Assesses the call's vehicles, `call.jobs` at a time, under the

@@ -14,6 +14,7 @@
 #include "designtext.h"
 #include "errors.h"
 #include "fileerror.h"
+#include "interrupt.h"
 #include "jsontext.h"
 #include "numberformat.h"
 #include "numberreader.h"
@@ -120,19 +121,6 @@ AssessmentConditions studyConditions(const Invocation& call, const DesignVehicle
         edits.curve = typed.curve;
     }
     return readCallConditions(vehicle.outcome.fileConditions, edits, call.decimalSeparator);
-}
-
-// The progress of a long study on a terminal's standard error.
-std::function<void(std::size_t, std::size_t)> terminalProgress(const Printer& print) {
-    if (isatty(STDERR_FILENO) == 0) {
-        return {};
-    }
-    return [&print](std::size_t done, std::size_t total) {
-        if (done % 100 == 0 || done == total) {
-            print.err("\r\033[Kwelkor-cli: " + std::to_string(done) + " z " +
-                      std::to_string(total) + " próbek");
-        }
-    };
 }
 
 QByteArray solveJson(const SolveStudy& study) {
@@ -411,31 +399,45 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         print.err("welkor-cli: " + *shortfall + "\n");
         return kExitFailed;
     }
+    // Ctrl-C ends the study with how far it got.
+    const InterruptWatch interrupt;
+    const auto interruptedAfter = [&print, &setup](std::size_t done) {
+        print.err("welkor-cli: " + interruptedText(done, setup.samples, WorkPieces::Samples) +
+                  ".\n");
+        return kExitInterrupted;
+    };
     study.tornado = tornado(vehicle->numbers, figure, study.tolerances, sep, call.jobs);
+    if (InterruptWatch::interrupted()) {
+        return interruptedAfter(0);
+    }
     if (study.tornado->failure) {
         print.err("welkor-cli: " + tornadoFailureText(*study.tornado->failure, study.figure, sep) +
                   "\n");
         return kExitFailed;
     }
-    StudyWatch watch;
-    watch.progress = terminalProgress(print);
-    // The rows of the samples go out as they come.
-    const bool csvRows = !call.fileToStandardOutput() && call.format == Format::Csv;
-    if (csvRows) {
-        watch.sample = [&print, &figure, &study](std::size_t index, const SampleDraw& draw,
-                                                 Extended value) {
-            if (index == 0) {
-                print.out(marginsCsvHeader(study));
-            }
-            print.out(marginsCsvRow(index, draw, value, figure.precision));
-        };
-    }
     study.setup = setup;
-    study.monteCarlo = monteCarlo(vehicle->numbers, figure, setup, watch);
-    if (watch.progress) {
-        print.err("\r\033[K");
+    {
+        TerminalProgress progress(WorkPieces::Samples,
+                                  [&print](const std::string& text) { print.err(text); });
+        StudyWatch watch;
+        watch.progress = progress.callback();
+        watch.stopRequested = [] { return InterruptWatch::interrupted(); };
+        // The rows of the samples go out as they come.
+        if (!call.fileToStandardOutput() && call.format == Format::Csv) {
+            watch.sample = [&print, &figure, &study](std::size_t index, const SampleDraw& draw,
+                                                     Extended value) {
+                if (index == 0) {
+                    print.out(marginsCsvHeader(study));
+                }
+                print.out(marginsCsvRow(index, draw, value, figure.precision));
+            };
+        }
+        study.monteCarlo = monteCarlo(vehicle->numbers, figure, setup, watch);
     }
     const MonteCarloResult& mc = *study.monteCarlo;
+    if (mc.stopped) {
+        return interruptedAfter(mc.figures.size());
+    }
     if (mc.problem) {
         print.err("welkor-cli: " + marginsProblemText(*mc.problem) + ".\n");
         return kExitUsage;

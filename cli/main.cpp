@@ -40,6 +40,7 @@
 #include "decimalseparator.h"
 #include "designcommands.h"
 #include "filewriter.h"
+#include "interrupt.h"
 #include "options.h"
 #include "outputs.h"
 #include "sheetnumbers.h"
@@ -201,15 +202,28 @@ int runFleet(const Invocation& call, const OutputsModule& outputs) {
             charted.push_back(std::move(vehicle));
         }
     };
-    const auto progress = [&](int done, int total) {
-        writeErr("\r\033[Kwelkor-cli: " + std::to_string(done) + " z " + std::to_string(total) +
-                 " pojazdów");
-    };
-    computeFleet(
-        call, finished,
-        terminal ? std::function<void(int, int)>(progress) : std::function<void(int, int)>());
-    if (terminal) {
-        writeErr("\r\033[K");
+    // Ctrl-C ends the fleet with how far it got.
+    const InterruptWatch interrupt;
+    int handed = 0;
+    {
+        TerminalProgress shown(WorkPieces::Vehicles,
+                               [](const std::string& text) { writeErr(text); });
+        const std::function<void(std::size_t, std::size_t)> show = shown.callback();
+        handed =
+            computeFleet(call, finished,
+                         show ? std::function<void(int, int)>([&show](int done, int total) {
+                             show(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+                         })
+                              : std::function<void(int, int)>(),
+                         [] { return InterruptWatch::interrupted(); });
+    }
+    if (InterruptWatch::interrupted()) {
+        writeErr("welkor-cli: " +
+                 interruptedText(static_cast<std::size_t>(handed),
+                                 static_cast<std::size_t>(call.sheetFiles.size()),
+                                 WorkPieces::Vehicles) +
+                 ".\n");
+        return kExitInterrupted;
     }
     if (print && call.format == Format::Json) {
         writeOut(jsonText(QJsonDocument(array)));
@@ -350,6 +364,10 @@ int runAssess(const Invocation& call) {
     } catch (const WelkorError& e) {
         writeErr(errorLine(e));
         return kExitUsage;
+    }
+    if (outcome.interrupted) {
+        writeErr("welkor-cli: " + *outcome.interrupted + ".\n");
+        return kExitInterrupted;
     }
     const bool fleet = call.sheetFiles.size() > 1;
     switch (call.format) {

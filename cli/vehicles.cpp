@@ -109,16 +109,24 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
     return out;
 }
 
-void computeFleet(const Invocation& call, const std::function<void(VehicleOutcome&)>& finished,
-                  const std::function<void(int done, int total)>& progress) {
+int computeFleet(const Invocation& call, const std::function<void(VehicleOutcome&)>& finished,
+                 const std::function<void(int done, int total)>& progress,
+                 const std::function<bool()>& stopRequested) {
+    int handed = 0;
     // Each vehicle's own sweep runs on the thread that took the vehicle.
     forEachInOrder<VehicleOutcome>(
         static_cast<std::size_t>(call.sheetFiles.size()), call.jobs,
         [&call](std::size_t index, const std::atomic<bool>&) {
             return computeVehicle(call, call.sheetFiles.at(static_cast<qsizetype>(index)));
         },
-        [&finished](std::size_t, VehicleOutcome&& outcome) {
+        [&](std::size_t, VehicleOutcome&& outcome) {
+            // A vehicle computed while the stop was asked may hold a run
+            // that the question cut short: it is not handed over.
+            if (stopRequested && stopRequested()) {
+                return false;
+            }
             finished(outcome);
+            ++handed;
             return true;
         },
         progress ? std::function<void(std::size_t, std::size_t)>(
@@ -135,6 +143,7 @@ void computeFleet(const Invocation& call, const std::function<void(VehicleOutcom
             }
             return bytes;
         });
+    return handed;
 }
 
 }  // namespace welkor::cli

@@ -61,8 +61,11 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
 // vehicle's sweep on the thread that took the vehicle), and hands each
 // outcome to `finished` in the order given, on the calling thread, as soon
 // as it and every vehicle before it are done. `progress` (may be empty) is
-// called on the calling thread with the number done.
-void computeFleet(const Invocation& call, const std::function<void(VehicleOutcome&)>& finished,
-                  const std::function<void(int done, int total)>& progress);
+// called on the calling thread with the number done. Returns the number of
+// vehicles handed to `finished`: fewer than given when `stopRequested`
+// (may be empty), asked before each vehicle is handed over, said yes.
+int computeFleet(const Invocation& call, const std::function<void(VehicleOutcome&)>& finished,
+                 const std::function<void(int done, int total)>& progress,
+                 const std::function<bool()>& stopRequested = {});
 
 }  // namespace welkor::cli

@@ -184,9 +184,17 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
     // another thread than the one that took it costs both of them), and a
     // failure draws its sample again, which gives the same draw.
     const bool handDraws = static_cast<bool>(watch.sample);
-    forEachInOrder<Sample>(
+    OrderedWatch ordered;
+    ordered.progress = watch.progress;
+    if (watch.callerStaysFree) {
+        ordered.stopRequested = watch.stopRequested;
+    }
+    ordered.callerStaysFree = watch.callerStaysFree;
+    const bool finished = forEachInOrder<Sample>(
         setup.samples, setup.jobs,
-        [&sheet, &figure, &setup, study, handDraws](std::size_t index, const std::atomic<bool>&) {
+        [&sheet, &figure, &setup, study, handDraws](std::size_t index,
+                                                    const std::atomic<bool>& cancelled) {
+            const StopCancellation cancellation(cancelled);
             Sample sample;
             sample.draw = drawSample(sheet, figure, setup, index);
             try {
@@ -202,6 +210,10 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         },
         [&](std::size_t index, Sample&& sample) {
             if (const WelkorError* error = sample.figure.error()) {
+                if (StopCancellation::requested()) {
+                    result.stopped = true;  // its stop may have been cut by the request
+                    return false;
+                }
                 if (!doesNotStop(*error)) {
                     result.failure = SampleFailure{
                         index,
@@ -223,7 +235,8 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
             }
             return true;
         },
-        watch.progress, sampleBytes);
+        ordered, sampleBytes);
+    result.stopped = result.stopped || !finished;
     if (result.failure || result.stopped) {
         return result;
     }

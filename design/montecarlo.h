@@ -115,6 +115,12 @@ struct StudyWatch {
     // (index from 0): what it drew and its figure. A caller writes it out
     // as it comes, so that no more of the study is kept than its figures.
     std::function<void(std::size_t index, const SampleDraw& draw, Extended figure)> sample;
+    // The samples are computed off the calling thread even with one job, and
+    // `progress` and `stopRequested` are also called while the caller waits
+    // long for a sample, so that it answers (a window's Esc) while one
+    // sample takes long; a stop being computed then ends within a stretch of
+    // steps.
+    bool callerStaysFree = false;
 };
 
 // What a study of `samples` samples of the figure keeps in memory at most,

@@ -15,7 +15,9 @@
 // hold `waitingBytes`.
 //
 // With one job, or when no thread can be started, each result is computed
-// when it is taken, on the caller's thread.
+// when it is taken, on the caller's thread, unless the caller asks to stay
+// free (a window that answers Esc while one long piece runs): then one
+// thread computes the pieces and the caller only waits.
 
 #include <algorithm>
 #include <atomic>
@@ -61,13 +63,13 @@ class OrderedResults {
     static constexpr std::size_t kLargestBatch = 4096;
 
     OrderedResults(std::size_t count, int jobs, Work work, Bytes bytes = {},
-                   std::size_t waitingBytes = kWaitingBytes)
+                   std::size_t waitingBytes = kWaitingBytes, bool callerStaysFree = false)
         : count_(count),
           work_(std::move(work)),
           bytes_(std::move(bytes)),
           waitingLimit_(waitingBytes) {
         const int threads = threadsFor(jobs, count);
-        if (threads <= 1) {
+        if (threads <= 1 && !(callerStaysFree && count > 0)) {
             return;
         }
         threadCount_ = static_cast<std::size_t>(threads);
@@ -128,14 +130,27 @@ class OrderedResults {
     // Waits until the number of finished pieces differs from `known` or the
     // next piece in order is ready; returns the number finished.
     std::size_t waitForProgress(std::size_t known) {
+        return waitForProgress(known, std::chrono::milliseconds::max()).finished;
+    }
+
+    struct Progress {
+        std::size_t finished = 0;
+        bool nextReady = false;  // the next piece in order can be taken at once
+    };
+    // As above, waiting at most `patience`.
+    Progress waitForProgress(std::size_t known, std::chrono::milliseconds patience) {
         if (threads_.empty() || (current_ && position_ < current_->count)) {
-            return finished_;
+            return {finished_, true};
         }
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] {
-            return finished_ != known || taken_ >= count_ || frontDone() || brokenBefore();
-        });
-        return finished_;
+        const auto nextReady = [&] { return taken_ >= count_ || frontDone() || brokenBefore(); };
+        const auto moved = [&] { return finished_ != known || nextReady(); };
+        if (patience == std::chrono::milliseconds::max()) {
+            ready_.wait(lock, moved);
+        } else {
+            ready_.wait_for(lock, patience, moved);
+        }
+        return {finished_, nextReady()};
     }
 
     void cancel() {
@@ -260,34 +275,70 @@ class OrderedResults {
     std::vector<std::thread> threads_;
 };
 
+// What the caller of forEachInOrder hears and answers while it waits, all
+// on its own thread.
+struct OrderedWatch {
+    // How long the caller waits for work without hearing anything.
+    static constexpr std::chrono::milliseconds kPatience{50};
+
+    // The number of pieces finished, whenever it changes while the caller
+    // waits, and again after every kPatience that passed without a change.
+    std::function<void(std::size_t finished, std::size_t count)> progress;
+    // Asked after each kPatience that passed while the caller waited for
+    // the next result: true ends the work there (the pieces being computed
+    // are told so by their `cancelled` and none is taken any more).
+    std::function<bool()> stopRequested;
+    // The work runs on a thread of its own even with one job, so that the
+    // caller can answer (progress, stopRequested) while one piece takes long.
+    bool callerStaysFree = false;
+};
+
 // Every result of `work` handed to `take` in order, on the calling thread.
-// `take` returns false to end early (the rest is then not computed);
-// `progress`, if set, is called on the calling thread with the number of
-// pieces finished whenever it changes while the caller waits. `bytes`, if
-// set, tells what a result holds (see OrderedResults).
+// `take` returns false to end early (the rest is then not computed). Returns
+// false when the watch's stopRequested ended the work, true otherwise.
+// `bytes`, if set, tells what a result holds (see OrderedResults).
+template <class Result>
+bool forEachInOrder(std::size_t count, int jobs, typename OrderedResults<Result>::Work work,
+                    const std::function<bool(std::size_t index, Result&& result)>& take,
+                    const OrderedWatch& watch, typename OrderedResults<Result>::Bytes bytes = {}) {
+    OrderedResults<Result> results(count, jobs, std::move(work), std::move(bytes),
+                                   OrderedResults<Result>::kWaitingBytes, watch.callerStaysFree);
+    const bool watched = watch.progress || watch.stopRequested;
+    std::size_t reported = static_cast<std::size_t>(-1);
+    for (std::size_t index = 0; index < count; ++index) {
+        while (watched) {
+            const auto now = results.waitForProgress(reported, OrderedWatch::kPatience);
+            const bool quiet = now.finished == reported && !now.nextReady;
+            if (watch.progress && (now.finished != reported || quiet)) {
+                watch.progress(now.finished, count);
+            }
+            reported = now.finished;
+            if (quiet && watch.stopRequested && watch.stopRequested()) {
+                results.cancel();
+                return false;
+            }
+            if (now.nextReady) {
+                break;
+            }
+        }
+        if (!take(index, results.take())) {
+            return true;
+        }
+    }
+    return true;
+}
+
+// As above, with `progress`, if set, called on the calling thread with the
+// number of pieces finished whenever it changes while the caller waits.
 template <class Result>
 void forEachInOrder(
     std::size_t count, int jobs, typename OrderedResults<Result>::Work work,
     const std::function<bool(std::size_t index, Result&& result)>& take,
     const std::function<void(std::size_t finished, std::size_t count)>& progress = {},
     typename OrderedResults<Result>::Bytes bytes = {}) {
-    OrderedResults<Result> results(count, jobs, std::move(work), std::move(bytes));
-    std::size_t reported = static_cast<std::size_t>(-1);
-    for (std::size_t index = 0; index < count; ++index) {
-        if (progress) {
-            for (;;) {
-                const std::size_t finished = results.waitForProgress(reported);
-                if (finished == reported) {
-                    break;
-                }
-                reported = finished;
-                progress(finished, count);
-            }
-        }
-        if (!take(index, results.take())) {
-            return;
-        }
-    }
+    OrderedWatch watch;
+    watch.progress = progress;
+    forEachInOrder<Result>(count, jobs, std::move(work), take, watch, std::move(bytes));
 }
 
 }  // namespace welkor

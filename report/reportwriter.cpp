@@ -155,6 +155,9 @@ class ReportBody {
             paragraph(QStringLiteral("Prędkość: ") + typed(vehicle.speedText) +
                       QStringLiteral(" km/h; ") + kind);
         }
+        if (!vehicle.sectionsLine.empty()) {
+            paragraph(text(vehicle.sectionsLine));
+        }
         if (vehicle.runMadeForReport) {
             paragraph(
                 QStringLiteral("Test wykonano przy sporządzaniu raportu: od zmiany arkusza "

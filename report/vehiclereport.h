@@ -80,6 +80,9 @@ struct VehicleReport {
     // The last solve and margin study made on this sheet, if any: the
     // "Dobór" line and the "Marginesy" section.
     DesignRecord design;
+    // Which sections the report took and why it left one out, said on its
+    // first page (empty: nothing to say).
+    std::string sectionsLine;
     // The brake assessment; none: the report has no "Ocena" section.
     std::optional<ReportAssessment> assessment;
 };

@@ -4,12 +4,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -19,8 +21,11 @@
 #include "assessmentcharts.h"
 #include "errorbox.h"
 #include "fleet.h"
+#include "progresspace.h"
+#include "progresstext.h"
 #include "vehiclefile.h"
 #include "vehiclefiles.h"
+#include "vehiclereport.h"
 #include "windowsession.h"
 
 namespace welkor {
@@ -127,12 +132,33 @@ AssessmentWindow::AssessmentWindow(WindowSession& session, QWidget* parent)
     connect(demandSpeedBox_, &QComboBox::activated, this,
             [this] { runHandler([this] { showDemand(); }); });
 
+    // Said when the sheet changed after the results shown were made.
+    staleLabel_ = new QLabel(this);
+    staleLabel_->setObjectName(QStringLiteral("StaleResults"));
+    staleLabel_->setWordWrap(true);
+    staleLabel_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    staleLabel_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(grid);
+    layout->addWidget(staleLabel_);
     layout->addWidget(tabs_, 1);
     resize(1040, 680);
     showSessionConditions();
+    session_.whenSheetChanges([window = QPointer<AssessmentWindow>(this)] {
+        if (window) {
+            window->markStaleResults();
+        }
+    });
+}
+
+void AssessmentWindow::markStaleResults() {
+    const bool stale = assessedSheet_ && !sameSheetShown(*assessedSheet_, session_.sheet());
+    staleLabel_->setText(stale ? QStringLiteral("Wyniki poniżej dotyczą arkusza sprzed zmiany: "
+                                                "naciśnij „Oceń”, aby ocenić go od nowa.")
+                               : QString());
+    staleLabel_->setVisible(stale);
 }
 
 void AssessmentWindow::showSessionConditions() {
@@ -273,15 +299,25 @@ void AssessmentWindow::assess() {
     // Many vehicles take a while: after half a second a busy cursor, the
     // count done in the title, and Esc ends the assessment after the
     // vehicle being taken.
+    // The vehicles are assessed off the window's thread, so that Esc also
+    // answers inside one long stop (a runaway vehicle on a downhill
+    // gradient takes seconds before its stop is known not to end).
     const QString title = windowTitle();
+    QElapsedTimer clock;
+    clock.start();
+    ProgressPace pace(fleet.size(), 0);
     FleetProgress progress;
-    progress.progress = [this, &title](std::size_t done, std::size_t count) {
-        if (guard_.running() && count > 1) {
-            setWindowTitle(QStringLiteral("%1 (%2 z %3)").arg(title).arg(done).arg(count));
+    progress.progress = [this, &title, &clock, &pace](std::size_t done, std::size_t count) {
+        const qint64 nowMs = clock.elapsed();
+        if (guard_.running() && count > 1 && pace.due(done, nowMs)) {
+            setWindowTitle(QStringLiteral("%1 (%2)").arg(
+                title, QString::fromStdString(progressText(done, count, WorkPieces::Vehicles,
+                                                           pace.remainingMs(done, nowMs)))));
         }
     };
     progress.stopRequested = [this] { return guard_.stopRequested(); };
-    guard_.begin();
+    progress.callerStaysFree = true;
+    guard_.begin(this);
     FleetSummary summary;
     try {
         summary =
@@ -297,6 +333,8 @@ void AssessmentWindow::assess() {
         throw WelkorError("Ocenę przerwano, zanim oceniono pierwszy pojazd.");
     }
     conditions_ = conditions;
+    assessedSheet_ = sheetValuesOf(session_.sheet());
+    markStaleResults();
     speedsKmh_ = summary.speedsKmh;
     vehicles_.clear();
     for (std::size_t i = 0; i < summary.entries.size(); ++i) {

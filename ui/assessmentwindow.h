@@ -20,6 +20,7 @@
 #include "assessmenttexts.h"
 #include "conditiontexts.h"
 #include "longrun.h"
+#include "sheet.h"
 #include "sheetnumbers.h"
 
 QT_BEGIN_NAMESPACE
@@ -79,6 +80,9 @@ class AssessmentWindow : public QWidget {
     void askForVehicles();
     void showResults();
     void showDemand();
+    // Marks the results shown as made of the sheet before its last change,
+    // or takes the mark away when they were made of the sheet as it stands.
+    void markStaleResults();
     static void fill(QTableWidget* table, const TextTable& texts);
 
     WindowSession& session_;
@@ -89,6 +93,7 @@ class AssessmentWindow : public QWidget {
     QLineEdit* adhesionLimitEdit_;
     QComboBox* curveBox_;
     QTabWidget* tabs_;
+    QLabel* staleLabel_;
     QLabel* conditionsLabel_;
     QTableWidget* stopsTable_;
     QLabel* figuresLabel_;
@@ -101,7 +106,8 @@ class AssessmentWindow : public QWidget {
     std::optional<AssessmentConditions> conditions_;  // as last assessed
     std::vector<int> speedsKmh_;
     std::vector<AssessedVehicle> vehicles_;
-    SheetNumbers currentNumbers_;  // the current vehicle as last assessed
+    SheetNumbers currentNumbers_;               // the current vehicle as last assessed
+    std::optional<SheetValues> assessedSheet_;  // the sheet it was read from
     LongRunGuard guard_;
 };
 

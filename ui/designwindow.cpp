@@ -4,12 +4,14 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -29,6 +31,9 @@
 #include "longrun.h"
 #include "numberformat.h"
 #include "numberreader.h"
+#include "progresspace.h"
+#include "progresstext.h"
+#include "vehiclereport.h"
 #include "windowsession.h"
 
 namespace welkor {
@@ -225,6 +230,7 @@ DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
     progress_->setValue(0);
     progress_->setFormat(QStringLiteral("%v z %m próbek (Esc przerywa)"));
     progress_->setTextVisible(false);  // until a study runs
+    progress_->setToolTip(QStringLiteral("Esc przerywa badanie."));
     summaryLabel_ = new QLabel(marginsBox);
     summaryLabel_->setObjectName(QStringLiteral("MarginsSummary"));
     summaryLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -263,10 +269,18 @@ DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
     marginsRow->addWidget(tornadoView_, 1);
     marginsRow->addWidget(histogramView_, 1);
 
+    // Said when the sheet changed after the results shown were made.
+    staleLabel_ = new QLabel(this);
+    staleLabel_->setObjectName(QStringLiteral("StaleResults"));
+    staleLabel_->setWordWrap(true);
+    staleLabel_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    staleLabel_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(figureBox);
     layout->addWidget(solveBox);
+    layout->addWidget(staleLabel_);
     layout->addWidget(marginsBox, 1);
     resize(1200, 760);
 
@@ -278,6 +292,27 @@ DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
     connectHandler(monteCarloButton, &QPushButton::clicked, this, [this] { runMonteCarlo(); });
     figureKindChanged();
     showMargins();
+    session_.whenSheetChanges([window = QPointer<DesignWindow>(this)] {
+        if (window) {
+            window->markStaleResults();
+        }
+    });
+}
+
+void DesignWindow::markStaleResults() {
+    const RecalculatingSheet& sheet = session_.sheet();
+    QStringList lines;
+    if (record_.solve && record_.solveSheet && !sameSheetShown(*record_.solveSheet, sheet)) {
+        lines << QStringLiteral(
+            "Wynik „Szukaj” powyżej dotyczy arkusza sprzed zmiany: szukaj ponownie.");
+    }
+    if (record_.margins && record_.marginsSheet && !sameSheetShown(*record_.marginsSheet, sheet)) {
+        lines << QStringLiteral(
+            "Pasmo tolerancji i Monte Carlo poniżej dotyczą arkusza sprzed "
+            "zmiany: policz je ponownie.");
+    }
+    staleLabel_->setText(lines.join(u'\n'));
+    staleLabel_->setVisible(!lines.isEmpty());
 }
 
 void DesignWindow::figureKindChanged() {
@@ -347,6 +382,7 @@ void DesignWindow::search() {
                              status == SolveStatus::BetweenValues);
     record_.solve = study;
     record_.solveSheet = sheetValuesOf(session_.sheet());
+    markStaleResults();
 }
 
 void DesignWindow::writeAnswer() {
@@ -356,6 +392,7 @@ void DesignWindow::writeAnswer() {
     const SolveResult& result = record_.solve->result;
     writeField_(result.field, result.answer->value.text);
     record_.solveSheet = sheetValuesOf(session_.sheet());
+    markStaleResults();
 }
 
 std::vector<FieldTolerance> DesignWindow::tolerances() const {
@@ -400,6 +437,7 @@ void DesignWindow::keepStudy(MarginsStudy study) {
     record_.margins = std::move(study);
     record_.marginsSheet = sheetValuesOf(session_.sheet());
     showMargins();
+    markStaleResults();
 }
 
 const MarginsStudy* DesignWindow::studyOfSameInput(const MarginsStudy& study) const {
@@ -449,24 +487,31 @@ void DesignWindow::runMonteCarlo() {
     setup.jobs = jobs();
     const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
 
-    // The bar moves by whole per cents, each step painted at once: the run
-    // holds the event loop.
-    progress_->setRange(0, static_cast<int>(setup.samples));
-    progress_->setValue(0);
-    progress_->setTextVisible(true);
-    progress_->repaint();
-    int shownPercent = 0;
-    StudyWatch watch;
-    watch.progress = [this, &shownPercent](std::size_t done, std::size_t total) {
-        const int percent = static_cast<int>(done * 100 / std::max<std::size_t>(total, 1));
-        if (percent != shownPercent) {
-            shownPercent = percent;
-            progress_->setValue(static_cast<int>(done));
-            progress_->repaint();
+    // The bar and its text (the samples done, the time left) move at least
+    // twice a second, each step painted at once: the run holds the event
+    // loop. The samples are computed off the window's thread, so that Esc
+    // answers while one long sample is computed.
+    QElapsedTimer clock;
+    clock.start();
+    ProgressPace pace(setup.samples, 0);
+    const auto showProgress = [this, &clock, &pace](std::size_t done, std::size_t total) {
+        const qint64 nowMs = clock.elapsed();
+        if (!pace.due(done, nowMs)) {
+            return;
         }
+        progress_->setValue(static_cast<int>(done));
+        progress_->setFormat(
+            qs(progressText(done, total, WorkPieces::Samples, pace.remainingMs(done, nowMs))));
+        progress_->repaint();
     };
+    progress_->setRange(0, static_cast<int>(setup.samples));
+    progress_->setTextVisible(true);
+    showProgress(0, setup.samples);
+    StudyWatch watch;
+    watch.progress = showProgress;
     watch.stopRequested = [this] { return longRun_.stopRequested(); };
-    longRun_.begin();
+    watch.callerStaysFree = true;
+    longRun_.begin(this);
     MonteCarloResult result;
     try {
         result = monteCarlo(numbers, figure, setup, watch);
@@ -476,6 +521,8 @@ void DesignWindow::runMonteCarlo() {
     }
     longRun_.end();
     progress_->setValue(static_cast<int>(result.figures.size()));
+    progress_->setFormat(
+        qs(progressText(result.figures.size(), setup.samples, WorkPieces::Samples, std::nullopt)));
     if (longRun_.closeRequested()) {
         close();
     }
@@ -488,9 +535,24 @@ void DesignWindow::runMonteCarlo() {
         throw WelkorError(sampleFailureText(*result.failure, study, sep));
     }
     if (result.stopped) {
-        summaryLabel_->setText(QStringLiteral("Monte Carlo przerwane po %1 z %2 próbek.")
-                                   .arg(result.figures.size())
-                                   .arg(setup.samples));
+        // The histogram of an earlier study goes with it: it must not stand
+        // under the line that says this one was interrupted.
+        const bool hadHistogram = record_.margins && record_.margins->monteCarlo;
+        if (hadHistogram) {
+            record_.margins->monteCarlo.reset();
+            record_.margins->setup.reset();
+        }
+        showMargins();
+        QString text =
+            QStringLiteral("Monte Carlo przerwane po %1 z %2 próbek.")
+                .arg(qs(groupedNumber(result.figures.size())), qs(groupedNumber(setup.samples)));
+        if (hadHistogram) {
+            text += QStringLiteral(" Histogram wcześniejszego badania usunięto.");
+        }
+        if (!summaryLabel_->text().isEmpty()) {
+            text += u'\n' + summaryLabel_->text();
+        }
+        summaryLabel_->setText(text);
         return;
     }
     if (const MarginsStudy* before = studyOfSameInput(study)) {

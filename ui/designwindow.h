@@ -78,6 +78,9 @@ class DesignWindow : public QWidget {
     std::vector<FieldTolerance> tolerances() const;
     void figureKindChanged();
     void showMargins();
+    // Says which results shown were made of the sheet before its last
+    // change (the label hides when none was).
+    void markStaleResults();
 
     const WindowSession& session_;
     LongRunGuard& longRun_;
@@ -101,6 +104,7 @@ class DesignWindow : public QWidget {
     QLineEdit* limitEdit_;
     QProgressBar* progress_;
     QLabel* summaryLabel_;
+    QLabel* staleLabel_;
     QChartView* tornadoView_;
     QChartView* histogramView_;
 };

@@ -42,7 +42,12 @@ bool isUserInput(QEvent::Type type) {
 
 }  // namespace
 
-void LongRunGuard::begin() {
+QString LongRunGuard::busyTitleSuffix() {
+    return QStringLiteral(" — czeka: w innym oknie trwa obliczenie (Esc je przerywa)");
+}
+
+void LongRunGuard::begin(QWidget* window) {
+    runWindow_ = window != nullptr ? window->window() : nullptr;
     running_ = true;
     holding_ = false;
     stop_ = false;
@@ -56,6 +61,12 @@ void LongRunGuard::end() {
         qApp->removeEventFilter(this);
         QApplication::restoreOverrideCursor();
         holding_ = false;
+        for (const HeldWindow& held : heldWindows_) {
+            if (held.window) {
+                held.window->setWindowTitle(held.title);
+            }
+        }
+        heldWindows_.clear();
     }
     running_ = false;
 }
@@ -87,6 +98,14 @@ void LongRunGuard::holdInput() {
     holding_ = true;
     QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     qApp->installEventFilter(this);
+    heldWindows_.clear();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window != runWindow_ && window->isWindow() &&
+            !window->windowTitle().isEmpty()) {
+            heldWindows_.push_back({window, window->windowTitle()});
+            window->setWindowTitle(window->windowTitle() + busyTitleSuffix());
+        }
+    }
 }
 
 bool LongRunGuard::eventFilter(QObject* watched, QEvent* event) {

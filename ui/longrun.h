@@ -6,10 +6,16 @@
 // cursor and, every few tens of milliseconds, lets the event loop repaint
 // the window and answer the window manager, while every mouse, key and wheel
 // event is dropped (not queued, so nothing of it acts after the run) except
-// Esc, which asks the run to stop, as does the window's close box.
+// Esc, which asks the run to stop, as does the window's close box. The other
+// windows then say in their titles why they do not answer.
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
 
 namespace welkor {
 
@@ -20,8 +26,12 @@ class LongRunGuard : public QObject {
     // How often the event loop is let in after that.
     static constexpr qint64 kPumpMs = 25;
 
-    // A run begins: the clock starts, no stop is asked.
-    void begin();
+    // The words the other windows' titles end with while a run holds them.
+    static QString busyTitleSuffix();
+
+    // A run begins in `window` (for the other windows, the one that is
+    // busy): the clock starts, no stop is asked.
+    void begin(QWidget* window = nullptr);
     // A run ended (also by an error): the cursor and the input return.
     void end();
     bool running() const { return running_; }
@@ -38,12 +48,19 @@ class LongRunGuard : public QObject {
   private:
     void holdInput();
 
+    struct HeldWindow {
+        QPointer<QWidget> window;
+        QString title;
+    };
+
     QElapsedTimer clock_;
     qint64 lastPumpMs_ = 0;
     bool running_ = false;
     bool holding_ = false;  // the busy cursor is shown and input is dropped
     bool stop_ = false;
     bool closeRequested_ = false;
+    QPointer<QWidget> runWindow_;
+    std::vector<HeldWindow> heldWindows_;  // their titles say they wait
 };
 
 }  // namespace welkor

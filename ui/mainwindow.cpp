@@ -119,7 +119,7 @@ void MainWindow::showChosenPage() {
 
 void MainWindow::runTest() {
     session_.beginRun();
-    longRun_.begin();
+    longRun_.begin(this);
     std::optional<RunEnd> end;
     std::exception_ptr failure;
     try {
@@ -216,18 +216,34 @@ void MainWindow::writeReport() {
         session_.staticResult(), session_.assessmentConditions(), separator);
     report.assessment = reportAssessment(
         assessed.vehicle, assessed.conditions ? &*assessed.conditions : nullptr, separator);
+    std::string taken = "Sekcje raportu: test, ocena hamulca";
+    std::string leftOut;
     if (designWindow_) {
         // The last solve and margin study, each if made on the sheet as it
-        // stands (a solve's answer typed in counts as its sheet).
+        // stands (a solve's answer typed in counts as its sheet); one made
+        // on an earlier sheet is left out, and the first page says so.
         const DesignRecord& design = designWindow_->record();
         const RecalculatingSheet& sheet = session_.sheet();
-        if (design.solve && design.solveSheet && sameSheetShown(*design.solveSheet, sheet)) {
-            report.design.solve = design.solve;
+        if (design.solve && design.solveSheet) {
+            if (sameSheetShown(*design.solveSheet, sheet)) {
+                report.design.solve = design.solve;
+                taken += ", dobór";
+            } else {
+                leftOut +=
+                    " Pominięto dobór: ostatnie „Szukaj” policzono dla arkusza sprzed "
+                    "zmiany.";
+            }
         }
-        if (design.margins && design.marginsSheet && sameSheetShown(*design.marginsSheet, sheet)) {
-            report.design.margins = design.margins;
+        if (design.margins && design.marginsSheet) {
+            if (sameSheetShown(*design.marginsSheet, sheet)) {
+                report.design.margins = design.margins;
+                taken += ", marginesy";
+            } else {
+                leftOut += " Pominięto marginesy: badanie policzono dla arkusza sprzed zmiany.";
+            }
         }
     }
+    report.sectionsLine = taken + "." + leftOut;
     writeVehicleReport({report}, path);
     if (runFirst) {
         QMessageBox::information(this, applicationTitle(),

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,11 @@ class WindowSession {
     void setSpeedText(const std::string& text) { testPage_.speed = text; }
     void setSweep(bool on) { testPage_.sweep = on; }
     void setClear(bool on) { testPage_.clear = on; }
+    // `listener` is called after every change of the sheet (a window whose
+    // results were made of the sheet marks them as out of date).
+    void whenSheetChanges(std::function<void()> listener) const {
+        sheetListeners_.push_back(std::move(listener));
+    }
 
     // --- "Nacisk" and "N/Q": the static result of the sheet as last
     // calculated (before the first edit, the stored one of the default
@@ -121,7 +127,12 @@ class WindowSession {
     VehicleReport report() const;
 
   private:
-    void sheetChanged() { reportFresh_ = false; }
+    void sheetChanged() {
+        reportFresh_ = false;
+        for (const std::function<void()>& listener : sheetListeners_) {
+            listener();
+        }
+    }
     SheetContents sheetContents() const;
     // The sheet as it stands is the one the user starts from.
     void sheetStarted();
@@ -138,6 +149,7 @@ class WindowSession {
     std::optional<VehicleFile> file_;
     // Without a file: the sheet the user started from.
     std::optional<SheetContents> started_;
+    mutable std::vector<std::function<void()>> sheetListeners_;
 
     RunRecord runRecord_;
     TestPageValues lastRunPage_;

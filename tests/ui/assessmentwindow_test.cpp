@@ -3,9 +3,11 @@
 // would.
 
 #include <QAbstractSeries>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,11 +16,15 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QXYSeries>
 
 #include <gtest/gtest.h>
 
 #include "assessmentwindow.h"
+#include "designwindow.h"
+#include "errors.h"
+#include "longrun.h"
 #include "mainwindow.h"
 #include "presets.h"
 #include "recalculatingsheet.h"
@@ -263,6 +269,64 @@ TEST_F(AssessButton, ChartsTheDemandAlongTheStopChosen) {
     }
     EXPECT_NEAR(highest, 0.138939, 1e-6);
     EXPECT_TRUE(view->chart()->title().contains(qs("100 km/h")));
+}
+
+// Esc answers inside one long stop: a vehicle on a steep downhill gradient
+// runs for seconds before its stop is known not to end, and Esc ends it
+// within half a second, the other windows meanwhile saying in their titles
+// why they do not answer.
+TEST_F(AssessButton, EscEndsOneLongStopWithinHalfASecond) {
+    form->show();
+    const QString mainTitle = form->windowTitle();
+    click("ButtonAssess");
+    AssessmentWindow& window = *form->assessmentWindow();
+    replaceByTyping(lineEdit(window, "SpeedsEdit"), qs("100"));
+    replaceByTyping(lineEdit(window, "GradientEdit"), qs("-80"));
+    QElapsedTimer clock;
+    qint64 escMs = -1;
+    QString mainTitleDuringRun;
+    QTimer::singleShot(1000, &window, [&] {
+        mainTitleDuringRun = form->windowTitle();
+        escMs = clock.elapsed();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    clock.start();
+    try {
+        window.assess();
+        ADD_FAILURE() << "the assessment was not interrupted";
+    } catch (const WelkorError& e) {
+        EXPECT_STREQ(e.what(), "Ocenę przerwano, zanim oceniono pierwszy pojazd.");
+    }
+    const qint64 endMs = clock.elapsed();
+    ASSERT_GE(escMs, 0) << "the run ended before Esc was pressed";
+    EXPECT_LT(endMs - escMs, 500) << "Esc at " << escMs << " ms, the run ended at " << endMs;
+    EXPECT_EQ(mainTitleDuringRun, mainTitle + LongRunGuard::busyTitleSuffix());
+    EXPECT_EQ(form->windowTitle(), mainTitle);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The results follow the sheet: an answer written into it by the design
+// window marks them as made of the sheet before; "Oceń" takes the mark away.
+TEST_F(AssessButton, ResultsOfTheSheetBeforeAWriteIntoItAreMarked) {
+    click("ButtonAssess");
+    AssessmentWindow& window = *form->assessmentWindow();
+    const QLabel* stale = testing_ui::label(window, "StaleResults");
+    EXPECT_TRUE(stale->isHidden());
+
+    click("ButtonDesign");
+    QWidget& design = *form->designWindow();
+    QComboBox* fields = testing_ui::comboBox(design, "DesignField");
+    fields->setCurrentIndex(fields->findText(qs("Ciśnienie [bar]")));
+    lineEdit(design, "DesignTarget")->setText(qs("70"));
+    clickButton(design, "DesignSearch");
+    clickButton(design, "DesignWrite");
+    EXPECT_FALSE(stale->isHidden());
+    EXPECT_EQ(text(stale->text()),
+              "Wyniki poniżej dotyczą arkusza sprzed zmiany: naciśnij „Oceń”, aby ocenić go od "
+              "nowa.");
+
+    clickButton(window, "AssessButton");
+    EXPECT_TRUE(stale->isHidden());
 }
 
 }  // namespace

@@ -236,7 +236,8 @@ TEST_F(DesignWindowTest, TheReportStatesTheSolveAndTheStudyMadeOnItsSheet) {
     takeShownBoxes();  // the test run made first
     std::string text = testing_support::pdfText(path);
     for (const char* shown :
-         {"Dobór: Ciśnienie = 4,23 bar: N/Q 70,0%", "Warunki: Krzywa oceny: Pojedynczy pojazd",
+         {"Sekcje raportu: test, ocena hamulca, dobór, marginesy.",
+          "Dobór: Ciśnienie = 4,23 bar: N/Q 70,0%", "Warunki: Krzywa oceny: Pojedynczy pojazd",
           "Marginesy", "Pasmo tolerancji (wartość arkusza 70,0%)", "Kwantyl 99,9%",
           "Pasmo tolerancji i rozkład figury"}) {
         EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing in\n" << text;
@@ -248,6 +249,76 @@ TEST_F(DesignWindowTest, TheReportStatesTheSolveAndTheStudyMadeOnItsSheet) {
     text = testing_support::pdfText(path);
     EXPECT_EQ(text.find("Dobór"), std::string::npos) << text;
     EXPECT_EQ(text.find("Marginesy"), std::string::npos) << text;
+    // The first page says what it left out, and why.
+    for (const char* shown :
+         {"Sekcje raportu: test, ocena hamulca.", "Pominięto dobór:", "Pominięto marginesy:"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing in\n" << text;
+    }
+}
+
+// The bar tells how far a long study has come and how long the rest will
+// take while it runs; Esc then takes the histogram of the study before
+// away, so that it does not stand under the line that says this one was
+// interrupted.
+TEST_F(DesignWindowTest, ALongStudyShowsItsProgressAndEscTakesTheEarlierHistogramAway) {
+    DesignWindow& window = open();
+    set(window, "McSamples", "1000");
+    clickButton(window, "ButtonMonteCarlo");
+    const QChartView* histogram = control<QChartView>(window, "HistogramChart");
+    ASSERT_FALSE(histogram->chart()->series().isEmpty());
+
+    choose(window, "DesignFigure", "droga hamowania [m]");
+    set(window, "McSamples", "1000000");
+    QString shownAtEsc;
+    int doneAtEsc = -1;
+    QTimer::singleShot(1500, &window, [&] {
+        const QProgressBar* bar = progressBar(window, "McProgress");
+        shownAtEsc = bar->text();
+        doneAtEsc = bar->value();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    clickButton(window, "ButtonMonteCarlo");
+    EXPECT_GT(doneAtEsc, 0);
+    // "1 234 z 1 000 000 próbek, zostało ok. 2 h 5 min".
+    EXPECT_TRUE(shownAtEsc.startsWith(QString::number(doneAtEsc).left(1)) &&
+                shownAtEsc.contains(qs(" z 1 000 000 próbek, zostało ok. ")))
+        << text(shownAtEsc);
+
+    EXPECT_TRUE(histogram->chart()->series().isEmpty());
+    EXPECT_FALSE(window.record().margins && window.record().margins->monteCarlo);
+    const std::string summary = text(testing_ui::label(window, "MarginsSummary")->text());
+    EXPECT_EQ(summary.rfind("Monte Carlo przerwane po ", 0), 0u) << summary;
+    EXPECT_NE(summary.find(" z 1 000 000 próbek. Histogram wcześniejszego badania usunięto."),
+              std::string::npos)
+        << summary;
+}
+
+// Results made of an earlier sheet say so: "Wpisz do arkusza" makes the
+// sheet the solve's own but not the band's; an edit of the sheet outdates
+// both; a new search and a new band take the marks away.
+TEST_F(DesignWindowTest, ResultsOfTheSheetBeforeAChangeAreMarked) {
+    DesignWindow& window = open();
+    const QLabel* stale = testing_ui::label(window, "StaleResults");
+    clickButton(window, "ButtonTornado");
+    choose(window, "DesignField", "Ciśnienie [bar]");
+    set(window, "DesignTarget", "70");
+    clickButton(window, "DesignSearch");
+    EXPECT_TRUE(stale->isHidden());
+
+    clickButton(window, "DesignWrite");
+    EXPECT_FALSE(stale->isHidden());
+    EXPECT_EQ(text(stale->text()),
+              "Pasmo tolerancji i Monte Carlo poniżej dotyczą arkusza sprzed zmiany: policz je "
+              "ponownie.");
+
+    replaceByTyping(field(SheetField::Mass), qs("60"));
+    EXPECT_NE(text(stale->text()).find("Wynik „Szukaj” powyżej dotyczy arkusza sprzed zmiany"),
+              std::string::npos)
+        << text(stale->text());
+
+    clickButton(window, "DesignSearch");
+    clickButton(window, "ButtonTornado");
+    EXPECT_TRUE(stale->isHidden());
 }
 
 }  // namespace

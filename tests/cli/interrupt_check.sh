@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Ctrl-C during a long piece of work of welkor-cli, one case per call: the
+# tool ends soon after SIGINT with exit status 130 and a last line on
+# standard error saying how far it got, writes nothing on standard output,
+# and shows no progress line where standard error is not a terminal. On a
+# terminal (a pseudo-terminal from script(1)) the progress line tells the
+# time left and is cleared before that last line.
+#
+#   interrupt_check.sh PROGRAM WORK CASE VEHICLES_FOLDER
+
+set -u
+program=$1
+work=$2
+case=$3
+vehicles=$4
+
+unset LANG LC_ALL LC_NUMERIC DISPLAY QT_QPA_PLATFORM
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+
+faults=()
+fault() { faults+=("$case: $*"); }
+
+# Starts the call in the background, sends SIGINT after `delay` seconds and
+# waits for the end; sets status, err, and the ms between SIGINT and the end.
+interrupt_after() {
+    local delay=$1
+    shift
+    env LC_ALL=pl_PL.UTF-8 "$program" "$@" >out.txt 2>err.txt &
+    local pid=$!
+    sleep "$delay"
+    if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        status=$?
+        err=$(cat err.txt)
+        fault "ended before SIGINT (status $status): $err"
+        return 1
+    fi
+    local sent
+    sent=$(date +%s%N)
+    kill -INT "$pid"
+    wait "$pid"
+    status=$?
+    local ended
+    ended=$(date +%s%N)
+    after_ms=$(((ended - sent) / 1000000))
+    err=$(cat err.txt)
+}
+
+# The last line: "welkor-cli: przerwano po N z TOTAL WORD." with N below
+# TOTAL; checks the status, the time and the empty standard output.
+expect_interrupted() {
+    local total=$1 word=$2 at_least=$3
+    [[ $status == 130 ]] || fault "exit status $status, not 130; stderr: $err"
+    ((after_ms < 2000)) || fault "ended $after_ms ms after SIGINT"
+    [[ ! -s out.txt ]] || fault "standard output not empty: $(head -c 300 out.txt)"
+    local last
+    last=$(tail -n 1 err.txt)
+    if [[ $last =~ ^welkor-cli:\ przerwano\ po\ ([0-9]+)\ z\ $total\ $word\.$ ]]; then
+        local done=${BASH_REMATCH[1]}
+        ((done >= at_least && done < total)) || fault "done $done of $total"
+    else
+        fault "last line on standard error: '$last'"
+    fi
+    if grep -q $'\r' err.txt; then
+        fault "a progress line on standard error that is not a terminal"
+    fi
+}
+
+case $case in
+    margins_one_job | margins_two_jobs)
+        jobs=1
+        [[ $case == margins_two_jobs ]] && jobs=2
+        interrupt_after 2 margins --figure distance@100 --tolerance pressure=0,1 \
+            --samples 1000000 --jobs "$jobs" && expect_interrupted 1000000 próbek 1
+        ;;
+    assess_fleet)
+        # Each vehicle runs away on the gradient: its one stop takes seconds
+        # before it is known not to end, and Ctrl-C ends it at once.
+        interrupt_after 1 assess --gradient -80 --speeds 100 --jobs 2 \
+            --sheet "$vehicles/111A.json" --sheet "$vehicles/412Za-P.json" \
+            --sheet "$vehicles/111A.json" && expect_interrupted 3 pojazdów 0
+        ;;
+    terminal_progress)
+        # A pseudo-terminal for every stream; the call is the child of
+        # script(1), and SIGINT goes to it alone.
+        command -v script >/dev/null || { echo "SKIP: script(1) is not installed"; exit 77; }
+        env LC_ALL=pl_PL.UTF-8 script -qfec "$(printf '%q ' "$program" margins --figure \
+            distance@100 --tolerance pressure=0,1 --samples 1000000)" /dev/null \
+            </dev/null >tty.txt 2>&1 &
+        wrapper=$!
+        sleep 2.5
+        child=$(pgrep -P "$wrapper" | head -n 1)
+        if [[ -z $child ]]; then
+            fault "no call under script(1)"
+        else
+            kill -INT "$child"
+        fi
+        wait "$wrapper"
+        text=$(cat tty.txt)
+        grep -q $'\r\e\\[Kwelkor-cli: [0-9 ]* z 1 000 000 próbek, zostało ok\\. ' tty.txt ||
+            fault "no progress line with the time left: $(head -c 400 tty.txt | od -c | head)"
+        # Cleared, then the last line.
+        grep -q $'\r\e\\[Kwelkor-cli: przerwano po [0-9]* z 1000000 próbek\\.' tty.txt ||
+            fault "the line is not cleared before the last one: $(tail -c 300 tty.txt | od -c | tail)"
+        ;;
+    *)
+        fault "unknown case"
+        ;;
+esac
+
+if ((${#faults[@]} > 0)); then
+    printf '%s\n' "${faults[@]}"
+    exit 1
+fi
+echo "$case: ok"
