@@ -215,10 +215,11 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
                     return false;
                 }
                 if (!doesNotStop(*error)) {
-                    result.failure = SampleFailure{
-                        index,
-                        handDraws ? std::move(sample.draw) : drawSample(sheet, figure, setup, index),
-                        *error};
+                    result.failure =
+                        SampleFailure{index,
+                                      handDraws ? std::move(sample.draw)
+                                                : drawSample(sheet, figure, setup, index),
+                                      *error};
                     return false;
                 }
                 ++result.notStopping;
@@ -255,7 +256,7 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         result.shareBeyondLimit = static_cast<Extended>(result.beyondLimit) /
                                   static_cast<Extended>(result.figures.size());
     }
-    std::vector<Extended> sortedStopping = finiteOf(sorted, result.notStopping);
+    const FigureColumn sortedStopping = finiteOf(sorted, result.notStopping);
     result.histogram = histogramOf(sortedStopping, setup.histogramBins > 0
                                                        ? setup.histogramBins
                                                        : defaultBinCount(sortedStopping.size()));
