@@ -411,7 +411,8 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         return interruptedAfter(0);
     }
     if (study.tornado->failure) {
-        print.err("welkor-cli: " + tornadoFailureText(*study.tornado->failure, study.figure, sep) +
+        print.err("welkor-cli: " +
+                  errorBoxMessage(tornadoFailureText(*study.tornado->failure, study.figure, sep)) +
                   "\n");
         return kExitFailed;
     }

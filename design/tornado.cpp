@@ -28,7 +28,21 @@ TornadoResult tornado(const SheetNumbers& sheet, const Figure& figure,
         row.halfWidth = halfWidth(t, row.nominal);
         row.low.value = fieldValueOf(t.field, row.nominal - row.halfWidth, decimalSeparator);
         row.high.value = fieldValueOf(t.field, row.nominal + row.halfWidth, decimalSeparator);
+        // Beyond an end of the range; an end the range excludes (a mass of
+        // 0) is computed, and its fault named.
+        const PhysicalRange range = physicalRange(t.field);
+        for (const TornadoEnd* end : {&row.low, &row.high}) {
+            if (!result.failure &&
+                (end->value.value < range.low || end->value.value > range.high)) {
+                result.failure = TornadoFailure{
+                    t.field, end->value, WelkorError("band end outside the field's physical range"),
+                    true};
+            }
+        }
         rows.push_back(row);
+    }
+    if (result.failure) {
+        return result;
     }
     // Piece 0 is the sheet as it is; pieces 2i + 1 and 2i + 2 the low and
     // the high end of row i. The threads read only these.

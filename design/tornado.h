@@ -42,6 +42,10 @@ struct TornadoFailure {
     std::optional<SheetField> field;
     std::optional<FieldValue> value;
     WelkorError error;
+    // The end lies beyond the field's physical range (physicalRange): a
+    // vehicle that cannot exist, so no figure is computed for it (a mass
+    // below 0 would give a negative N/Q without any fault).
+    bool outsidePhysicalRange = false;
 };
 
 struct TornadoResult {
@@ -49,8 +53,9 @@ struct TornadoResult {
     Extended nominalFigure = 0;                  // of the sheet as it is
     // By swing, the largest first; equal swings in the order given.
     std::vector<TornadoRow> rows;
-    // The first figure that failed, in the order: the sheet, then each
-    // field's low and high end as given; the rows are then empty.
+    // The first end outside its field's physical range, else the first
+    // figure that failed, in the order: the sheet, then each field's low and
+    // high end as given; the rows are then empty.
     std::optional<TornadoFailure> failure;
     int evaluations = 0;
 };

@@ -365,6 +365,12 @@ std::string marginsProblemText(const MarginsInputProblem& problem) {
 
 std::string tornadoFailureText(const TornadoFailure& failure, const FigureChoice& figure,
                                char separator) {
+    if (failure.outsidePhysicalRange && failure.field && failure.value) {
+        return "Koniec pasma tolerancji " + fieldIs(*failure.field, failure.value->text) +
+               " leży poza zakresem fizycznym pola (" +
+               physicalRangeText(*failure.field, separator) +
+               "), więc pasma nie można obliczyć: zmniejsz tolerancję tego pola";
+    }
     const std::string where = failure.field && failure.value
                                   ? " przy " + fieldIs(*failure.field, failure.value->text)
                                   : " arkusza";

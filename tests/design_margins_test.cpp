@@ -116,6 +116,21 @@ TEST(Tornado, AnEndWhoseFigureFailsIsNamed) {
     EXPECT_TRUE(r.rows.empty());
 }
 
+TEST(Tornado, AnEndBeyondTheFieldsPhysicalRangeIsRefusedNotComputed) {
+    // 80 t less 150 % is -40 t, at which N/Q would read -124,6 % without a
+    // fault; the high end, 200 t, is a vehicle that can exist.
+    const TornadoResult r =
+        tornado(readSheetNumbers(SheetValues{}, ','), brakingRatioFigure(),
+                {{SheetField::Pressure, 0.1L}, {SheetField::Mass, 150, true}}, ',', 2);
+    ASSERT_TRUE(r.failure.has_value());
+    EXPECT_TRUE(r.failure->outsidePhysicalRange);
+    EXPECT_EQ(r.failure->field, SheetField::Mass);
+    ASSERT_TRUE(r.failure->value.has_value());
+    EXPECT_EQ(r.failure->value->text, "-40");
+    EXPECT_TRUE(r.rows.empty());
+    EXPECT_EQ(r.evaluations, 0);
+}
+
 struct ProblemCase {
     const char* name;
     testing_support::SheetChanges changes;

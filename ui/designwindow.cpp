@@ -538,11 +538,24 @@ void DesignWindow::runMonteCarlo() {
         // The histogram of an earlier study goes with it: it must not stand
         // under the line that says this one was interrupted.
         const bool hadHistogram = record_.margins && record_.margins->monteCarlo;
-        if (hadHistogram) {
-            record_.margins->monteCarlo.reset();
-            record_.margins->setup.reset();
+        if (record_.margins && studyOfSameInput(study) == nullptr) {
+            // The earlier band and histogram are of another figure or other
+            // tolerances: nothing of them stays beside this study's line, and
+            // the empty charts carry this study's figure.
+            record_.margins.reset();
+            MarginsStudy interrupted;
+            interrupted.figure = study.figure;
+            interrupted.conditions = study.conditions;
+            replaceChart(tornadoView_, makeTornadoChart(interrupted, sep));
+            replaceChart(histogramView_, makeHistogramChart(interrupted, sep));
+            summaryLabel_->clear();
+        } else {
+            if (hadHistogram) {
+                record_.margins->monteCarlo.reset();
+                record_.margins->setup.reset();
+            }
+            showMargins();
         }
-        showMargins();
         QString text =
             QStringLiteral("Monte Carlo przerwane po %1 z %2 próbek.")
                 .arg(qs(groupedNumber(result.figures.size())), qs(groupedNumber(setup.samples)));

@@ -408,6 +408,9 @@ memory_limit)
     # Under an address-space limit (ulimit -v) a study that cannot fit is
     # refused at once, saying what it needs and what the limit leaves; one
     # that fits runs to its end, its CSV rows written as they come.
+    # AddressSanitizer maps terabytes of shadow memory at start, which no
+    # such limit admits: the plain build runs this case.
+    [[ -z ${ASAN_OPTIONS:-} ]] || skip "an address-space limit cannot hold a program built with AddressSanitizer"
     limited() {
         local start
         start=$(date +%s%N)

@@ -291,6 +291,13 @@ TEST_F(DesignWindowTest, ALongStudyShowsItsProgressAndEscTakesTheEarlierHistogra
     EXPECT_NE(summary.find(" z 1 000 000 próbek. Histogram wcześniejszego badania usunięto."),
               std::string::npos)
         << summary;
+    // Nothing of the earlier study of N/Q stands beside the interrupted
+    // study of a distance: neither its summary nor its figure's name on the
+    // empty charts.
+    EXPECT_EQ(summary.find("N/Q"), std::string::npos) << summary;
+    EXPECT_FALSE(histogram->chart()->title().contains(u"N/Q")) << text(histogram->chart()->title());
+    const QChartView* band = control<QChartView>(window, "TornadoChart");
+    EXPECT_FALSE(band->chart()->title().contains(u"N/Q")) << text(band->chart()->title());
 }
 
 // Results made of an earlier sheet say so: "Wpisz do arkusza" makes the
