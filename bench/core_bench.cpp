@@ -366,7 +366,12 @@ const std::vector<std::string>& fleetFiles() {
     return files;
 }
 
-void BM_FleetSweep120(benchmark::State& state) {
+// A fleet of vehicle files swept to 120 km/h in one welkor-cli process with
+// --jobs N; the time is the child's wall time or its CPU time. Every number
+// of jobs must print what one job prints (`firstOutput`, kept by the caller
+// for its fleet).
+void sweepFleet(benchmark::State& state, const std::vector<std::string>& files,
+                std::string& firstOutput, bool wallTime) {
     std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM,
                                           "test",
                                           "--sweep",
@@ -376,12 +381,10 @@ void BM_FleetSweep120(benchmark::State& state) {
                                           "csv",
                                           "--jobs",
                                           std::to_string(state.range(0))};
-    for (const std::string& file : fleetFiles()) {
+    for (const std::string& file : files) {
         arguments.push_back("--sheet");
         arguments.push_back(file);
     }
-    // Every number of jobs must print what one job prints.
-    static std::string firstOutput;
     for (auto _ : state) {
         const ChildRun run = runToExit(arguments);
         if (!run.ok || (!firstOutput.empty() && run.output != firstOutput)) {
@@ -389,8 +392,13 @@ void BM_FleetSweep120(benchmark::State& state) {
             return;
         }
         firstOutput = run.output;
-        state.SetIterationTime(run.wallSeconds);
+        state.SetIterationTime(wallTime ? run.wallSeconds : run.cpuSeconds);
     }
+}
+
+void BM_FleetSweep120(benchmark::State& state) {
+    static std::string firstOutput;
+    sweepFleet(state, fleetFiles(), firstOutput, true);
 }
 BENCHMARK(BM_FleetSweep120)
     ->Arg(1)
@@ -423,33 +431,10 @@ const std::vector<std::string>& mixedFleetFiles() {
     return files;
 }
 
-// The mixed fleet swept to 120 km/h in one welkor-cli process with --jobs
-// N; the time is the child's wall time or its CPU time. Every number of jobs
-// must print what one job prints.
+// The mixed fleet, its wall time and its CPU time.
 void mixedFleet(benchmark::State& state, bool wallTime) {
-    std::vector<std::string> arguments = {WELKOR_CLI_PROGRAM,
-                                          "test",
-                                          "--sweep",
-                                          "--speed",
-                                          "120",
-                                          "--format",
-                                          "csv",
-                                          "--jobs",
-                                          std::to_string(state.range(0))};
-    for (const std::string& file : mixedFleetFiles()) {
-        arguments.push_back("--sheet");
-        arguments.push_back(file);
-    }
     static std::string firstOutput;
-    for (auto _ : state) {
-        const ChildRun run = runToExit(arguments);
-        if (!run.ok || (!firstOutput.empty() && run.output != firstOutput)) {
-            state.SkipWithError("welkor-cli failed on the mixed fleet or printed another output");
-            return;
-        }
-        firstOutput = run.output;
-        state.SetIterationTime(wallTime ? run.wallSeconds : run.cpuSeconds);
-    }
+    sweepFleet(state, mixedFleetFiles(), firstOutput, wallTime);
 }
 
 void BM_MixedFleetWall(benchmark::State& state) {
