@@ -156,12 +156,8 @@ ToleranceAsTyped parseTolerance(const QString& given) {
     }
     typed.field =
         fieldOfOptionKey(QStringLiteral("tolerance"), rest.left(equals), toleranceFieldKeys(false));
-    QString amount = rest.mid(equals + 1);
-    if (amount.endsWith(u'%')) {
-        typed.percent = true;
-        amount.chop(1);
-    }
-    if (amount.isEmpty()) {
+    const QString amount = rest.mid(equals + 1);
+    if (amount.isEmpty() || amount == QLatin1String("%")) {
         throw bad(QStringLiteral("no amount after '='"));
     }
     typed.amountText = amount.toStdString();
