@@ -70,7 +70,7 @@ UsageError frictionSigmaUsageError(const FrictionSigmaReading& reading) {
                       .arg(static_cast<double>(kMaxFrictionSigma * 100));
             break;
     }
-    return UsageError(QStringLiteral("--friction-sigma '%1': %2").arg(given, why));
+    return UsageError(QStringLiteral("--friction-sigma %1: %2").arg(quotedArgument(given), why));
 }
 
 // A figure's digits as JSON and CSV carry it, a point as the separator: a
