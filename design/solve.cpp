@@ -610,13 +610,28 @@ SolveResult solve(const SheetNumbers& sheet, const SolveRequest& request) {
         }
         const PhysicalRange physical = physicalRange(request.field);
         SolveBounds bounds{low, high};
-        if (bounds.low < physical.low) {
+        if (!(bounds.low > physical.low) && !(physical.lowIncluded && bounds.low == physical.low)) {
             bounds.low = physical.low;
-            bounds.lowClipped = true;
+            bounds.lowClipped = bounds.low != low || !physical.lowIncluded;
         }
-        if (bounds.high > physical.high) {
+        if (!(bounds.high < physical.high) &&
+            !(physical.highIncluded && bounds.high == physical.high)) {
             bounds.high = physical.high;
-            bounds.highClipped = true;
+            bounds.highClipped = bounds.high != high || !physical.highIncluded;
+        }
+        // An end the field cannot take (a mass of 0 t) is not tried: the
+        // search starts a step of a thousandth of the span inside it, at the
+        // shortest number there.
+        const Extended inside = (bounds.high - bounds.low) / 1024;
+        const bool stepLow = !physical.lowIncluded && bounds.low == physical.low;
+        const bool stepHigh = !physical.highIncluded && bounds.high == physical.high;
+        if (stepLow && std::isfinite(inside)) {
+            bounds.low =
+                shortValueNear(request.field, bounds.low + inside, inside / 2, separator).value;
+        }
+        if (stepHigh && std::isfinite(inside)) {
+            bounds.high =
+                shortValueNear(request.field, bounds.high - inside, inside / 2, separator).value;
         }
         result.bounds = bounds;
         if (!(low < high) || !(bounds.low < bounds.high)) {
