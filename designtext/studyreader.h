@@ -39,7 +39,7 @@ struct StudyTexts {
     };
     std::vector<Tolerance> tolerances;
     std::optional<std::string> frictionSigma;  // none: 10 %; an empty text does not read
-    std::string limit;          // empty: none
+    std::string limit;                         // empty: none
 };
 
 // What each input is called in the messages of the edge that reads it.
