@@ -18,6 +18,7 @@
 #include "jsontext.h"
 #include "numberformat.h"
 #include "numberreader.h"
+#include "studymemory.h"
 #include "studyreader.h"
 #include "traceexport.h"
 #include "vehiclefile.h"
@@ -205,63 +206,6 @@ std::string marginsCsvRow(std::size_t index, const SampleDraw& draw, Extended va
            ',' + figureDigits(value, precision).toStdString() + '\n';
 }
 
-// The memory the process may still take, in bytes: under an address-space
-// limit (ulimit -v) what it has not mapped yet, and no more than the
-// system has available. Nothing when neither can be told.
-struct MemoryRoom {
-    std::size_t bytes = 0;
-    bool processLimit = false;  // the process's limit, not the system's memory
-};
-
-std::optional<MemoryRoom> memoryRoom() {
-    std::optional<MemoryRoom> room;
-    const auto pageBytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    if (std::ifstream meminfo("/proc/meminfo"); meminfo) {
-        std::string key;
-        std::size_t kilobytes = 0;
-        std::string unit;
-        while (meminfo >> key >> kilobytes >> unit) {
-            if (key == "MemAvailable:") {
-                room = MemoryRoom{kilobytes * 1024, false};
-                break;
-            }
-        }
-    }
-    rlimit limit{};
-    std::size_t mappedPages = 0;
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        if (std::ifstream statm("/proc/self/statm"); statm >> mappedPages) {
-            const std::size_t mapped = mappedPages * pageBytes;
-            const std::size_t left = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
-            if (!room || left < room->bytes) {
-                room = MemoryRoom{left, true};
-            }
-        }
-    }
-    return room;
-}
-
-// Whole megabytes, rounded up.
-std::string megabytes(std::size_t bytes) {
-    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
-    return std::to_string(bytes / kMegabyte + (bytes % kMegabyte != 0 ? 1 : 0)) + " MB";
-}
-
-// A study that would not fit in the memory left is refused before it
-// starts, rather than ending for want of memory after minutes.
-std::optional<std::string> memoryShortfall(const Figure& figure, std::size_t samples) {
-    const std::optional<MemoryRoom> room = memoryRoom();
-    const std::size_t need = monteCarloMemoryBytes(figure, samples);
-    if (!room || need <= room->bytes) {
-        return std::nullopt;
-    }
-    return "Badanie " + std::to_string(samples) + " próbek potrzebuje około " + megabytes(need) +
-           " pamięci, a " +
-           (room->processLimit ? "limit pamięci procesu (ulimit -v) pozostawia mu "
-                               : "system ma dostępne ") +
-           megabytes(room->bytes) + "; zmniejsz liczbę próbek (--samples).";
-}
-
 }  // namespace
 
 void checkDesignCall(const Invocation& call) {
@@ -370,8 +314,9 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         print.err("welkor-cli: " + marginsProblemText(*problem) + ".\n");
         return kExitUsage;
     }
-    if (const std::optional<std::string> shortfall = memoryShortfall(figure, setup.samples)) {
-        print.err("welkor-cli: " + *shortfall + "\n");
+    if (const std::optional<MemoryShortfall> shortfall =
+            studyMemoryShortfall(figure, setup.samples)) {
+        print.err("welkor-cli: " + memoryShortfallText(*shortfall) + " (--samples).\n");
         return kExitFailed;
     }
     // Ctrl-C ends the study with how far it got.

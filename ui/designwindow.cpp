@@ -445,6 +445,10 @@ void DesignWindow::runMonteCarlo() {
         readMonteCarloSetup(studyTexts(), study.figure.kind, kCaptionNames, sep);
     setup.samples = samples;
     setup.seed = seed;
+    if (const std::optional<MemoryShortfall> shortfall =
+            studyMemoryShortfall(figure, setup.samples)) {
+        throw WelkorError(memoryShortfallText(*shortfall));
+    }
     setup.jobs = jobs();
     const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
 
