@@ -497,10 +497,18 @@ std::string subsetSummaryText(const MarginsStudy& study, char sep) {
                 variation(r.coefficientOfVariation) + " (przy poziomach w pełni skorelowanych " +
                 variation(r.variationBound) + ")\n";
     } else {
-        text += "  Granicy " + fig(r.limit.value) +
-                " nie osiągnięto: progi poziomów zatrzymały się na " +
-                fig(r.levels.back().threshold) + ", więc prawdopodobieństwo jest mniejsze niż " +
-                probabilityText(r.bound, sep) + "\n";
+        const SubsetLevel& last = r.levels.back();
+        const std::string bound = probabilityText(r.bound, sep);
+        if (last.probability == 0) {
+            text += "  Granicy " + fig(r.limit.value) + " nie osiągnięto: żadna próbka poziomu " +
+                    std::to_string(r.levels.size()) + " nie wyszła " + side + fig(last.threshold) +
+                    (r.bound < 1 ? ", więc prawdopodobieństwo jest mniejsze niż " + bound
+                                 : std::string(": figura nie zbliża się do granicy")) +
+                    "\n";
+        } else {
+            text += "  Granicy " + fig(r.limit.value) + " nie osiągnięto: prawdopodobieństwo " +
+                    side + fig(last.threshold) + " spadło do " + bound + "\n";
+        }
     }
     text += "  Obliczeń figury: " + std::to_string(r.evaluations) + "\n";
     if (r.notStopping > 0) {
