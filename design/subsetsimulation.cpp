@@ -148,10 +148,6 @@ std::size_t stretchBytes(const Stretch& stretch) {
     return bytes;
 }
 
-bool doesNotStop(const WelkorError& error) {
-    return error.kind() == ErrorKind::StopDoesNotEnd || error.kind() == ErrorKind::Gradient;
-}
-
 // Computes figures of drawn points on a sheet copied once for the stretch.
 class Evaluator {
   public:
