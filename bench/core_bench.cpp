@@ -54,6 +54,14 @@
 //                          N/Q and 2 000 stops from 100 km/h (the study of
 //                          BM_MonteCarloStops), in wall time (real_time) and
 //                          in the CPU time of every thread (process_time)
+//   BM_SubsetDistanceMillionth/N
+//                          subset simulation of the stopping distance from
+//                          100 km/h beyond 1160 m, about one in a million
+//                          (pressure ± 0,1 bar normal, mass ± 5 %, rigging
+//                          ratio ± 2 % normal, the friction factor σ 10 %),
+//                          6 000 samples a level at p0 = 0,1, on N threads;
+//                          wall time and CPU time, with the probability, its
+//                          coefficient of variation and the stops it took
 //   BM_MixedFleetWall/N, BM_MixedFleetCpu/N
 //                          one welkor-cli process sweeping a fleet of mixed
 //                          sheets to 120 km/h with --jobs N: 200 vehicle
@@ -93,6 +101,7 @@
 #include "runrecord.h"
 #include "solve.h"
 #include "stoptrace.h"
+#include "subsetsimulation.h"
 #include "yardstick.h"
 
 using namespace welkor;
@@ -568,6 +577,35 @@ BENCHMARK(BM_DistanceMargins)
     ->Arg(2)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_SubsetDistanceMillionth(benchmark::State& state) {
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, kSeparator);
+    SubsetSetup setup;
+    setup.tolerances = {{SheetField::Pressure, 0.1L, false, Spread::Normal},
+                        {SheetField::Mass, 5, true},
+                        {SheetField::RiggingRatio, 2, true, Spread::Normal}};
+    setup.limit = Limit{1160, LimitSide::Above};
+    setup.levelSamples = 6000;
+    setup.jobs = static_cast<int>(state.range(0));
+    SubsetResult result;
+    for (auto _ : state) {
+        result = subsetSimulation(sheet, stoppingDistanceFigure(100), setup);
+        benchmark::DoNotOptimize(result.probability);
+    }
+    if (!result.limitReached) {
+        state.SkipWithError("the levels did not reach the limit");
+    }
+    state.counters["probability"] = static_cast<double>(result.probability);
+    state.counters["cov"] = static_cast<double>(result.coefficientOfVariation);
+    state.counters["stops"] = static_cast<double>(result.evaluations);
+}
+BENCHMARK(BM_SubsetDistanceMillionth)
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_PlainStops(benchmark::State& state) {
     const StopVehicle vehicle = stopVehicle(SheetValues{});

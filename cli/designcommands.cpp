@@ -147,6 +147,23 @@ QByteArray solveJson(const SolveStudy& study) {
     return json.endObject().text();
 }
 
+// The tornado's rows, as a member of the study's object.
+void tornadoJson(JsonText& json, const MarginsStudy& study, const Figure& figure) {
+    json.beginArray("tornado");
+    if (study.tornado) {
+        for (const TornadoRow& row : study.tornado->rows) {
+            json.beginObject()
+                .string("field", sheetFieldInfo(row.tolerance.field).key)
+                .string("low_text", row.low.value.text)
+                .string("high_text", row.high.value.text);
+            figureMember(json, "low_figure", row.low.figure, figure.precision);
+            figureMember(json, "high_figure", row.high.figure, figure.precision);
+            json.endObject();
+        }
+    }
+    json.endArray();
+}
+
 QByteArray marginsJson(const MarginsStudy& study, const Figure& figure) {
     const MonteCarloResult& mc = *study.monteCarlo;
     constexpr FigurePrecision kExtended = FigurePrecision::Extended;
@@ -171,19 +188,59 @@ QByteArray marginsJson(const MarginsStudy& study, const Figure& figure) {
     } else {
         json.null("limit").null("share_beyond_limit");
     }
-    json.beginArray("tornado");
-    if (study.tornado) {
-        for (const TornadoRow& row : study.tornado->rows) {
-            json.beginObject()
-                .string("field", sheetFieldInfo(row.tolerance.field).key)
-                .string("low_text", row.low.value.text)
-                .string("high_text", row.high.value.text);
-            figureMember(json, "low_figure", row.low.figure, figure.precision);
-            figureMember(json, "high_figure", row.high.figure, figure.precision);
-            json.endObject();
-        }
+    tornadoJson(json, study, figure);
+    return json.endObject().text();
+}
+
+// A subset simulation: its setup, each level's threshold, share and
+// coefficient of variation, the probability beyond the limit and the mean
+// of what the samples beyond it drew.
+QByteArray subsetJson(const MarginsStudy& study, const Figure& figure) {
+    const SubsetSetup& setup = *study.subsetSetup;
+    const SubsetResult& r = *study.subset;
+    constexpr FigurePrecision kExtended = FigurePrecision::Extended;
+    const auto count = [](std::size_t n) { return QByteArray::number(static_cast<qulonglong>(n)); };
+    JsonText json;
+    json.beginObject().string("figure", figureWordOf(study.figure.kind));
+    conditionsJson(json, study.conditions);
+    figureMember(json, "nominal_figure", r.nominalFigure, figure.precision);
+    json.string("method", "subset")
+        .number("level_samples", count(setup.levelSamples))
+        .number("seed", count(r.seed));
+    figureMember(json, "level_probability", setup.levelProbability, kExtended);
+    figureMember(json, "limit", r.limit.value, kExtended);
+    json.boolean("limit_reached", r.limitReached);
+    figureMember(json, "probability", r.probability, kExtended);
+    figureMember(json, "coefficient_of_variation", r.coefficientOfVariation, kExtended);
+    figureMember(json, "coefficient_of_variation_bound", r.variationBound, kExtended);
+    if (r.limitReached) {
+        json.null("probability_bound");
+    } else {
+        figureMember(json, "probability_bound", r.bound, kExtended);
     }
-    return json.endArray().endObject().text();
+    json.number("evaluations", count(r.evaluations)).number("not_stopping", count(r.notStopping));
+    json.beginArray("levels");
+    for (const SubsetLevel& level : r.levels) {
+        json.beginObject();
+        figureMember(json, "threshold", level.threshold, kExtended);
+        figureMember(json, "probability", level.probability, kExtended);
+        figureMember(json, "coefficient_of_variation", level.coefficientOfVariation, kExtended);
+        json.number("evaluations", count(level.evaluations)).endObject();
+    }
+    json.endArray().number("beyond_limit", count(r.beyondLimit));
+    if (r.beyondLimit > 0) {
+        json.beginObject("mean_beyond_limit");
+        for (std::size_t i = 0; i < study.tolerances.size(); ++i) {
+            figureMember(json, sheetFieldInfo(study.tolerances[i].field).key,
+                         r.meanBeyondLimit.values[i], kExtended);
+        }
+        figureMember(json, "friction_factor", r.meanBeyondLimit.frictionFactor, kExtended);
+        json.endObject();
+    } else {
+        json.null("mean_beyond_limit");
+    }
+    tornadoJson(json, study, figure);
+    return json.endObject().text();
 }
 
 // The CSV's first line: the sample's number, what it drew, its figure.
@@ -206,6 +263,125 @@ std::string marginsCsvRow(std::size_t index, const SampleDraw& draw, Extended va
            ',' + figureDigits(value, precision).toStdString() + '\n';
 }
 
+// The CSV of a subset simulation: each sample of each level with its
+// place, as the study takes them.
+std::string subsetCsvHeader(const MarginsStudy& study) {
+    std::string text = "level,chain,step";
+    for (const FieldTolerance& tolerance : study.tolerances) {
+        text += std::string(",") + sheetFieldInfo(tolerance.field).key;
+    }
+    return text + ",friction_factor,figure\n";
+}
+
+std::string subsetCsvRow(const SubsetSample& sample, FigurePrecision precision) {
+    std::string text = std::to_string(sample.level) + ',' + std::to_string(sample.chain) + ',' +
+                       std::to_string(sample.step);
+    for (const Extended drawn : sample.draw->values) {
+        text += ',' + figureDigits(drawn, FigurePrecision::Extended).toStdString();
+    }
+    return text + ',' +
+           figureDigits(sample.draw->frictionFactor, FigurePrecision::Extended).toStdString() +
+           ',' + figureDigits(sample.figure, precision).toStdString() + '\n';
+}
+
+// The levels of a subset simulation as the options give them, over the
+// Monte Carlo study's tolerances, friction spread, limit, seed and jobs;
+// a usage error in the tool's words for levels that cannot work.
+SubsetSetup subsetSetupOf(const Invocation& call, const MonteCarloSetup& study) {
+    SubsetSetup setup;
+    setup.tolerances = study.tolerances;
+    setup.frictionSigma = study.frictionSigma;
+    setup.limit = *study.limit;
+    setup.seed = study.seed;
+    setup.jobs = study.jobs;
+    setup.levelSamples = call.design.levelSamples.value_or(setup.levelSamples);
+    if (call.design.levelProbabilityText) {
+        setup.levelProbability =
+            readStudyNumber("Prawdopodobieństwo poziomu (--level-probability)",
+                            *call.design.levelProbabilityText, call.decimalSeparator);
+    }
+    const std::optional<SubsetProblem> problem = checkSubsetSetup(setup);
+    if (!problem) {
+        return setup;
+    }
+    switch (*problem) {
+        case SubsetProblem::LevelProbabilityNotValid:
+            throw UsageError(
+                QStringLiteral("--level-probability '%1': give a share above 0 and at most %2")
+                    .arg(QString::fromStdString(call.design.levelProbabilityText.value_or("")))
+                    .arg(static_cast<double>(kMostLevelProbability)));
+        case SubsetProblem::TooFewLevelSamples:
+            throw UsageError(
+                QStringLiteral("--level-samples %1: a level needs at least %2 seeds, its samples "
+                               "times --level-probability (here %3)")
+                    .arg(setup.levelSamples)
+                    .arg(kLeastSeeds)
+                    .arg(seedsOf(setup.levelSamples, setup.levelProbability)));
+        case SubsetProblem::TooManyLevelSamples:
+            throw UsageError(QStringLiteral("--level-samples may be at most %1, not %2")
+                                 .arg(kMostLevelSamples)
+                                 .arg(setup.levelSamples));
+    }
+    return setup;
+}
+
+// The subset simulation of a study whose tornado ran, with its outputs.
+int runSubsetStudy(const Invocation& call, const OutputsModule& outputs, const Printer& print,
+                   MarginsStudy& study, const Figure& figure, const SheetNumbers& sheet) {
+    const char sep = call.decimalSeparator;
+    const SubsetSetup& setup = *study.subsetSetup;
+    {
+        TerminalProgress progress(WorkPieces::Samples,
+                                  [&print](const std::string& text) { print.err(text); });
+        SubsetWatch watch;
+        watch.progress = progress.callback();
+        watch.stopRequested = [] { return InterruptWatch::interrupted(); };
+        if (!call.fileToStandardOutput() && call.format == Format::Csv) {
+            print.out(subsetCsvHeader(study));
+            watch.sample = [&print, &figure](const SubsetSample& sample) {
+                print.out(subsetCsvRow(sample, figure.precision));
+            };
+        }
+        study.subset = subsetSimulation(sheet, figure, setup, watch);
+    }
+    const SubsetResult& r = *study.subset;
+    if (r.stopped) {
+        print.err("welkor-cli: " +
+                  interruptedText(r.samplesDone, (r.levels.size() + 1) * setup.levelSamples,
+                                  WorkPieces::Samples) +
+                  ".\n");
+        return kExitInterrupted;
+    }
+    if (r.problem) {
+        print.err("welkor-cli: " + marginsProblemText(*r.problem) + ".\n");
+        return kExitUsage;
+    }
+    if (r.failure) {
+        print.err("welkor-cli: " + sampleFailureText(*r.failure, study, sep) + "\n");
+        return kExitFailed;
+    }
+    if (!call.fileToStandardOutput()) {
+        switch (call.format) {
+            case Format::Text:
+                print.out(conditionsLine(study.conditions, sep) + "\n" +
+                          subsetSummaryText(study, sep));
+                break;
+            case Format::Json:
+                print.out(subsetJson(study, figure).toStdString());
+                break;
+            case Format::Csv:
+                break;  // written as the samples came
+        }
+    }
+    if (!call.plot.isEmpty()) {
+        if (const std::optional<WelkorError> error = outputs.marginsPlot(study, call.plot)) {
+            print.err(errorLine(*error));
+            return kExitFailed;
+        }
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 void checkDesignCall(const Invocation& call) {
@@ -221,6 +397,14 @@ void checkDesignCall(const Invocation& call) {
     }
     if (call.command == Command::Margins && !call.design.figure) {
         throw UsageError("margins needs --figure");
+    }
+    if (call.command == Command::Margins && call.design.method == MarginsMethod::Subset &&
+        !call.design.limitText) {
+        throw UsageError("margins --method subset needs --limit: the probability beyond it");
+    }
+    if (call.command == Command::Margins && call.design.method != MarginsMethod::Subset &&
+        (call.design.levelSamples || call.design.levelProbabilityText)) {
+        throw UsageError("--level-samples and --level-probability go with --method subset");
     }
 }
 
@@ -308,6 +492,17 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
     setup.samples = call.design.samples;
     setup.seed = call.design.seed;
     setup.jobs = call.jobs;
+    if (call.design.method == MarginsMethod::Subset) {
+        try {
+            study.subsetSetup = subsetSetupOf(call, setup);
+        } catch (const UsageError& e) {
+            print.err("welkor-cli: " + std::string(e.what()) + "\n");
+            return kExitUsage;
+        } catch (const WelkorError& e) {
+            print.err(errorLine(e));
+            return kExitUsage;
+        }
+    }
 
     if (const std::optional<MarginsInputProblem> problem =
             checkTolerances(vehicle->numbers, study.tolerances)) {
@@ -335,6 +530,9 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
                   errorBoxMessage(tornadoFailureText(*study.tornado->failure, study.figure, sep)) +
                   "\n");
         return kExitFailed;
+    }
+    if (study.subsetSetup) {
+        return runSubsetStudy(call, outputs, print, study, figure, vehicle->numbers);
     }
     study.setup = setup;
     {

@@ -49,6 +49,11 @@ struct DesignCall {
     std::uint64_t seed = 1;
     std::optional<std::string> frictionSigmaText;  // "10%" or a fraction; default 10 %
     std::optional<std::string> limitText;
+    // Subset simulation instead of drawing --samples: the samples of each
+    // level and the share passed on (a number as typed).
+    MarginsMethod method = MarginsMethod::MonteCarlo;
+    std::optional<std::size_t> levelSamples;
+    std::optional<std::string> levelProbabilityText;
 };
 
 }  // namespace welkor::cli

@@ -511,6 +511,38 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     [](const QStringList& values, Invocation& call) {
                         call.design.limitText = values.last().toStdString();
                     }});
+    const QStringList methods = {QStringLiteral("monte-carlo"), QStringLiteral("subset")};
+    rows.push_back({"method", "method", ValueKind::Word, methods, kMargins, false,
+                    "How the share beyond --limit is found: monte-carlo (default) draws --samples "
+                    "samples; subset finds small probabilities (one in a million) by subset "
+                    "simulation in levels, and needs --limit.",
+                    [methods](const QStringList& values, Invocation& call) {
+                        call.design.method = wordIndex("method", methods, lastValue(values)) == 0
+                                                 ? MarginsMethod::MonteCarlo
+                                                 : MarginsMethod::Subset;
+                    }});
+    rows.push_back({"level-samples",
+                    "n",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    "--method subset: the samples of each level, default 1000.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.levelSamples =
+                            wholeOptionNumber("level-samples", values.last(), 1);
+                    }});
+    rows.push_back({"level-probability",
+                    "p",
+                    ValueKind::Text,
+                    {},
+                    kMargins,
+                    false,
+                    "--method subset: the share of each level's samples that seeds the next, "
+                    "above 0 and at most 0.5 (default 0.1).",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.levelProbabilityText = values.last().toStdString();
+                    }});
     appendConditionRows(rows, helpSeparator);
     return rows;
 }

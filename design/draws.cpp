@@ -47,6 +47,51 @@ Extended naturalLog(Extended x) {
     return exponent * kLn2High + (exponent * kLn2Low + logM);
 }
 
+Extended naturalExp(Extended x) {
+    // ln 2 split as in naturalLog, so that k × its upper part is exact.
+    constexpr Extended kLn2High = 0x1.62e42fefa3p-1L;
+    constexpr Extended kLn2Low = 2.82352905630315771225884481750134360e-13L;
+    constexpr Extended kInverseLn2 = 1.44269504088896340735992468100189214L;
+    if (x < -11400) {
+        return 0;  // below the smallest subnormal number of the format
+    }
+    const Extended k = std::nearbyint(x * kInverseLn2);
+    const Extended r = (x - k * kLn2High) - k * kLn2Low;
+    Extended sum = 1;
+    for (int n = 27; n >= 1; --n) {
+        sum = 1 + sum * r / n;
+    }
+    return std::ldexp(sum, static_cast<int>(k));
+}
+
+Extended normalTail(Extended z) {
+    if (z < 0) {
+        return 1 - normalTail(-z);
+    }
+    constexpr Extended kInverseRootTwoPi = 0.398942280401432677939946059934381868L;
+    const Extended density = kInverseRootTwoPi * naturalExp(-z * z / 2);
+    if (z < 2) {
+        // Φ(z) − ½ = φ(z) (z + z³/3 + z⁵/(3·5) + …), whose terms fall below
+        // 2^-70 of the sum by the 60th at z = 2.
+        Extended term = z;
+        Extended sum = z;
+        const Extended z2 = z * z;
+        for (int n = 1; n < 60; ++n) {
+            term = term * z2 / (2 * n + 1);
+            sum += term;
+        }
+        return 0.5L - density * sum;
+    }
+    // The tail's continued fraction φ(z) / (z + 1/(z + 2/(z + 3/(z + …)))),
+    // taken from its 200th level up: converged to the format's last digit
+    // from z = 2 on.
+    Extended fraction = z;
+    for (int k = 200; k >= 1; --k) {
+        fraction = z + k / fraction;
+    }
+    return density / fraction;
+}
+
 Extended normalQuantile(Extended p) {
     const Extended q = p - 0.5L;
     if (std::fabs(q) <= 0.425L) {

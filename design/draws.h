@@ -50,4 +50,17 @@ Extended normalQuantile(Extended p);
 // of the extended format (relative error below 1e-18).
 Extended naturalLog(Extended x);
 
+// e^x for a finite x, from + − × ÷ only: x = k ln 2 + r with |r| ≤ ½ ln 2,
+// e^r summed to the term r^27 / 27!, and 2^k set exactly into the exponent.
+// Within a few units in the last place of the extended format; 0 below
+// the format's smallest number.
+Extended naturalExp(Extended x);
+
+// The standard normal upper tail P(Z > z), from + − × ÷ and √ only: below
+// |z| = 2 by the series of Φ around 0, beyond by the continued fraction of
+// the tail, each the side whose own value is small, so that the tail keeps
+// its relative accuracy (about 1e-16) far out: 1e-6 at z = 4.75 and 1e-300
+// at z = 37 come with all their digits.
+Extended normalTail(Extended z);
+
 }  // namespace welkor

@@ -49,12 +49,6 @@ Extended drawFrictionFactor(SampleWords& words, Extended sigma) {
     return 1;
 }
 
-// A stop that never ends: the speed stops falling, or the vehicle runs
-// away down a gradient.
-bool doesNotStop(const WelkorError& error) {
-    return error.kind() == ErrorKind::StopDoesNotEnd || error.kind() == ErrorKind::Gradient;
-}
-
 // Of the finite values of `values`, or `values` itself when all are.
 FigureColumn finiteOf(const FigureColumn& values, std::size_t infinite) {
     if (infinite == 0) {
@@ -111,6 +105,10 @@ const SheetNumbers& trialSheet(const SheetNumbers& sheet, const MonteCarloSetup&
 }
 
 }  // namespace
+
+bool doesNotStop(const WelkorError& error) {
+    return error.kind() == ErrorKind::StopDoesNotEnd || error.kind() == ErrorKind::Gradient;
+}
 
 Extended figureOfNoStop(FigureKind kind) {
     return kind == FigureKind::Lambda || kind == FigureKind::LambdaMinimum ? -HUGE_VALL : HUGE_VALL;

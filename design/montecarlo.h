@@ -61,6 +61,10 @@ struct SampleDraw {
 SampleDraw drawSample(const SheetNumbers& sheet, const Figure& figure, const MonteCarloSetup& setup,
                       std::size_t index);
 
+// Whether a figure's error is a stop that never ends: the speed stops
+// falling, or the vehicle runs away down a gradient.
+bool doesNotStop(const WelkorError& error);
+
 // The figure a sample whose vehicle does not stop counts as: beyond every
 // limit, +∞ for a distance and τ, −∞ for λ.
 Extended figureOfNoStop(FigureKind kind);

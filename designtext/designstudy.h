@@ -15,6 +15,7 @@
 #include "montecarlo.h"
 #include "sheetnumbers.h"
 #include "solve.h"
+#include "subsetsimulation.h"
 #include "tornado.h"
 
 namespace welkor {
@@ -63,6 +64,10 @@ struct MarginsStudy {
     std::optional<TornadoResult> tornado;
     std::optional<MonteCarloSetup> setup;
     std::optional<MonteCarloResult> monteCarlo;
+    // Or, for a probability beyond the limit too small to draw, subset
+    // simulation.
+    std::optional<SubsetSetup> subsetSetup;
+    std::optional<SubsetResult> subset;
 };
 
 // What the window and the report keep: the last solve and the last margin

@@ -476,4 +476,78 @@ std::string memoryShortfallText(const MemoryShortfall& shortfall) {
            megabytes(shortfall.room.bytes) + "; zmniejsz liczbę próbek";
 }
 
+std::string probabilityText(Extended probability, char separator) {
+    return formatGeneral(probability, separator, 3);
+}
+
+std::string subsetSummaryText(const MarginsStudy& study, char sep) {
+    std::string text = marginsSummaryText(study, sep);
+    if (!study.subset || !study.subsetSetup || study.subset->stopped || study.subset->failure ||
+        study.subset->levels.empty()) {
+        return text;
+    }
+    const SubsetSetup& setup = *study.subsetSetup;
+    const SubsetResult& r = *study.subset;
+    const FigureKind kind = study.figure.kind;
+    const auto fig = [&](Extended v) { return figureText(kind, v, sep); };
+    const std::string side = r.limit.side == LimitSide::Above ? "powyżej " : "poniżej ";
+    const auto variation = [&](Extended delta) {
+        return std::isfinite(delta) ? shareText(delta, sep) : std::string("nieokreślony");
+    };
+    text += "Symulacja podzbiorów, próbek na poziom: " + std::to_string(setup.levelSamples) +
+            ", prawdopodobieństwo poziomu " + general(setup.levelProbability, sep) + ", ziarno " +
+            std::to_string(r.seed) +
+            (kind != FigureKind::BrakingRatio
+                 ? ", współczynnik tarcia σ " + shareText(setup.frictionSigma, sep)
+                 : std::string()) +
+            "\n";
+    for (std::size_t i = 0; i < r.levels.size(); ++i) {
+        const SubsetLevel& level = r.levels[i];
+        const bool last = r.limitReached && i + 1 == r.levels.size();
+        text += "  Poziom " + std::to_string(i + 1) + ": " + side + fig(level.threshold) +
+                (last ? " (granica)" : "") + ": " + shareText(level.probability, sep) +
+                " próbek, współczynnik zmienności " + variation(level.coefficientOfVariation) +
+                "\n";
+    }
+    if (r.limitReached) {
+        text += "  Prawdopodobieństwo " + side + fig(r.limit.value) + ": " +
+                probabilityText(r.probability, sep) + ", współczynnik zmienności " +
+                variation(r.coefficientOfVariation) + " (przy poziomach w pełni skorelowanych " +
+                variation(r.variationBound) + ")\n";
+    } else {
+        const SubsetLevel& last = r.levels.back();
+        const std::string bound = probabilityText(r.bound, sep);
+        if (last.probability == 0) {
+            text += "  Granicy " + fig(r.limit.value) + " nie osiągnięto: żadna próbka poziomu " +
+                    std::to_string(r.levels.size()) + " nie wyszła " + side + fig(last.threshold) +
+                    (r.bound < 1 ? ", więc prawdopodobieństwo jest mniejsze niż " + bound
+                                 : std::string(": figura nie zbliża się do granicy")) +
+                    "\n";
+        } else {
+            text += "  Granicy " + fig(r.limit.value) + " nie osiągnięto: prawdopodobieństwo " +
+                    side + fig(last.threshold) + " spadło do " + bound + "\n";
+        }
+    }
+    text += "  Obliczeń figury: " + std::to_string(r.evaluations) + "\n";
+    if (r.notStopping > 0) {
+        text += "  Nie zatrzymuje się: " + std::to_string(r.notStopping) + " z " +
+                std::to_string(r.evaluations) + " obliczeń (poza każdą granicą)\n";
+    }
+    if (r.beyondLimit > 0) {
+        std::string means;
+        for (std::size_t i = 0; i < study.tolerances.size(); ++i) {
+            means +=
+                (i > 0 ? ", " : "") + fieldIs(study.tolerances[i].field,
+                                              formatGeneral(r.meanBeyondLimit.values[i], sep, 4));
+        }
+        if (kind != FigureKind::BrakingRatio && setup.frictionSigma > 0) {
+            means += std::string(means.empty() ? "" : ", ") + "współczynnik tarcia × " +
+                     formatGeneral(r.meanBeyondLimit.frictionFactor, sep, 4);
+        }
+        text += "  Średnie " + std::to_string(r.beyondLimit) + " próbek " + side +
+                "granicy: " + means + "\n";
+    }
+    return text;
+}
+
 }  // namespace welkor

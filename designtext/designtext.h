@@ -110,4 +110,17 @@ std::string marginsSummaryText(const MarginsStudy& study, char decimalSeparator)
 // procesu (ulimit -v) pozostawia mu 300 MB; zmniejsz liczbę próbek".
 std::string memoryShortfallText(const MemoryShortfall& shortfall);
 
+// A probability as the study of a rare event gives it, to three significant
+// digits: "1,02E-6", "0,0312", "0" (formatGeneral).
+std::string probabilityText(Extended probability, char decimalSeparator);
+// What a subset simulation found, a line each, after the lines of the
+// figure and its band: the levels' size, p0, the seed and the friction
+// spread; each level's threshold, its share and that share's coefficient of
+// variation; the probability beyond the limit with its coefficient of
+// variation, or that the levels stopped short of the limit (the figure they
+// reached and the bound of the probability); the figures computed and how
+// many vehicles of them did not stop; the mean of what the samples beyond
+// the limit drew.
+std::string subsetSummaryText(const MarginsStudy& study, char decimalSeparator);
+
 }  // namespace welkor

@@ -32,6 +32,10 @@ Extended inputNumber(const std::string& name, const std::string& text, char sepa
 
 }  // namespace
 
+Extended readStudyNumber(const std::string& name, const std::string& text, char decimalSeparator) {
+    return inputNumber(name, text, decimalSeparator);
+}
+
 FrictionSigmaRefusal::FrictionSigmaRefusal(FrictionSigmaReading reading, char decimalSeparator)
     : WelkorError(frictionSigmaProblemText(reading, decimalSeparator)),
       reading_(std::move(reading)) {}

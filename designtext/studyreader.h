@@ -62,6 +62,11 @@ class FrictionSigmaRefusal : public WelkorError {
     FrictionSigmaReading reading_;
 };
 
+// One number of the study's input called `name`, read as every input is
+// (the separator in force, the spaces around it left out); a text that does
+// not read names the input.
+Extended readStudyNumber(const std::string& name, const std::string& text, char decimalSeparator);
+
 // The figure with its speed; the study's own curve over `conditionsCurve`.
 FigureChoice readFigureChoice(const StudyTexts& texts, LambdaCurve conditionsCurve,
                               const StudyInputNames& names, char decimalSeparator);

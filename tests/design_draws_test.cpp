@@ -50,6 +50,29 @@ TEST(Draws, NormalQuantileInvertsTheNormalDistribution) {
     EXPECT_NEAR(normalQuantile(0.975L), 1.95996398454005423552L, 1e-15L);
 }
 
+TEST(Draws, ExponentialAndNormalTailAgreeWithTheLibrarysWithinTheirAccuracy) {
+    for (const Extended x :
+         {-11000.0L, -700.0L, -12.5L, -1.0L, -0x1p-40L, 0.0L, 0.3466L, 1.0L, 88.7L, 11000.0L}) {
+        const Extended expected = std::exp(x);
+        EXPECT_LE(std::fabs(naturalExp(x) - expected), 1e-18L * expected) << bits(x);
+    }
+    EXPECT_EQ(naturalExp(0), 1);
+    EXPECT_EQ(naturalExp(-20000), 0);
+    // The tail keeps its relative accuracy on either side of the switch
+    // from the series to the continued fraction, and far out; below 0 it
+    // is the complement.
+    for (const Extended z : {-6.0L, -1.5L, 0.0L, 0.5L, 1.9999L, 2.0L, 3.0L, 4.75342430882289895L,
+                             8.0L, 20.0L, 37.0L}) {
+        const Extended expected = 0.5L * std::erfc(z / std::sqrt(2.0L));
+        EXPECT_LE(std::fabs(normalTail(z) - expected), 1e-16L * expected) << bits(z);
+    }
+    EXPECT_EQ(normalTail(0), 0.5L);
+    // The quantile undoes the tail.
+    for (const Extended z : {-4.0L, -0.7L, 1.3L, 4.75L}) {
+        EXPECT_NEAR(-normalQuantile(normalTail(z)), z, 1e-14L);
+    }
+}
+
 TEST(Draws, AWordIsAnExactNumberStrictlyBetweenZeroAndOne) {
     EXPECT_EQ(unitInterval(0), 0x1p-64L);
     EXPECT_EQ(unitInterval(UINT64_MAX), 1 - 0x1p-64L);

@@ -75,6 +75,13 @@ case $case in
         interrupt_after 2 margins --figure distance@100 --tolerance pressure=0,1 \
             --samples 1000000 --jobs "$jobs" && expect_interrupted 1000000 próbek 1
         ;;
+    margins_subset)
+        # Subset simulation ends within its first level, counting the
+        # samples of the levels begun.
+        interrupt_after 2 margins --figure distance@100 --tolerance pressure=0,1 --limit 2000 \
+            --method subset --level-samples 100000 --jobs 2 &&
+            expect_interrupted 100000 próbek 1
+        ;;
     assess_fleet)
         # Each vehicle runs away on the gradient: its one stop takes seconds
         # before it is known not to end, and Ctrl-C ends it at once.
