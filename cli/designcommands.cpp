@@ -18,6 +18,7 @@
 #include "jsontext.h"
 #include "numberformat.h"
 #include "numberreader.h"
+#include "partcommands.h"
 #include "traceexport.h"
 #include "vehiclefile.h"
 #include "vehicles.h"
@@ -255,9 +256,10 @@ std::string megabytes(std::size_t bytes) {
 
 // A study that would not fit in the memory left is refused before it
 // starts, rather than ending for want of memory after minutes.
-std::optional<std::string> memoryShortfall(const Figure& figure, std::size_t samples) {
+std::optional<std::string> memoryShortfall(const Figure& figure, std::size_t kept,
+                                           std::size_t samples) {
     const std::optional<MemoryRoom> room = memoryRoom();
-    const std::size_t need = monteCarloMemoryBytes(figure, samples);
+    const std::size_t need = monteCarloMemoryBytes(figure, kept);
     if (!room || need <= room->bytes) {
         return std::nullopt;
     }
@@ -281,7 +283,8 @@ void checkDesignCall(const Invocation& call) {
     if (call.command == Command::Solve && (!call.design.vary || !call.design.target)) {
         throw UsageError("solve needs --vary FIELD and --target FIGURE=VALUE");
     }
-    if (call.command == Command::Margins && !call.design.figure) {
+    if (call.command == Command::Margins && !call.design.figure &&
+        call.design.mergeParts.isEmpty()) {
         throw UsageError("margins needs --figure");
     }
 }
@@ -348,6 +351,9 @@ int runSolve(const Invocation& call, const Printer& print) {
 }
 
 int runMargins(const Invocation& call, const OutputsModule& outputs, const Printer& print) {
+    if (!call.design.mergeParts.isEmpty()) {
+        return runMarginsMerge(call, outputs, print);
+    }
     const char sep = call.decimalSeparator;
     std::optional<DesignVehicle> vehicle = setUpVehicle(call, print);
     if (!vehicle) {
@@ -395,9 +401,16 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         print.err("welkor-cli: " + marginsProblemText(*problem) + ".\n");
         return kExitUsage;
     }
-    if (const std::optional<std::string> shortfall = memoryShortfall(figure, setup.samples)) {
+    if (call.design.shard) {
+        setup.range = shardOf(setup.samples, call.design.shard->first, call.design.shard->second);
+    }
+    if (const std::optional<std::string> shortfall = memoryShortfall(
+            figure, setup.range ? setup.range->count : setup.samples, setup.samples)) {
         print.err("welkor-cli: " + *shortfall + "\n");
         return kExitFailed;
+    }
+    if (setup.range) {
+        return runMarginsShard(call, vehicle->numbers, study, figure, setup, print);
     }
     // Ctrl-C ends the study with how far it got.
     const InterruptWatch interrupt;
@@ -447,6 +460,12 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         print.err("welkor-cli: " + sampleFailureText(*mc.failure, study, sep) + "\n");
         return kExitFailed;
     }
+    return showMarginsStudy(call, study, figure, outputs, print);
+}
+
+int showMarginsStudy(const Invocation& call, const MarginsStudy& study, const Figure& figure,
+                     const OutputsModule& outputs, const Printer& print) {
+    const char sep = call.decimalSeparator;
     if (!call.fileToStandardOutput()) {
         switch (call.format) {
             case Format::Text:
@@ -467,6 +486,15 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         }
     }
     return kExitOk;
+}
+
+std::string marginsCsvHeaderLine(const MarginsStudy& study) {
+    return marginsCsvHeader(study);
+}
+
+std::string marginsCsvLine(std::size_t index, const SampleDraw& draw, Extended value,
+                           FigurePrecision precision) {
+    return marginsCsvRow(index, draw, value, precision);
 }
 
 }  // namespace welkor::cli

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "designstudy.h"
 #include "options.h"
 #include "outputs.h"
 
@@ -31,5 +32,15 @@ struct Printer {
 // study's input that cannot be used.
 int runSolve(const Invocation& call, const Printer& print);
 int runMargins(const Invocation& call, const OutputsModule& outputs, const Printer& print);
+
+// A finished margin study as the call asks for it: its text or JSON on
+// standard output (the CSV's rows went out as the samples came), its plot.
+int showMarginsStudy(const Invocation& call, const MarginsStudy& study, const Figure& figure,
+                     const OutputsModule& outputs, const Printer& print);
+// The CSV of a margin study: its first line, and the row of sample `index`
+// (from 0).
+std::string marginsCsvHeaderLine(const MarginsStudy& study);
+std::string marginsCsvLine(std::size_t index, const SampleDraw& draw, Extended value,
+                           FigurePrecision precision);
 
 }  // namespace welkor::cli

@@ -4,11 +4,13 @@
 // separator in force, as the sheet's fields are.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designstudy.h"
@@ -50,6 +52,10 @@ struct DesignCall {
     std::uint64_t seed = 1;
     std::optional<std::string> frictionSigmaText;  // "10%" or a fraction; default 10 %
     std::optional<std::string> limitText;
+    // --shard K/N: shard K (from 0) of N.
+    std::optional<std::pair<std::size_t, std::size_t>> shard;
+    // --merge: the parts of a study run in shards, as given.
+    QStringList mergeParts;
 };
 
 }  // namespace welkor::cli

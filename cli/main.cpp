@@ -43,6 +43,7 @@
 #include "interrupt.h"
 #include "options.h"
 #include "outputs.h"
+#include "partcommands.h"
 #include "sheetnumbers.h"
 #include "stoptrace.h"
 #include "traceexport.h"
@@ -355,6 +356,11 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
 // hold, are usage errors; a vehicle of several that cannot be assessed is
 // named on standard error and its row says why.
 int runAssess(const Invocation& call) {
+    // A shard of a fleet with fewer files than shards may be given none.
+    const std::optional<SampleRange> shard = fleetShard(call);
+    if (shard && shard->count == 0) {
+        return kExitOk;
+    }
     AssessmentOutcome outcome;
     try {
         outcome = assessCall(call);
@@ -369,7 +375,7 @@ int runAssess(const Invocation& call) {
         writeErr("welkor-cli: " + *outcome.interrupted + ".\n");
         return kExitInterrupted;
     }
-    const bool fleet = call.sheetFiles.size() > 1;
+    const bool fleet = isFleetCall(call);
     switch (call.format) {
         case Format::Text:
             writeOut(assessmentText(outcome, fleet, call.decimalSeparator));
@@ -378,7 +384,9 @@ int runAssess(const Invocation& call) {
             writeOut(assessmentJson(outcome, fleet).toStdString());
             break;
         case Format::Csv:
-            writeOut(assessmentCsv(outcome));
+            // The shards' outputs one after another are the fleet's: the
+            // header comes with the first files only.
+            writeOut(assessmentCsv(outcome, !shard || shard->first == 0));
             break;
     }
     for (const std::string& failure : outcome.failures) {

@@ -126,6 +126,16 @@ std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples) {
     return samples * perSample + waiting;
 }
 
+SampleRange shardOf(std::size_t total, std::size_t shard, std::size_t shards) {
+    // total * shard / shards without overflow: the quotient and the
+    // remainder apart.
+    const auto boundary = [total, shards](std::size_t k) {
+        return total / shards * k + total % shards * k / shards;
+    };
+    const std::size_t first = boundary(shard);
+    return {first, boundary(shard + 1) - first};
+}
+
 SampleDraw drawSample(const SheetNumbers& sheet, const Figure& figure, const MonteCarloSetup& setup,
                       std::size_t index) {
     SampleWords words(setup.seed, index);
@@ -150,8 +160,12 @@ SheetNumbers sampleSheet(const SheetNumbers& sheet, const MonteCarloSetup& setup
     return trial;
 }
 
-MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
-                            const MonteCarloSetup& setup, const StudyWatch& watch) {
+namespace {
+
+// The result before any sample: what the setup asks checked, and the
+// sheet's own figure computed; a problem or a failure ends the study there.
+MonteCarloResult startStudy(const SheetNumbers& sheet, const Figure& figure,
+                            const MonteCarloSetup& setup) {
     MonteCarloResult result;
     result.samples = setup.samples;
     result.seed = setup.seed;
@@ -173,11 +187,56 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         result.nominalFigure = figure(sheet);
     } catch (const WelkorError& e) {
         result.failure = SampleFailure{std::nullopt, SampleDraw{}, e};
+    }
+    return result;
+}
+
+// The mean, the standard deviation and the histogram of the samples that
+// stop; the quantiles and the share beyond the limit of all.
+void summarize(MonteCarloResult& result, const MonteCarloSetup& setup) {
+    const FigureColumn stopping = finiteOf(result.figures, result.notStopping);
+    result.mean = meanOf(stopping);
+    result.standardDeviation = standardDeviationOf(stopping, result.mean);
+    FigureColumn sorted = result.figures;
+    sorted.sort();
+    result.quantiles = {quantileOf(sorted, 0.05L), quantileOf(sorted, 0.5L),
+                        quantileOf(sorted, 0.95L), quantileOf(sorted, 0.999L)};
+    if (setup.limit) {
+        result.beyondLimit = countBeyond(result.figures, *setup.limit);
+        result.shareBeyondLimit = static_cast<Extended>(result.beyondLimit) /
+                                  static_cast<Extended>(result.figures.size());
+    }
+    const FigureColumn sortedStopping = finiteOf(sorted, result.notStopping);
+    result.histogram = histogramOf(sortedStopping, setup.histogramBins > 0
+                                                       ? setup.histogramBins
+                                                       : defaultBinCount(sortedStopping.size()));
+}
+
+}  // namespace
+
+MonteCarloResult monteCarloOfFigures(const SheetNumbers& sheet, const Figure& figure,
+                                     const MonteCarloSetup& setup, FigureColumn figures) {
+    MonteCarloResult result = startStudy(sheet, figure, setup);
+    if (result.problem || result.failure) {
         return result;
     }
+    result.figures = std::move(figures);
+    for (const Extended value : result.figures) {
+        result.notStopping += std::isfinite(value) ? 0 : 1;
+    }
+    summarize(result, setup);
+    return result;
+}
 
+MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
+                            const MonteCarloSetup& setup, const StudyWatch& watch) {
+    MonteCarloResult result = startStudy(sheet, figure, setup);
+    if (result.problem || result.failure) {
+        return result;
+    }
+    const SampleRange range = setup.range.value_or(SampleRange{0, setup.samples});
     result.figures = FigureColumn(widthOf(figure));
-    result.figures.reserve(setup.samples);
+    result.figures.reserve(range.count);
     const std::uint64_t study = ++studiesStarted;
     // The draw goes back with the figure only for a caller that writes it
     // out; otherwise the thread that made it frees it (memory freed by
@@ -191,9 +250,10 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
     }
     ordered.callerStaysFree = watch.callerStaysFree;
     const bool finished = forEachInOrder<Sample>(
-        setup.samples, setup.jobs,
-        [&sheet, &figure, &setup, study, handDraws](std::size_t index,
-                                                    const std::atomic<bool>& cancelled) {
+        range.count, setup.jobs,
+        [&sheet, &figure, &setup, &range, study, handDraws](std::size_t taken,
+                                                            const std::atomic<bool>& cancelled) {
+            const std::size_t index = range.first + taken;
             const StopCancellation cancellation(cancelled);
             Sample sample;
             sample.draw = drawSample(sheet, figure, setup, index);
@@ -208,7 +268,8 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
             }
             return sample;
         },
-        [&](std::size_t index, Sample&& sample) {
+        [&](std::size_t taken, Sample&& sample) {
+            const std::size_t index = range.first + taken;
             if (const WelkorError* error = sample.figure.error()) {
                 if (StopCancellation::requested()) {
                     result.stopped = true;  // its stop may have been cut by the request
@@ -230,7 +291,7 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
             if (watch.sample) {
                 watch.sample(index, sample.draw, value);
             }
-            if (watch.stopRequested && index + 1 < setup.samples && watch.stopRequested()) {
+            if (watch.stopRequested && taken + 1 < range.count && watch.stopRequested()) {
                 result.stopped = true;
                 return false;
             }
@@ -238,28 +299,10 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         },
         ordered, sampleBytes);
     result.stopped = result.stopped || !finished;
-    if (result.failure || result.stopped) {
+    if (result.failure || result.stopped || setup.range) {
         return result;
     }
-
-    // The mean, the standard deviation and the histogram of the samples that
-    // stop; the quantiles and the share beyond the limit of all.
-    const FigureColumn stopping = finiteOf(result.figures, result.notStopping);
-    result.mean = meanOf(stopping);
-    result.standardDeviation = standardDeviationOf(stopping, result.mean);
-    FigureColumn sorted = result.figures;
-    sorted.sort();
-    result.quantiles = {quantileOf(sorted, 0.05L), quantileOf(sorted, 0.5L),
-                        quantileOf(sorted, 0.95L), quantileOf(sorted, 0.999L)};
-    if (setup.limit) {
-        result.beyondLimit = countBeyond(result.figures, *setup.limit);
-        result.shareBeyondLimit = static_cast<Extended>(result.beyondLimit) /
-                                  static_cast<Extended>(result.figures.size());
-    }
-    const FigureColumn sortedStopping = finiteOf(sorted, result.notStopping);
-    result.histogram = histogramOf(sortedStopping, setup.histogramBins > 0
-                                                       ? setup.histogramBins
-                                                       : defaultBinCount(sortedStopping.size()));
+    summarize(result, setup);
     return result;
 }
 
