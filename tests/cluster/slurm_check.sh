@@ -144,6 +144,7 @@ study=(--figure distance@100 --tolerance pressure=0,1 --tolerance mass=5%
 export LC_ALL=pl_PL.UTF-8 WELKOR_CLI="$program"
 "$program" margins "${study[@]}" --jobs 1 --format text >"$work/one-process.txt" ||
     fail "the one-process study failed"
+grep -q "Monte Carlo" "$work/one-process.txt" || fail "the one-process run printed no study"
 
 cd "$work/jobs" || fail "no jobs folder"
 shards=3
