@@ -256,10 +256,20 @@ std::string megabytes(std::size_t bytes) {
 
 // A study that would not fit in the memory left is refused before it
 // starts, rather than ending for want of memory after minutes.
-std::optional<std::string> memoryShortfall(const Figure& figure, std::size_t kept,
-                                           std::size_t samples) {
+// A study whose figures would take more memory than this, or more than
+// the process may take, keeps them in a temporary file instead.
+constexpr std::size_t kMostStudyBytesInMemory = std::size_t{400} << 20;
+
+bool spillsFigures(const Figure& figure, std::size_t samples) {
+    const std::size_t need = monteCarloMemoryBytes(figure, samples);
     const std::optional<MemoryRoom> room = memoryRoom();
-    const std::size_t need = monteCarloMemoryBytes(figure, kept);
+    return need > kMostStudyBytesInMemory || (room && need > room->bytes);
+}
+
+std::optional<std::string> memoryShortfall(const Figure& figure, std::size_t kept,
+                                           std::size_t samples, bool spill) {
+    const std::optional<MemoryRoom> room = memoryRoom();
+    const std::size_t need = monteCarloMemoryBytes(figure, kept, spill);
     if (!room || need <= room->bytes) {
         return std::nullopt;
     }
@@ -351,9 +361,6 @@ int runSolve(const Invocation& call, const Printer& print) {
 }
 
 int runMargins(const Invocation& call, const OutputsModule& outputs, const Printer& print) {
-    if (!call.design.mergeParts.isEmpty()) {
-        return runMarginsMerge(call, outputs, print);
-    }
     const char sep = call.decimalSeparator;
     std::optional<DesignVehicle> vehicle = setUpVehicle(call, print);
     if (!vehicle) {
@@ -404,8 +411,10 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
     if (call.design.shard) {
         setup.range = shardOf(setup.samples, call.design.shard->first, call.design.shard->second);
     }
+    // A shard keeps its figures for its part.
+    setup.spill = !setup.range && spillsFigures(figure, setup.samples);
     if (const std::optional<std::string> shortfall = memoryShortfall(
-            figure, setup.range ? setup.range->count : setup.samples, setup.samples)) {
+            figure, setup.range ? setup.range->count : setup.samples, setup.samples, setup.spill)) {
         print.err("welkor-cli: " + *shortfall + "\n");
         return kExitFailed;
     }
@@ -450,7 +459,7 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
     }
     const MonteCarloResult& mc = *study.monteCarlo;
     if (mc.stopped) {
-        return interruptedAfter(mc.figures.size());
+        return interruptedAfter(mc.taken);
     }
     if (mc.problem) {
         print.err("welkor-cli: " + marginsProblemText(*mc.problem) + ".\n");

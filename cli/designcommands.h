@@ -11,6 +11,7 @@
 #include "designstudy.h"
 #include "options.h"
 #include "outputs.h"
+#include "printer.h"
 
 namespace welkor::cli {
 
@@ -18,13 +19,6 @@ namespace welkor::cli {
 // --vary and --target, margins --figure (also for its --limit), and both
 // take one vehicle. Throws UsageError.
 void checkDesignCall(const Invocation& call);
-
-// Where a command's output goes: standard output and standard error, each
-// written as the tool writes them (failures of standard output counted).
-struct Printer {
-    std::function<void(const std::string&)> out;
-    std::function<void(const std::string&)> err;
-};
 
 // Each returns the exit status: 0 a result, 1 a failed calculation, a
 // target out of reach or an output not written, 2 a vehicle file that

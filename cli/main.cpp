@@ -41,6 +41,7 @@
 #include "designcommands.h"
 #include "filewriter.h"
 #include "interrupt.h"
+#include "mergecommand.h"
 #include "options.h"
 #include "outputs.h"
 #include "partcommands.h"
@@ -406,7 +407,9 @@ int run(const Invocation& call, const OutputsModule& outputs) {
         case Command::Solve:
             return runSolve(call, {writeOut, writeErr});
         case Command::Margins:
-            return runMargins(call, outputs, {writeOut, writeErr});
+            return call.design.mergeParts.isEmpty()
+                       ? runMargins(call, outputs, {writeOut, writeErr})
+                       : runMarginsMerge(call, outputs, {writeOut, writeErr});
         default:
             break;
     }

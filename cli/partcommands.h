@@ -1,16 +1,15 @@
 #pragma once
 // A margin study in shards: `margins --shard K/N --output FILE` computes
-// one contiguous range of the samples into a part file, `margins --merge`
-// joins the parts into the whole study's outputs, byte for byte those of
-// the study run in one process. And a fleet in shards: `assess --shard K/N`
-// over its range of the --sheet files.
+// one contiguous range of the samples into a part file (mergecommand.h
+// joins the parts). And a fleet in shards: `assess --shard K/N` over its
+// range of the --sheet files.
 
 #include <optional>
 
-#include "designcommands.h"
+#include "designstudy.h"
 #include "montecarlo.h"
 #include "options.h"
-#include "outputs.h"
+#include "printer.h"
 
 namespace welkor::cli {
 
@@ -21,10 +20,6 @@ void checkShardCall(const Invocation& call);
 // definition into call.output. Returns the exit status.
 int runMarginsShard(const Invocation& call, const SheetNumbers& sheet, const MarginsStudy& study,
                     const Figure& figure, const MonteCarloSetup& setup, const Printer& print);
-
-// Reads the parts of call.design.mergeParts, checks that they make one
-// whole study, and shows it as runMargins would. Returns the exit status.
-int runMarginsMerge(const Invocation& call, const OutputsModule& outputs, const Printer& print);
 
 // The range of the --sheet files that a fleet's shard takes; nothing
 // without --shard.

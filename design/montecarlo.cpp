@@ -1,6 +1,7 @@
 #include "montecarlo.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <iterator>
@@ -8,6 +9,7 @@
 
 #include "designfield.h"
 #include "draws.h"
+#include "figurespill.h"
 
 #include "orderedresults.h"
 #include "result.h"
@@ -116,9 +118,15 @@ Extended figureOfNoStop(FigureKind kind) {
     return kind == FigureKind::Lambda || kind == FigureKind::LambdaMinimum ? -HUGE_VALL : HUGE_VALL;
 }
 
-std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples) {
-    const std::size_t perSample = 2 * FigureColumn::bytesPerFigure(widthOf(figure));
+std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples, bool spill) {
     const std::size_t waiting = OrderedResults<Sample>::kWaitingBytes;
+    if (spill) {
+        // The buffers of the file, the cells of a pass, the figures of the
+        // last cell.
+        return waiting + (std::size_t{4} << 20) + (std::size_t{1} << 16) * 3 * sizeof(Extended) +
+               kMostKeptForQuantiles * sizeof(Extended);
+    }
+    const std::size_t perSample = 2 * FigureColumn::bytesPerFigure(widthOf(figure));
     const std::size_t most = std::numeric_limits<std::size_t>::max();
     if (samples > (most - waiting) / perSample) {
         return most;  // more than any memory
@@ -212,6 +220,89 @@ void summarize(MonteCarloResult& result, const MonteCarloSetup& setup) {
                                                        : defaultBinCount(sortedStopping.size()));
 }
 
+// The same statistics as summarize, bit for bit, from the figures in a
+// temporary file: the sums in the samples' order, the histogram's counts,
+// the quantiles from the order statistics they read.
+void summarizeSpilled(MonteCarloResult& result, const MonteCarloSetup& setup, FigureSpill& spill) {
+    const FigureScan scan = [&spill](const std::function<void(Extended)>& use) {
+        spill.forEach(use);
+    };
+    const std::size_t count = spill.size();
+    std::size_t finite = 0;
+    Extended first = 0;
+    Extended sum = 0;
+    Extended low = 0;
+    Extended high = 0;
+    scan([&](Extended v) {
+        if (setup.limit && (setup.limit->side == LimitSide::Above ? v > setup.limit->value
+                                                                  : v < setup.limit->value)) {
+            ++result.beyondLimit;
+        }
+        if (!std::isfinite(v)) {
+            return;
+        }
+        if (finite == 0) {
+            first = v;
+            low = v;
+            high = v;
+        }
+        sum += v - first;
+        low = std::min(low, v);
+        high = std::max(high, v);
+        ++finite;
+    });
+    result.mean = finite == 0 ? 0 : first + sum / static_cast<Extended>(finite);
+    const int bins = setup.histogramBins > 0 ? setup.histogramBins : defaultBinCount(finite);
+    const Extended span = high - low;
+    Extended squares = 0;
+    if (finite > 0) {
+        result.histogram.low = low;
+        if (span == 0 || bins < 2) {
+            result.histogram.binWidth = span;
+            result.histogram.counts.assign(1, finite);
+        } else {
+            result.histogram.binWidth = span / bins;
+            result.histogram.counts.assign(static_cast<std::size_t>(bins), 0);
+        }
+    }
+    scan([&](Extended v) {
+        if (!std::isfinite(v)) {
+            return;
+        }
+        squares += (v - result.mean) * (v - result.mean);
+        if (result.histogram.counts.size() > 1) {
+            const Extended position = (v - result.histogram.low) / result.histogram.binWidth;
+            const auto bin =
+                std::min(static_cast<std::size_t>(position), static_cast<std::size_t>(bins - 1));
+            ++result.histogram.counts[bin];
+        }
+    });
+    result.standardDeviation =
+        finite < 2 ? 0 : std::sqrt(squares / static_cast<Extended>(finite - 1));
+    const std::array<Extended, 4> levels = {0.05L, 0.5L, 0.95L, 0.999L};
+    std::vector<std::size_t> ranks;
+    for (const Extended p : levels) {
+        for (const std::size_t rank : quantileRanks(count, p)) {
+            if (std::find(ranks.begin(), ranks.end(), rank) == ranks.end()) {
+                ranks.push_back(rank);
+            }
+        }
+    }
+    const std::vector<Extended> statistics =
+        orderStatisticsOf(scan, count, ranks, kMostKeptForQuantiles);
+    const auto at = [&ranks, &statistics](std::size_t rank) {
+        return statistics[static_cast<std::size_t>(std::find(ranks.begin(), ranks.end(), rank) -
+                                                   ranks.begin())];
+    };
+    result.quantiles = {
+        quantileOfOrdered(count, levels[0], at), quantileOfOrdered(count, levels[1], at),
+        quantileOfOrdered(count, levels[2], at), quantileOfOrdered(count, levels[3], at)};
+    if (setup.limit) {
+        result.shareBeyondLimit =
+            static_cast<Extended>(result.beyondLimit) / static_cast<Extended>(count);
+    }
+}
+
 }  // namespace
 
 MonteCarloResult monteCarloOfFigures(const SheetNumbers& sheet, const Figure& figure,
@@ -221,6 +312,7 @@ MonteCarloResult monteCarloOfFigures(const SheetNumbers& sheet, const Figure& fi
         return result;
     }
     result.figures = std::move(figures);
+    result.taken = result.figures.size();
     for (const Extended value : result.figures) {
         result.notStopping += std::isfinite(value) ? 0 : 1;
     }
@@ -236,7 +328,17 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
     }
     const SampleRange range = setup.range.value_or(SampleRange{0, setup.samples});
     result.figures = FigureColumn(widthOf(figure));
-    result.figures.reserve(range.count);
+    std::optional<FigureSpill> spill;
+    if (setup.spill && !setup.range) {
+        try {
+            spill.emplace(widthOf(figure));
+        } catch (const WelkorError& e) {
+            result.failure = SampleFailure{std::nullopt, SampleDraw{}, e};
+            return result;
+        }
+    } else {
+        result.figures.reserve(range.count);
+    }
     const std::uint64_t study = ++studiesStarted;
     // The draw goes back with the figure only for a caller that writes it
     // out; otherwise the thread that made it frees it (memory freed by
@@ -287,7 +389,18 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
             }
             const Extended value =
                 sample.figure.error() ? figureOfNoStop(figure.kind) : sample.figure.value();
-            result.figures.push_back(value);
+            if (spill) {
+                try {
+                    spill->push_back(value);
+                } catch (const WelkorError& e) {
+                    result.failure =
+                        SampleFailure{index, drawSample(sheet, figure, setup, index), e};
+                    return false;
+                }
+            } else {
+                result.figures.push_back(value);
+            }
+            ++result.taken;
             if (watch.sample) {
                 watch.sample(index, sample.draw, value);
             }
@@ -300,6 +413,14 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         ordered, sampleBytes);
     result.stopped = result.stopped || !finished;
     if (result.failure || result.stopped || setup.range) {
+        return result;
+    }
+    if (spill) {
+        try {
+            summarizeSpilled(result, setup, *spill);
+        } catch (const WelkorError& e) {
+            result.failure = SampleFailure{std::nullopt, SampleDraw{}, e};
+        }
         return result;
     }
     summarize(result, setup);

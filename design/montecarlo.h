@@ -57,6 +57,11 @@ struct MonteCarloSetup {
     std::optional<Limit> limit;
     int histogramBins = 0;  // 0: defaultBinCount
     int jobs = 1;
+    // Keeps the figures in a temporary file rather than in memory, for a
+    // study too large for it: the statistics read them back (the quantiles
+    // exact, in a few passes), the same bit for bit, and `figures` stays
+    // empty. Not with a range.
+    bool spill = false;
     // Only these samples of the study's (a shard of it): the result then
     // holds their figures and no statistics, which only all the samples
     // together give.
@@ -104,6 +109,9 @@ struct MonteCarloResult {
     // Each sample's, in the samples' order, in the figure's own precision
     // (of a range: the range's, from its first sample).
     FigureColumn figures;
+    // The samples that have a figure so far: as many as `figures` holds, or
+    // as the temporary file of a spilled study does.
+    std::size_t taken = 0;
     // Samples whose vehicle does not stop (the stop's speed stops falling, or
     // it runs away down a gradient): their figure is figureOfNoStop.
     std::size_t notStopping = 0;
@@ -144,8 +152,13 @@ struct StudyWatch {
 
 // What a study of `samples` samples of the figure keeps in memory at most,
 // in bytes: its figures, the sorted copy its quantiles take, and the
-// samples finished ahead of the one taken.
-std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples);
+// samples finished ahead of the one taken; with its figures spilled to a
+// temporary file, the buffers and the cells of the quantiles' passes alone.
+std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples, bool spill = false);
+
+// The figures a spilled study keeps in memory at once to find a quantile
+// among them.
+inline constexpr std::size_t kMostKeptForQuantiles = std::size_t{1} << 22;
 
 // The samples are computed on up to `setup.jobs` threads.
 MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,

@@ -427,7 +427,7 @@ std::string marginsSummaryText(const MarginsStudy& study, char sep) {
                     fig(row.high.figure) + "\n";
         }
     }
-    if (!study.monteCarlo || study.monteCarlo->figures.empty() || study.monteCarlo->stopped ||
+    if (!study.monteCarlo || study.monteCarlo->taken == 0 || study.monteCarlo->stopped ||
         study.monteCarlo->failure) {
         return text;
     }
