@@ -202,9 +202,16 @@ MonteCarloResult startStudy(const SheetNumbers& sheet, const Figure& figure,
 // The mean, the standard deviation and the histogram of the samples that
 // stop; the quantiles and the share beyond the limit of all.
 void summarize(MonteCarloResult& result, const MonteCarloSetup& setup) {
-    const FigureColumn stopping = finiteOf(result.figures, result.notStopping);
+    // The finite figures are copied only where some are not: a study whose
+    // vehicles all stop keeps its figures and their sorted copy alone.
+    std::optional<FigureColumn> finite;
+    if (result.notStopping > 0) {
+        finite = finiteOf(result.figures, result.notStopping);
+    }
+    const FigureColumn& stopping = finite ? *finite : result.figures;
     result.mean = meanOf(stopping);
     result.standardDeviation = standardDeviationOf(stopping, result.mean);
+    finite.reset();
     FigureColumn sorted = result.figures;
     sorted.sort();
     result.quantiles = {quantileOf(sorted, 0.05L), quantileOf(sorted, 0.5L),
@@ -214,7 +221,10 @@ void summarize(MonteCarloResult& result, const MonteCarloSetup& setup) {
         result.shareBeyondLimit = static_cast<Extended>(result.beyondLimit) /
                                   static_cast<Extended>(result.figures.size());
     }
-    const FigureColumn sortedStopping = finiteOf(sorted, result.notStopping);
+    if (result.notStopping > 0) {
+        finite = finiteOf(sorted, result.notStopping);
+    }
+    const FigureColumn& sortedStopping = finite ? *finite : sorted;
     result.histogram = histogramOf(sortedStopping, setup.histogramBins > 0
                                                        ? setup.histogramBins
                                                        : defaultBinCount(sortedStopping.size()));
