@@ -19,6 +19,8 @@
 #include "numberformat.h"
 #include "numberreader.h"
 #include "partcommands.h"
+#include "studymemory.h"
+#include "studyreader.h"
 #include "traceexport.h"
 #include "vehiclefile.h"
 #include "vehicles.h"
@@ -28,26 +30,34 @@ namespace welkor::cli {
 
 namespace {
 
-// A number of an option, read with the separator in force; a text that
-// does not read says which option it came from.
-Extended optionNumber(const char* what, const std::string& text, char separator) {
-    try {
-        return readNumber(text, separator);
-    } catch (const WelkorError& e) {
-        throw WelkorError(std::string(what) + ": " + errorBoxMessage(e.what()));
+// What the tool's messages call the inputs of a study: its options.
+const StudyInputNames kOptionNames{"Prędkość figury", "Cel (--target)", "Dolna granica (--low)",
+                                   "Górna granica (--high)", "Granica (--limit)"};
+
+// The options of a call as the one reader of a study takes them; `figure`
+// is the call's --figure or --target.
+StudyTexts studyTextsOf(const DesignCall& design, const FigureAsTyped& figure) {
+    StudyTexts texts;
+    texts.figure = figure.kind;
+    texts.speed = figure.speedText;
+    texts.curve = figure.curve;
+    texts.vary = design.vary.value_or(SheetField::Pressure);
+    texts.target = figure.valueText;
+    texts.low = design.lowText.value_or("");
+    texts.high = design.highText.value_or("");
+    for (const ToleranceAsTyped& typed : design.tolerances) {
+        texts.tolerances.push_back({typed.field, typed.amountText, typed.spread});
     }
+    texts.frictionSigma = design.frictionSigmaText;
+    texts.limit = design.limitText.value_or("");
+    return texts;
 }
 
-// --friction-sigma as the one reader of σ takes it; a usage error in the
-// tool's words otherwise.
-Extended frictionSigmaOption(const std::string& text) {
-    const FrictionSigmaReading reading = readFrictionSigma(text);
-    if (!reading.problem) {
-        return reading.sigma;
-    }
+// --friction-sigma that the one reader of σ refuses, in the tool's words.
+UsageError frictionSigmaUsageError(const FrictionSigmaReading& reading) {
     const QString given = QString::fromStdString(reading.typed);
     QString why;
-    switch (*reading.problem) {
+    switch (reading.problem.value_or(FrictionSigmaProblem::NotANumber)) {
         case FrictionSigmaProblem::NotANumber:
             why = QStringLiteral("not a number; give a per cent (10%) or a fraction (0.1)");
             break;
@@ -62,22 +72,7 @@ Extended frictionSigmaOption(const std::string& text) {
                       .arg(static_cast<double>(kMaxFrictionSigma * 100));
             break;
     }
-    throw UsageError(QStringLiteral("--friction-sigma '%1': %2").arg(given, why));
-}
-
-// The figure's own curve (":train") goes over the conditions' curve.
-FigureChoice choiceOf(const FigureAsTyped& typed, const AssessmentConditions& conditions,
-                      char separator) {
-    FigureChoice choice;
-    choice.kind = typed.kind;
-    choice.curve = typed.curve.value_or(conditions.curve);
-    if (!typed.speedText.empty()) {
-        choice.speedKmh = optionNumber("Prędkość figury", typed.speedText, separator);
-        if (!(choice.speedKmh > 0) || !std::isfinite(choice.speedKmh)) {
-            throw WelkorError("Prędkość figury musi być dodatnia, nie " + typed.speedText);
-        }
-    }
-    return choice;
+    return UsageError(QStringLiteral("--friction-sigma %1: %2").arg(quotedArgument(given), why));
 }
 
 // A figure's digits as JSON and CSV carry it, a point as the separator: a
@@ -212,74 +207,6 @@ std::string marginsCsvRow(std::size_t index, const SampleDraw& draw, Extended va
            ',' + figureDigits(value, precision).toStdString() + '\n';
 }
 
-// The memory the process may still take, in bytes: under an address-space
-// limit (ulimit -v) what it has not mapped yet, and no more than the
-// system has available. Nothing when neither can be told.
-struct MemoryRoom {
-    std::size_t bytes = 0;
-    bool processLimit = false;  // the process's limit, not the system's memory
-};
-
-std::optional<MemoryRoom> memoryRoom() {
-    std::optional<MemoryRoom> room;
-    const auto pageBytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    if (std::ifstream meminfo("/proc/meminfo"); meminfo) {
-        std::string key;
-        std::size_t kilobytes = 0;
-        std::string unit;
-        while (meminfo >> key >> kilobytes >> unit) {
-            if (key == "MemAvailable:") {
-                room = MemoryRoom{kilobytes * 1024, false};
-                break;
-            }
-        }
-    }
-    rlimit limit{};
-    std::size_t mappedPages = 0;
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        if (std::ifstream statm("/proc/self/statm"); statm >> mappedPages) {
-            const std::size_t mapped = mappedPages * pageBytes;
-            const std::size_t left = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
-            if (!room || left < room->bytes) {
-                room = MemoryRoom{left, true};
-            }
-        }
-    }
-    return room;
-}
-
-// Whole megabytes, rounded up.
-std::string megabytes(std::size_t bytes) {
-    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
-    return std::to_string(bytes / kMegabyte + (bytes % kMegabyte != 0 ? 1 : 0)) + " MB";
-}
-
-// A study that would not fit in the memory left is refused before it
-// starts, rather than ending for want of memory after minutes.
-// A study whose figures would take more memory than this, or more than
-// the process may take, keeps them in a temporary file instead.
-constexpr std::size_t kMostStudyBytesInMemory = std::size_t{400} << 20;
-
-bool spillsFigures(const Figure& figure, std::size_t samples) {
-    const std::size_t need = monteCarloMemoryBytes(figure, samples);
-    const std::optional<MemoryRoom> room = memoryRoom();
-    return need > kMostStudyBytesInMemory || (room && need > room->bytes);
-}
-
-std::optional<std::string> memoryShortfall(const Figure& figure, std::size_t kept,
-                                           std::size_t samples, bool spill) {
-    const std::optional<MemoryRoom> room = memoryRoom();
-    const std::size_t need = monteCarloMemoryBytes(figure, kept, spill);
-    if (!room || need <= room->bytes) {
-        return std::nullopt;
-    }
-    return "Badanie " + std::to_string(samples) + " próbek potrzebuje około " + megabytes(need) +
-           " pamięci, a " +
-           (room->processLimit ? "limit pamięci procesu (ulimit -v) pozostawia mu "
-                               : "system ma dostępne ") +
-           megabytes(room->bytes) + "; zmniejsz liczbę próbek (--samples).";
-}
-
 }  // namespace
 
 void checkDesignCall(const Invocation& call) {
@@ -307,22 +234,15 @@ int runSolve(const Invocation& call, const Printer& print) {
     }
     SolveStudy study;
     try {
+        const StudyTexts texts = studyTextsOf(call.design, *call.design.target);
         study.conditions = studyConditions(call, *vehicle, *call.design.target);
-        study.figure = choiceOf(*call.design.target, study.conditions, sep);
-        study.request.field = *call.design.vary;
-        study.request.figure = figureOfChoice(study.figure, study.conditions);
-        study.request.target = optionNumber("Cel (--target)", call.design.target->valueText, sep);
-        if (call.design.lowText) {
-            study.request.low = optionNumber("Dolna granica (--low)", *call.design.lowText, sep);
-        }
-        if (call.design.highText) {
-            study.request.high = optionNumber("Górna granica (--high)", *call.design.highText, sep);
-        }
+        study.figure = readFigureChoice(texts, study.conditions.curve, kOptionNames, sep);
+        study.request = readSolveRequest(texts, figureOfChoice(study.figure, study.conditions),
+                                         kOptionNames, sep);
     } catch (const WelkorError& e) {
         print.err(errorLine(e));
         return kExitUsage;
     }
-    study.request.decimalSeparator = sep;
     study.result = solve(vehicle->numbers, study.request);
     const SolveResult& r = study.result;
     const bool answered =
@@ -371,26 +291,15 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
     Figure figure;
     MonteCarloSetup setup;
     try {
+        const StudyTexts texts = studyTextsOf(call.design, *call.design.figure);
         study.conditions = studyConditions(call, *vehicle, *call.design.figure);
-        study.figure = choiceOf(*call.design.figure, study.conditions, sep);
+        study.figure = readFigureChoice(texts, study.conditions.curve, kOptionNames, sep);
         figure = figureOfChoice(study.figure, study.conditions);
-        for (const ToleranceAsTyped& typed : call.design.tolerances) {
-            FieldTolerance tolerance;
-            tolerance.field = typed.field;
-            tolerance.percent = typed.percent;
-            tolerance.spread = typed.spread;
-            tolerance.amount = optionNumber(
-                ("Tolerancja pola " + std::string(sheetFieldInfo(typed.field).label)).c_str(),
-                typed.amountText, sep);
-            study.tolerances.push_back(tolerance);
-        }
-        if (call.design.frictionSigmaText) {
-            setup.frictionSigma = frictionSigmaOption(*call.design.frictionSigmaText);
-        }
-        if (call.design.limitText) {
-            setup.limit = Limit{optionNumber("Granica (--limit)", *call.design.limitText, sep),
-                                limitSideOf(study.figure.kind)};
-        }
+        setup = readMonteCarloSetup(texts, study.figure.kind, kOptionNames, sep);
+        study.tolerances = setup.tolerances;
+    } catch (const FrictionSigmaRefusal& e) {
+        print.err("welkor-cli: " + std::string(frictionSigmaUsageError(e.reading()).what()) + "\n");
+        return kExitUsage;
     } catch (const UsageError& e) {
         print.err("welkor-cli: " + std::string(e.what()) + "\n");
         return kExitUsage;
@@ -398,7 +307,6 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         print.err(errorLine(e));
         return kExitUsage;
     }
-    setup.tolerances = study.tolerances;
     setup.samples = call.design.samples;
     setup.seed = call.design.seed;
     setup.jobs = call.jobs;
@@ -412,10 +320,10 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         setup.range = shardOf(setup.samples, call.design.shard->first, call.design.shard->second);
     }
     // A shard keeps its figures for its part.
-    setup.spill = !setup.range && spillsFigures(figure, setup.samples);
-    if (const std::optional<std::string> shortfall = memoryShortfall(
-            figure, setup.range ? setup.range->count : setup.samples, setup.samples, setup.spill)) {
-        print.err("welkor-cli: " + *shortfall + "\n");
+    setup.spill = !setup.range && studySpillsFigures(figure, setup.samples);
+    if (const std::optional<MemoryShortfall> shortfall = studyMemoryShortfall(
+            figure, setup.samples, setup.range ? setup.range->count : setup.samples, setup.spill)) {
+        print.err("welkor-cli: " + memoryShortfallText(*shortfall) + " (--samples).\n");
         return kExitFailed;
     }
     if (setup.range) {

@@ -34,8 +34,7 @@ struct FigureAsTyped {
 struct ToleranceAsTyped {
     QString given;
     SheetField field = SheetField::Pressure;
-    std::string amountText;
-    bool percent = false;
+    std::string amountText;  // "5%" in per cent of the value, "0,5" in the field's unit
     Spread spread = Spread::Uniform;
 };
 

@@ -54,8 +54,8 @@ QStringList figureWords(bool target) {
 // its value (a target), its speed and its curve.
 FigureAsTyped parseFigure(const QString& option, const QString& given, bool target) {
     const auto bad = [&](const QString& why) {
-        return UsageError(
-            QStringLiteral("--%1 '%2': %3 (%4)").arg(option, given, why, figureSyntax(target)));
+        return UsageError(QStringLiteral("--%1 %2: %3 (%4)")
+                              .arg(option, quotedArgument(given), why, figureSyntax(target)));
     };
     FigureAsTyped typed;
     typed.given = given;
@@ -89,7 +89,7 @@ FigureAsTyped parseFigure(const QString& option, const QString& given, bool targ
         std::find_if(std::begin(kFigureWords), std::end(kFigureWords),
                      [&](const FigureWord& w) { return rest == QLatin1String(w.word); });
     if (word == std::end(kFigureWords)) {
-        throw bad(QStringLiteral("unknown figure '%1'").arg(rest));
+        throw bad(QStringLiteral("unknown figure %1").arg(quotedArgument(rest)));
     }
     typed.kind = word->kind;
     if (!word->speed && !typed.speedText.empty()) {
@@ -119,8 +119,8 @@ SheetField fieldOfOptionKey(const QString& option, const QString& key, const QSt
             return info.field;
         }
     }
-    throw UsageError(
-        QStringLiteral("--%1 must be one of %2, not '%3'").arg(option, allowed.join(u'|'), key));
+    throw UsageError(QStringLiteral("--%1 must be one of %2, not %3")
+                         .arg(option, allowed.join(u'|'), quotedArgument(key)));
 }
 
 // The fields that take a tolerance, for --help; any field of the sheet is
@@ -138,8 +138,8 @@ QStringList toleranceFieldKeys(bool onlyTaking) {
 // "mass=5%:normal".
 ToleranceAsTyped parseTolerance(const QString& given) {
     const auto bad = [&](const QString& why) {
-        return UsageError(QStringLiteral("--tolerance '%1': %2 (FIELD=AMOUNT[%][:uniform|:normal])")
-                              .arg(given, why));
+        return UsageError(QStringLiteral("--tolerance %1: %2 (FIELD=AMOUNT[%][:uniform|:normal])")
+                              .arg(quotedArgument(given), why));
     };
     ToleranceAsTyped typed;
     typed.given = given;
@@ -156,12 +156,8 @@ ToleranceAsTyped parseTolerance(const QString& given) {
     }
     typed.field =
         fieldOfOptionKey(QStringLiteral("tolerance"), rest.left(equals), toleranceFieldKeys(false));
-    QString amount = rest.mid(equals + 1);
-    if (amount.endsWith(u'%')) {
-        typed.percent = true;
-        amount.chop(1);
-    }
-    if (amount.isEmpty()) {
+    const QString amount = rest.mid(equals + 1);
+    if (amount.isEmpty() || amount == QLatin1String("%")) {
         throw bad(QStringLiteral("no amount after '='"));
     }
     typed.amountText = amount.toStdString();
@@ -172,10 +168,10 @@ std::size_t wholeOptionNumber(const QString& option, const QString& value, std::
     bool ok = false;
     const qulonglong number = value.toULongLong(&ok);
     if (!ok || number < low || number > 100000000ULL) {
-        throw UsageError(QStringLiteral("--%1 takes a whole number from %2 to 100000000, not '%3'")
+        throw UsageError(QStringLiteral("--%1 takes a whole number from %2 to 100000000, not %3")
                              .arg(option)
                              .arg(low)
-                             .arg(value));
+                             .arg(quotedArgument(value)));
     }
     return static_cast<std::size_t>(number);
 }

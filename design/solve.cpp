@@ -138,8 +138,44 @@ class Search {
     std::vector<SolvePoint> computed_;
 };
 
-Extended powerOfTen(int exponent) {
-    return std::pow(static_cast<Extended>(10), static_cast<Extended>(exponent));
+// 10^n for n ≥ 0 by squaring, exact up to 10^27 (5^27 fits the 64-bit
+// mantissa) and the same on every processor beyond: no power function of the
+// processor or the C library, whose last bit differs between processors.
+Extended powerOfTen(int n) {
+    Extended result = 1, base = 10;
+    for (unsigned bits = static_cast<unsigned>(n); bits != 0; bits >>= 1) {
+        if (bits & 1U) {
+            result *= base;
+        }
+        base *= base;
+    }
+    return result;
+}
+
+// x on the grid of 10^exponent: x / 10^exponent, for a negative exponent
+// x × 10^-exponent, each one rounding of exact operands.
+Extended onGridOfTen(Extended x, int exponent) {
+    return exponent >= 0 ? x / powerOfTen(exponent) : x * powerOfTen(-exponent);
+}
+
+// Whether x < 10^n, for any whole n.
+bool belowPowerOfTen(Extended x, int n) {
+    return n >= 0 ? x < powerOfTen(n) : x * powerOfTen(-n) < 1;
+}
+
+// The number of decimal digits before the point of a positive finite x: t
+// with 10^(t−1) ≤ x < 10^t, found by comparisons, never by a logarithm.
+int decimalDigitsBeforePoint(Extended x) {
+    int binary = 0;
+    std::frexp(x, &binary);             // 2^(binary−1) ≤ x < 2^binary
+    int t = (binary * 30103) / 100000;  // about binary × log10 2
+    while (!belowPowerOfTen(x, t)) {
+        ++t;
+    }
+    while (belowPowerOfTen(x, t - 1)) {
+        --t;
+    }
+    return t;
 }
 
 // What is left of a continuous field's bracket: between `a` and `b`, each
@@ -169,9 +205,9 @@ std::optional<FieldValue> numberWithDigits(const Bracket& bracket, int digits, S
     const Extended largest = std::max(std::fabs(a), std::fabs(b));
     const Extended smallest = (a <= 0 && b >= 0) ? 0 : std::min(std::fabs(a), std::fabs(b));
     const long long limit = static_cast<long long>(powerOfTen(digits)) - 1;
-    const int top = largest > 0 ? static_cast<int>(std::floor(std::log10(largest))) + 1 : 0;
+    const int top = largest > 0 ? decimalDigitsBeforePoint(largest) : 0;
     for (int decade = top; decade >= top - kDecadesTried; --decade) {
-        if (smallest > 0 && !(smallest < powerOfTen(decade + 1))) {
+        if (smallest > 0 && !belowPowerOfTen(smallest, decade + 1)) {
             break;  // the bracket holds no number this small
         }
         const int exponent = decade - digits + 1;
@@ -180,10 +216,22 @@ std::optional<FieldValue> numberWithDigits(const Bracket& bracket, int digits, S
                                              : k / powerOfTen(-exponent);  // correctly rounded
             return fieldValueOf(field, x, separator);
         };
-        const Extended q = middle / powerOfTen(exponent);
-        const long long k =
+        const Extended q = onGridOfTen(middle, exponent);
+        long long k =
             q >= limit ? limit : (q <= -limit ? -limit : static_cast<long long>(std::llround(q)));
-        const FieldValue nearest = at(k);
+        // q is rounded once, and near a half of the grid that rounding can
+        // decide the side: the grid numbers themselves, against the middle,
+        // decide it (differences of near numbers are exact).
+        FieldValue nearest = at(k);
+        for (const long long neighbour : {k - 1, k + 1}) {
+            if (neighbour >= -limit && neighbour <= limit) {
+                const FieldValue candidate = at(neighbour);
+                if (std::fabs(candidate.value - middle) < std::fabs(nearest.value - middle)) {
+                    k = neighbour;
+                    nearest = candidate;
+                }
+            }
+        }
         if (bracket.contains(nearest.value)) {
             return nearest;
         }
@@ -562,13 +610,28 @@ SolveResult solve(const SheetNumbers& sheet, const SolveRequest& request) {
         }
         const PhysicalRange physical = physicalRange(request.field);
         SolveBounds bounds{low, high};
-        if (bounds.low < physical.low) {
+        if (!(bounds.low > physical.low) && !(physical.lowIncluded && bounds.low == physical.low)) {
             bounds.low = physical.low;
-            bounds.lowClipped = true;
+            bounds.lowClipped = bounds.low != low || !physical.lowIncluded;
         }
-        if (bounds.high > physical.high) {
+        if (!(bounds.high < physical.high) &&
+            !(physical.highIncluded && bounds.high == physical.high)) {
             bounds.high = physical.high;
-            bounds.highClipped = true;
+            bounds.highClipped = bounds.high != high || !physical.highIncluded;
+        }
+        // An end the field cannot take (a mass of 0 t) is not tried: the
+        // search starts a step of a thousandth of the span inside it, at the
+        // shortest number there.
+        const Extended inside = (bounds.high - bounds.low) / 1024;
+        const bool stepLow = !physical.lowIncluded && bounds.low == physical.low;
+        const bool stepHigh = !physical.highIncluded && bounds.high == physical.high;
+        if (stepLow && std::isfinite(inside)) {
+            bounds.low =
+                shortValueNear(request.field, bounds.low + inside, inside / 2, separator).value;
+        }
+        if (stepHigh && std::isfinite(inside)) {
+            bounds.high =
+                shortValueNear(request.field, bounds.high - inside, inside / 2, separator).value;
         }
         result.bounds = bounds;
         if (!(low < high) || !(bounds.low < bounds.high)) {

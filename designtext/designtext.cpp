@@ -458,4 +458,22 @@ std::string marginsSummaryText(const MarginsStudy& study, char sep) {
     return text;
 }
 
+namespace {
+
+// Whole megabytes, rounded up.
+std::string megabytes(std::size_t bytes) {
+    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+    return std::to_string(bytes / kMegabyte + (bytes % kMegabyte != 0 ? 1 : 0)) + " MB";
+}
+
+}  // namespace
+
+std::string memoryShortfallText(const MemoryShortfall& shortfall) {
+    return "Badanie " + std::to_string(shortfall.samples) + " próbek potrzebuje około " +
+           megabytes(shortfall.neededBytes) + " pamięci, a " +
+           (shortfall.room.processLimit ? "limit pamięci procesu (ulimit -v) pozostawia mu "
+                                        : "system ma dostępne ") +
+           megabytes(shortfall.room.bytes) + "; zmniejsz liczbę próbek";
+}
+
 }  // namespace welkor

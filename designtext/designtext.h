@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "designstudy.h"
+#include "studymemory.h"
 
 namespace welkor {
 
@@ -103,5 +104,10 @@ std::string shareText(Extended share, char decimalSeparator);
 // own; the mean and the standard deviation are then those of the others,
 // and the quantiles they reach read "+∞" (λ: "−∞").
 std::string marginsSummaryText(const MarginsStudy& study, char decimalSeparator);
+
+// A study too large for the memory left, without the closing full stop:
+// "Badanie 10000000 próbek potrzebuje około 400 MB pamięci, a limit pamięci
+// procesu (ulimit -v) pozostawia mu 300 MB; zmniejsz liczbę próbek".
+std::string memoryShortfallText(const MemoryShortfall& shortfall);
 
 }  // namespace welkor

@@ -190,9 +190,10 @@ INSTANTIATE_TEST_SUITE_P(Targets, SolveForAssessedFigures,
                          testing::Values(
                              // λ of the default wagon: 71,4 % at 100 km/h, 67,5 % at 120 km/h; the
                              // blocks' friction falls with their force, so that 6 bar give no more
-                             // than 78 % at 100 km/h.
+                             // than 78 % at 100 km/h. 4,47 and 4,48 bar both give 75,0 %; the
+                             // search's grid of hundredths, from + − × ÷ alone, takes 4,48.
                              AssessedSolveCase{"lambda_at_100_by_pressure", SheetField::Pressure,
-                                               FigureKind::Lambda, 100, 75, "4,47"},
+                                               FigureKind::Lambda, 100, 75, "4,48"},
                              AssessedSolveCase{"lambda_at_120_by_rigging_ratio",
                                                SheetField::RiggingRatio, FigureKind::Lambda, 120,
                                                72, "14,3"},

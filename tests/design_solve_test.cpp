@@ -436,17 +436,23 @@ TEST(Solve, AFigureThatJumpsOverTheTargetGivesTheValuesOnEitherSide) {
 }
 
 TEST(Solve, AFigureThatFailsEndsTheSearchAtItsValue) {
-    // A mass of 0 divides by zero.
+    // A figure that divides by zero at 3 bar, a value the scan tries.
     SolveRequest request;
-    request.field = SheetField::Mass;
-    request.figure = brakingRatioFigure();
+    request.field = SheetField::Pressure;
+    request.figure = lambdaFigure(100, [](const SheetNumbers& sheet, Extended) {
+        const Extended p = sheet.number(SheetField::Pressure);
+        if (p == 3) {
+            throw FloatError(FloatFault::DivisionByZero);
+        }
+        return p;
+    });
     request.target = 70;
-    request.low = -10;
-    request.high = 10;
+    request.low = 1;
+    request.high = 5;
     const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
     EXPECT_EQ(r.status, SolveStatus::FigureFailed);
     ASSERT_TRUE(r.failure.has_value());
-    EXPECT_EQ(r.failure->value.text, "0");
+    EXPECT_EQ(r.failure->value.text, "3");
     EXPECT_STREQ(r.failure->error.what(), "Floating point division by zero");
 }
 
@@ -512,8 +518,9 @@ TEST_P(SolveBeyondTheFieldsPhysicalRange, TriesOnlyValuesTheFieldCanTake) {
     EXPECT_EQ(r.high->value.text, c.highText);
     ASSERT_FALSE(tried.empty());
     const PhysicalRange physical = physicalRange(c.field);
-    EXPECT_GE(*std::min_element(tried.begin(), tried.end()), physical.low);
-    EXPECT_LE(*std::max_element(tried.begin(), tried.end()), physical.high);
+    for (const Extended value : tried) {
+        EXPECT_TRUE(physical.contains(value)) << static_cast<double>(value);
+    }
     // The answer's own figure is the value the field can take nearest the
     // target.
     ASSERT_TRUE(r.answer.has_value());
@@ -526,10 +533,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ClippedCase{"negative_cylinders", SheetField::Cylinders, -3, 4, -1, true, false, "1", "4"},
         ClippedCase{"cylinders_within", SheetField::Cylinders, -3, 4, 3, true, false, "1", "4"},
-        ClippedCase{"negative_pressure", SheetField::Pressure, -5, 6, -2, true, false, "0", "6"},
+        ClippedCase{"negative_pressure", SheetField::Pressure, -5, 6, -2, true, false, "0,006",
+                    "6"},
         ClippedCase{"efficiency_above_one", SheetField::Efficiency, 0.5L, 3, 2, false, true, "0,5",
                     "1"},
-        ClippedCase{"within_the_range", SheetField::Pressure, 1, 6, 4, false, false, "1", "6"}),
+        ClippedCase{"within_the_range", SheetField::Pressure, 1, 6, 4, false, false, "1", "6"},
+        // A mass of 0 t is no vehicle: the search starts a thousandth of the
+        // span inside, at the shortest number there.
+        ClippedCase{"mass_from_zero", SheetField::Mass, 0, 100, 50, true, false, "0,1", "100"},
+        ClippedCase{"mass_below_zero", SheetField::Mass, -20, 100, 0.5L, true, false, "0,1",
+                    "100"}),
     [](const testing::TestParamInfo<ClippedCase>& info) { return std::string(info.param.name); });
 
 struct BoundsCase {

@@ -51,15 +51,8 @@ constexpr FigureKind kFigureKinds[] = {FigureKind::BrakingRatio, FigureKind::Sto
 constexpr const char* kFigureItems[] = {"N/Q [%]", "droga hamowania [m]", "λ przy prędkości [%]",
                                         "najniższe λ [%]", "τ max"};
 
-// A number typed into one of the window's fields, read as the sheet reads
-// its fields; an unreadable text names the field.
-Extended readEdit(const QLineEdit* edit, const char* caption, char separator) {
-    try {
-        return readNumber(edit->text().trimmed().toStdString(), separator);
-    } catch (const WelkorError& e) {
-        throw WelkorError(std::string(caption) + ": " + errorBoxMessage(e.what()));
-    }
-}
+// What the window's messages call the inputs of a study: their captions.
+const StudyInputNames kCaptionNames{"Prędkość", "Cel", "Od", "Do", "Granica"};
 
 // A whole number of an edit, from `low` up.
 std::uint64_t readWhole(const QLineEdit* edit, const char* caption, std::uint64_t low) {
@@ -342,18 +335,30 @@ void DesignWindow::showConditions(const AssessmentConditions& conditions) {
                               qs(conditionsLine(conditions, session_.decimalSeparator())));
 }
 
-FigureChoice DesignWindow::figureChoice() const {
-    FigureChoice choice;
-    choice.kind = kFigureKinds[std::max(figureList_->currentIndex(), 0)];
-    choice.curve =
-        curveList_->currentIndex() == 1 ? LambdaCurve::Train : LambdaCurve::SingleVehicle;
-    if (choice.hasSpeed()) {
-        choice.speedKmh = readEdit(speedEdit_, "Prędkość", session_.decimalSeparator());
-        if (!(choice.speedKmh > 0) || !std::isfinite(choice.speedKmh)) {
-            throw WelkorError("Prędkość: podaj prędkość większą od zera");
-        }
+StudyTexts DesignWindow::studyTexts() const {
+    StudyTexts texts;
+    texts.figure = kFigureKinds[std::max(figureList_->currentIndex(), 0)];
+    texts.speed = speedEdit_->text().toStdString();
+    texts.curve = curveList_->currentIndex() == 1 ? LambdaCurve::Train : LambdaCurve::SingleVehicle;
+    texts.vary = designFields().at(static_cast<std::size_t>(fieldList_->currentIndex())).field;
+    texts.target = targetEdit_->text().toStdString();
+    texts.low = lowEdit_->text().toStdString();
+    texts.high = highEdit_->text().toStdString();
+    for (int row = 0; row < toleranceTable_->rowCount(); ++row) {
+        texts.tolerances.push_back(
+            {static_cast<SheetField>(toleranceTable_->item(row, 0)->data(Qt::UserRole).toInt()),
+             toleranceTable_->item(row, 1)->text().toStdString(),
+             toleranceTable_->item(row, 2)->checkState() == Qt::Checked ? Spread::Normal
+                                                                        : Spread::Uniform});
     }
-    return choice;
+    texts.frictionSigma = frictionEdit_->text().toStdString();
+    texts.limit = limitEdit_->text().toStdString();
+    return texts;
+}
+
+FigureChoice DesignWindow::figureChoice() const {
+    return readFigureChoice(studyTexts(), LambdaCurve::SingleVehicle, kCaptionNames,
+                            session_.decimalSeparator());
 }
 
 void DesignWindow::search() {
@@ -361,18 +366,9 @@ void DesignWindow::search() {
     SolveStudy study;
     study.figure = figureChoice();
     study.conditions = conditions(study.figure);
-    study.request.field =
-        designFields().at(static_cast<std::size_t>(fieldList_->currentIndex())).field;
-    study.request.figure = figureOfChoice(study.figure, study.conditions);
     showConditions(study.conditions);
-    study.request.target = readEdit(targetEdit_, "Cel", sep);
-    if (!lowEdit_->text().trimmed().isEmpty()) {
-        study.request.low = readEdit(lowEdit_, "Od", sep);
-    }
-    if (!highEdit_->text().trimmed().isEmpty()) {
-        study.request.high = readEdit(highEdit_, "Do", sep);
-    }
-    study.request.decimalSeparator = sep;
+    study.request = readSolveRequest(studyTexts(), figureOfChoice(study.figure, study.conditions),
+                                     kCaptionNames, sep);
     const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
     writeButton_->setEnabled(false);
     study.result = solve(numbers, study.request);
@@ -395,40 +391,11 @@ void DesignWindow::writeAnswer() {
     markStaleResults();
 }
 
-std::vector<FieldTolerance> DesignWindow::tolerances() const {
-    const char sep = session_.decimalSeparator();
-    std::vector<FieldTolerance> chosen;
-    for (int row = 0; row < toleranceTable_->rowCount(); ++row) {
-        QString text = toleranceTable_->item(row, 1)->text().trimmed();
-        if (text.isEmpty()) {
-            continue;
-        }
-        FieldTolerance tolerance;
-        tolerance.field =
-            static_cast<SheetField>(toleranceTable_->item(row, 0)->data(Qt::UserRole).toInt());
-        if (text.endsWith(u'%')) {
-            tolerance.percent = true;
-            text.chop(1);
-        }
-        const std::string label = sheetFieldInfo(tolerance.field).label;
-        try {
-            tolerance.amount = readNumber(text.trimmed().toStdString(), sep);
-        } catch (const WelkorError& e) {
-            throw WelkorError("Tolerancja pola " + label + ": " + errorBoxMessage(e.what()));
-        }
-        tolerance.spread = toleranceTable_->item(row, 2)->checkState() == Qt::Checked
-                               ? Spread::Normal
-                               : Spread::Uniform;
-        chosen.push_back(tolerance);
-    }
-    return chosen;
-}
-
 MarginsStudy DesignWindow::studyAsTyped() const {
     MarginsStudy study;
     study.figure = figureChoice();
     study.conditions = conditions(study.figure);
-    study.tolerances = tolerances();
+    study.tolerances = readTolerances(studyTexts(), session_.decimalSeparator());
     study.decimalSeparator = session_.decimalSeparator();
     return study;
 }
@@ -472,17 +439,15 @@ void DesignWindow::runMonteCarlo() {
     MarginsStudy study = studyAsTyped();
     const Figure figure = figureOfChoice(study.figure, study.conditions);
     showConditions(study.conditions);
-    MonteCarloSetup setup;
-    setup.tolerances = study.tolerances;
-    setup.samples = readWhole(samplesEdit_, "Próbki", 1);
-    setup.seed = readWhole(seedEdit_, "Ziarno", 0);
-    const FrictionSigmaReading sigma = readFrictionSigma(frictionEdit_->text().toStdString());
-    if (sigma.problem) {
-        throw WelkorError(frictionSigmaProblemText(sigma, sep));
-    }
-    setup.frictionSigma = sigma.sigma;
-    if (!limitEdit_->text().trimmed().isEmpty()) {
-        setup.limit = Limit{readEdit(limitEdit_, "Granica", sep), limitSideOf(study.figure.kind)};
+    const std::uint64_t samples = readWhole(samplesEdit_, "Próbki", 1);
+    const std::uint64_t seed = readWhole(seedEdit_, "Ziarno", 0);
+    MonteCarloSetup setup =
+        readMonteCarloSetup(studyTexts(), study.figure.kind, kCaptionNames, sep);
+    setup.samples = samples;
+    setup.seed = seed;
+    if (const std::optional<MemoryShortfall> shortfall =
+            studyMemoryShortfall(figure, setup.samples)) {
+        throw WelkorError(memoryShortfallText(*shortfall));
     }
     setup.jobs = jobs();
     const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);

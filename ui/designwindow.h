@@ -25,6 +25,7 @@
 
 #include "designstudy.h"
 #include "sheet.h"
+#include "studyreader.h"
 
 QT_BEGIN_NAMESPACE
 class QChartView;
@@ -70,12 +71,13 @@ class DesignWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The study's inputs as typed, for the one reader of a study.
+    StudyTexts studyTexts() const;
     FigureChoice figureChoice() const;
     // The conditions the figure is computed under: the session's, read as
     // every command and window reads them, with the figure's curve.
     AssessmentConditions conditions(const FigureChoice& choice) const;
     void showConditions(const AssessmentConditions& conditions);
-    std::vector<FieldTolerance> tolerances() const;
     void figureKindChanged();
     void showMargins();
     // Says which results shown were made of the sheet before its last

@@ -83,24 +83,37 @@ case $case in
             --sheet "$vehicles/111A.json" && expect_interrupted 3 pojazdów 0
         ;;
     terminal_progress)
-        # A pseudo-terminal for every stream; the call is the child of
-        # script(1), and SIGINT goes to it alone.
+        # A pseudo-terminal for every stream; the call runs under script(1)
+        # through a shell that leaves its process number and then becomes
+        # the call, so SIGINT goes to the call alone. It is sent once the
+        # progress line has shown (on a loaded machine that takes longer
+        # than on an idle one), and the wait for the end is bounded.
         command -v script >/dev/null || { echo "SKIP: script(1) is not installed"; exit 77; }
-        env LC_ALL=pl_PL.UTF-8 script -qfec "$(printf '%q ' "$program" margins --figure \
-            distance@100 --tolerance pressure=0,1 --samples 1000000)" /dev/null \
-            </dev/null >tty.txt 2>&1 &
+        env LC_ALL=pl_PL.UTF-8 script -qfec "echo \$\$ >call.pid; exec $(printf '%q ' \
+            "$program" margins --figure distance@100 --tolerance pressure=0,1 \
+            --samples 1000000)" /dev/null </dev/null >tty.txt 2>&1 &
         wrapper=$!
-        sleep 2.5
-        child=$(pgrep -P "$wrapper" | head -n 1)
-        if [[ -z $child ]]; then
-            fault "no call under script(1)"
-        else
-            kill -INT "$child"
+        progress=$'\r\e\\[Kwelkor-cli: [0-9 ]* z 1 000 000 próbek, zostało ok\\. '
+        for _ in $(seq 300); do
+            grep -q "$progress" tty.txt 2>/dev/null && break
+            kill -0 "$wrapper" 2>/dev/null || break
+            sleep 0.1
+        done
+        grep -q "$progress" tty.txt ||
+            fault "no progress line with the time left: $(head -c 400 tty.txt | od -c | head)"
+        child=$(cat call.pid 2>/dev/null)
+        if [[ -z $child ]] || ! kill -INT "$child" 2>/dev/null; then
+            fault "no call under script(1) to interrupt"
+        fi
+        for _ in $(seq 100); do
+            kill -0 "$wrapper" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$wrapper" 2>/dev/null; then
+            fault "still running 10 s after SIGINT"
+            kill -KILL "$child" "$wrapper" 2>/dev/null
         fi
         wait "$wrapper"
-        text=$(cat tty.txt)
-        grep -q $'\r\e\\[Kwelkor-cli: [0-9 ]* z 1 000 000 próbek, zostało ok\\. ' tty.txt ||
-            fault "no progress line with the time left: $(head -c 400 tty.txt | od -c | head)"
         # Cleared, then the last line.
         grep -q $'\r\e\\[Kwelkor-cli: przerwano po [0-9]* z 1000000 próbek\\.' tty.txt ||
             fault "the line is not cleared before the last one: $(tail -c 300 tty.txt | od -c | tail)"

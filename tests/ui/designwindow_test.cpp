@@ -18,6 +18,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <fstream>
 
 #include "assessmentwindow.h"
 #include "designwindow.h"
@@ -171,6 +174,33 @@ TEST_F(DesignWindowTest, UnusableInputIsShownInTheErrorBoxNamingTheField) {
     const auto boxes = takeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(text(boxes[0].text), "Masa: tolerancja musi być skończoną liczbą nieujemną.");
+}
+
+// A study larger than the memory the process may still take is refused
+// before it starts, as the tool refuses it, and the earlier results stay.
+TEST_F(DesignWindowTest, AStudyTooLargeForTheMemoryLeftIsRefusedBeforeItStarts) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer maps far more address space than a limit leaves";
+#else
+    DesignWindow& window = open();
+    set(window, "McSamples", "100000000");
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + (64U << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    clickButton(window, "ButtonMonteCarlo");
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    const auto boxes = takeShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string message = text(boxes[0].text);
+    EXPECT_EQ(message.rfind("Badanie 100000000 próbek potrzebuje około ", 0), 0u) << message;
+    EXPECT_NE(message.find("limit pamięci procesu (ulimit -v) pozostawia mu"), std::string::npos)
+        << message;
+    EXPECT_FALSE(window.record().margins);
+#endif
 }
 
 TEST_F(DesignWindowTest, TheBandAndTheMonteCarloStudyShowTheirChartsAndFigures) {
