@@ -6,6 +6,7 @@
 #include "fleet.h"
 #include "interrupt.h"
 #include "jsontext.h"
+#include "partcommands.h"
 #include "traceexport.h"
 #include "vehiclefile.h"
 #include "writers.h"
@@ -174,8 +175,12 @@ void vehicleJson(JsonText& json, const AssessedVehicle& vehicle, char separator)
 
 AssessmentOutcome assessCall(const Invocation& call) {
     const char separator = call.decimalSeparator;
-    const bool fleet = call.sheetFiles.size() > 1;
+    const bool fleet = isFleetCall(call);
     QStringList files = call.sheetFiles;
+    if (const std::optional<SampleRange> shard = fleetShard(call)) {
+        files =
+            files.mid(static_cast<qsizetype>(shard->first), static_cast<qsizetype>(shard->count));
+    }
     if (files.isEmpty()) {
         files << QString();
     }
@@ -283,7 +288,11 @@ QByteArray assessmentJson(const AssessmentOutcome& outcome, bool fleet) {
     return json.text();
 }
 
-std::string assessmentCsv(const AssessmentOutcome& outcome) {
+bool isFleetCall(const Invocation& call) {
+    return call.sheetFiles.size() > 1 || fleetShard(call).has_value();
+}
+
+std::string assessmentCsv(const AssessmentOutcome& outcome, bool header) {
     std::string text = "vehicle,force_kn,ratio_percent,lambda_min_percent,lambda_min_speed_kmh";
     const bool onGradient = outcome.conditions.gradientPerMille != 0;
     const std::size_t perSpeed = onGradient ? 6 : 4;
@@ -302,6 +311,9 @@ std::string assessmentCsv(const AssessmentOutcome& outcome) {
         text += ",flag_" + key;
     }
     text += ",error\n";
+    if (!header) {
+        text.clear();
+    }
     for (const AssessedVehicle& vehicle : outcome.vehicles) {
         std::vector<std::string> row{vehicle.name};
         row.push_back(vehicle.statics ? digits(singleNumber(vehicle.statics->forceKn)) : "");

@@ -42,6 +42,11 @@ AssessmentOutcome assessCall(const Invocation& call);
 // side.
 std::string assessmentText(const AssessmentOutcome& outcome, bool fleet, char decimalSeparator);
 QByteArray assessmentJson(const AssessmentOutcome& outcome, bool fleet);
-std::string assessmentCsv(const AssessmentOutcome& outcome);
+// `header` false leaves out the first line: the rows of a fleet's shard
+// after the first, which follow the first shard's.
+std::string assessmentCsv(const AssessmentOutcome& outcome, bool header = true);
+// Whether the call assesses a fleet (several --sheet files, or a shard of
+// them): vehicles side by side, the conditions the fleet's.
+bool isFleetCall(const Invocation& call);
 
 }  // namespace welkor::cli

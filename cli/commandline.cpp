@@ -16,6 +16,7 @@
 #include "filewriter.h"
 #include "optiontable.h"
 #include "outputs.h"
+#include "partcommands.h"
 #include "vehiclefile.h"
 
 namespace welkor::cli {
@@ -135,6 +136,7 @@ void checkCombinations(Invocation& call) {
         call.reportFiles = reportFilesIn(call.output, call.sheetFiles);
     }
     checkDesignCall(call);
+    checkShardCall(call);
     if (call.fileToStandardOutput() && call.formatGiven) {
         throw UsageError("--format: standard output carries the file written to '-' alone");
     }
@@ -311,7 +313,7 @@ const char* usageText() {
            "       welkor-cli assess [SHEET OPTIONS] [--speeds 100,120] [--max-speed KMH] "
            "[--gradient PERMILLE]\n"
            "                         [--adhesion-limit X] [--curve single|train] "
-           "[--format text|json|csv]\n"
+           "[--format text|json|csv] [--shard K/N]\n"
            "       welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE\n"
            "                         [--low VALUE] [--high VALUE] [--format text|json] "
            "[--write-sheet FILE]\n"
@@ -320,6 +322,8 @@ const char* usageText() {
            "                         [--samples N] [--seed S] [--friction-sigma SIGMA] [--limit "
            "VALUE]\n"
            "                         [--format text|json|csv] [--plot FILE] [--jobs N]\n"
+           "                         [--shard K/N --output PART]\n"
+           "       welkor-cli margins --merge PART… [--format text|json|csv] [--plot FILE]\n"
            "       SHEET OPTIONS: [--sheet FILE]… or [--preset NAME], then the fields: "
            "[--mass TEXT] …\n"
            "       welkor-cli [COMMAND] --help | --help-all | --version\n";
@@ -381,7 +385,10 @@ Invocation parseCommandLine(const QStringList& arguments) {
     if (positional.isEmpty()) {
         throw UsageError("no command given");
     }
-    if (positional.size() > 1) {
+    // The parts of a merge may follow it as arguments of their own, as the
+    // shell expands part-*.welkor-part.
+    const bool merging = *named == Command::Margins && parser.isSet(QStringLiteral("merge"));
+    if (positional.size() > 1 && !merging) {
         throw UsageError(
             QStringLiteral("unexpected argument %1").arg(quotedArgument(positional.at(1))));
     }
@@ -417,7 +424,18 @@ Invocation parseCommandLine(const QStringList& arguments) {
                     .arg(values.size())
                     .arg(quotedArgument(values.at(0)), quotedArgument(values.at(1))));
         }
+        // A merge's study is the one its parts carry.
+        static const QStringList kMergeTakes = {"merge", "format", "plot", "jobs",
+                                                "decimal-separator"};
+        if (merging && !kMergeTakes.contains(row.name)) {
+            throw UsageError(QStringLiteral("--merge takes the study from its parts: give no "
+                                            "--%1")
+                                 .arg(row.name));
+        }
         row.apply(values, call);
+    }
+    if (merging) {
+        call.design.mergeParts << positional.mid(1);
     }
 
     checkCombinations(call);

@@ -18,6 +18,7 @@
 #include "jsontext.h"
 #include "numberformat.h"
 #include "numberreader.h"
+#include "partcommands.h"
 #include "studymemory.h"
 #include "studyreader.h"
 #include "traceexport.h"
@@ -395,12 +396,20 @@ void checkDesignCall(const Invocation& call) {
     if (call.command == Command::Solve && (!call.design.vary || !call.design.target)) {
         throw UsageError("solve needs --vary FIELD and --target FIGURE=VALUE");
     }
-    if (call.command == Command::Margins && !call.design.figure) {
+    if (call.command == Command::Margins && !call.design.figure &&
+        call.design.mergeParts.isEmpty()) {
         throw UsageError("margins needs --figure");
     }
     if (call.command == Command::Margins && call.design.method == MarginsMethod::Subset &&
         !call.design.limitText) {
         throw UsageError("margins --method subset needs --limit: the probability beyond it");
+    }
+    if (call.command == Command::Margins && call.design.method == MarginsMethod::Subset &&
+        (call.design.shard || !call.design.mergeParts.isEmpty())) {
+        // Each level grows from the seeds of the one before: the levels
+        // cannot be split into parts computed apart.
+        throw UsageError(
+            "margins --method subset runs on one machine: it takes neither --shard nor --merge");
     }
     if (call.command == Command::Margins && call.design.method != MarginsMethod::Subset &&
         (call.design.levelSamples || call.design.levelProbabilityText)) {
@@ -509,10 +518,18 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         print.err("welkor-cli: " + marginsProblemText(*problem) + ".\n");
         return kExitUsage;
     }
-    if (const std::optional<MemoryShortfall> shortfall =
-            studyMemoryShortfall(figure, setup.samples)) {
+    if (call.design.shard) {
+        setup.range = shardOf(setup.samples, call.design.shard->first, call.design.shard->second);
+    }
+    // A shard keeps its figures for its part.
+    setup.spill = !setup.range && studySpillsFigures(figure, setup.samples);
+    if (const std::optional<MemoryShortfall> shortfall = studyMemoryShortfall(
+            figure, setup.samples, setup.range ? setup.range->count : setup.samples, setup.spill)) {
         print.err("welkor-cli: " + memoryShortfallText(*shortfall) + " (--samples).\n");
         return kExitFailed;
+    }
+    if (setup.range) {
+        return runMarginsShard(call, vehicle->numbers, study, figure, setup, print);
     }
     // Ctrl-C ends the study with how far it got.
     const InterruptWatch interrupt;
@@ -555,7 +572,7 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
     }
     const MonteCarloResult& mc = *study.monteCarlo;
     if (mc.stopped) {
-        return interruptedAfter(mc.figures.size());
+        return interruptedAfter(mc.taken);
     }
     if (mc.problem) {
         print.err("welkor-cli: " + marginsProblemText(*mc.problem) + ".\n");
@@ -565,6 +582,12 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         print.err("welkor-cli: " + sampleFailureText(*mc.failure, study, sep) + "\n");
         return kExitFailed;
     }
+    return showMarginsStudy(call, study, figure, outputs, print);
+}
+
+int showMarginsStudy(const Invocation& call, const MarginsStudy& study, const Figure& figure,
+                     const OutputsModule& outputs, const Printer& print) {
+    const char sep = call.decimalSeparator;
     if (!call.fileToStandardOutput()) {
         switch (call.format) {
             case Format::Text:
@@ -585,6 +608,15 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         }
     }
     return kExitOk;
+}
+
+std::string marginsCsvHeaderLine(const MarginsStudy& study) {
+    return marginsCsvHeader(study);
+}
+
+std::string marginsCsvLine(std::size_t index, const SampleDraw& draw, Extended value,
+                           FigurePrecision precision) {
+    return marginsCsvRow(index, draw, value, precision);
 }
 
 }  // namespace welkor::cli

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "designstudy.h"
 #include "options.h"
 #include "outputs.h"
+#include "printer.h"
 
 namespace welkor::cli {
 
@@ -18,18 +20,21 @@ namespace welkor::cli {
 // take one vehicle. Throws UsageError.
 void checkDesignCall(const Invocation& call);
 
-// Where a command's output goes: standard output and standard error, each
-// written as the tool writes them (failures of standard output counted).
-struct Printer {
-    std::function<void(const std::string&)> out;
-    std::function<void(const std::string&)> err;
-};
-
 // Each returns the exit status: 0 a result, 1 a failed calculation, a
 // target out of reach or an output not written, 2 a vehicle file that
 // cannot be read, a number of an option that does not read, or a margin
 // study's input that cannot be used.
 int runSolve(const Invocation& call, const Printer& print);
 int runMargins(const Invocation& call, const OutputsModule& outputs, const Printer& print);
+
+// A finished margin study as the call asks for it: its text or JSON on
+// standard output (the CSV's rows went out as the samples came), its plot.
+int showMarginsStudy(const Invocation& call, const MarginsStudy& study, const Figure& figure,
+                     const OutputsModule& outputs, const Printer& print);
+// The CSV of a margin study: its first line, and the row of sample `index`
+// (from 0).
+std::string marginsCsvHeaderLine(const MarginsStudy& study);
+std::string marginsCsvLine(std::size_t index, const SampleDraw& draw, Extended value,
+                           FigurePrecision precision);
 
 }  // namespace welkor::cli

@@ -4,11 +4,13 @@
 // separator in force, as the sheet's fields are.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designstudy.h"
@@ -54,6 +56,10 @@ struct DesignCall {
     MarginsMethod method = MarginsMethod::MonteCarlo;
     std::optional<std::size_t> levelSamples;
     std::optional<std::string> levelProbabilityText;
+    // --shard K/N: shard K (from 0) of N.
+    std::optional<std::pair<std::size_t, std::size_t>> shard;
+    // --merge: the parts of a study run in shards, as given.
+    QStringList mergeParts;
 };
 
 }  // namespace welkor::cli

@@ -41,8 +41,10 @@
 #include "designcommands.h"
 #include "filewriter.h"
 #include "interrupt.h"
+#include "mergecommand.h"
 #include "options.h"
 #include "outputs.h"
+#include "partcommands.h"
 #include "sheetnumbers.h"
 #include "stoptrace.h"
 #include "traceexport.h"
@@ -355,6 +357,11 @@ int runReport(const Invocation& call, const OutputsModule& outputs) {
 // hold, are usage errors; a vehicle of several that cannot be assessed is
 // named on standard error and its row says why.
 int runAssess(const Invocation& call) {
+    // A shard of a fleet with fewer files than shards may be given none.
+    const std::optional<SampleRange> shard = fleetShard(call);
+    if (shard && shard->count == 0) {
+        return kExitOk;
+    }
     AssessmentOutcome outcome;
     try {
         outcome = assessCall(call);
@@ -369,7 +376,7 @@ int runAssess(const Invocation& call) {
         writeErr("welkor-cli: " + *outcome.interrupted + ".\n");
         return kExitInterrupted;
     }
-    const bool fleet = call.sheetFiles.size() > 1;
+    const bool fleet = isFleetCall(call);
     switch (call.format) {
         case Format::Text:
             writeOut(assessmentText(outcome, fleet, call.decimalSeparator));
@@ -378,7 +385,9 @@ int runAssess(const Invocation& call) {
             writeOut(assessmentJson(outcome, fleet).toStdString());
             break;
         case Format::Csv:
-            writeOut(assessmentCsv(outcome));
+            // The shards' outputs one after another are the fleet's: the
+            // header comes with the first files only.
+            writeOut(assessmentCsv(outcome, !shard || shard->first == 0));
             break;
     }
     for (const std::string& failure : outcome.failures) {
@@ -398,7 +407,9 @@ int run(const Invocation& call, const OutputsModule& outputs) {
         case Command::Solve:
             return runSolve(call, {writeOut, writeErr});
         case Command::Margins:
-            return runMargins(call, outputs, {writeOut, writeErr});
+            return call.design.mergeParts.isEmpty()
+                       ? runMargins(call, outputs, {writeOut, writeErr})
+                       : runMarginsMerge(call, outputs, {writeOut, writeErr});
         default:
             break;
     }

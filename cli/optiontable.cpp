@@ -43,6 +43,23 @@ QString fileName(const QString& option, const QString& value) {
     return value;
 }
 
+// "K/N": shard K (from 0) of N shards.
+std::pair<std::size_t, std::size_t> shardOption(const QString& value) {
+    const QStringList numbers = value.split(u'/');
+    bool okShard = false;
+    bool okCount = false;
+    const qulonglong shard = numbers.size() == 2 ? numbers[0].toULongLong(&okShard) : 0;
+    const qulonglong shards = numbers.size() == 2 ? numbers[1].toULongLong(&okCount) : 0;
+    constexpr qulonglong kMostShards = 100000000;
+    if (!okShard || !okCount || shards < 1 || shards > kMostShards || shard >= shards) {
+        throw UsageError(QStringLiteral("--shard takes K/N, N from 1 to %1 and K from 0 to N-1, "
+                                        "not %2")
+                             .arg(kMostShards)
+                             .arg(quotedArgument(value)));
+    }
+    return {static_cast<std::size_t>(shard), static_cast<std::size_t>(shards)};
+}
+
 // The index of one of the option's words; anything else is a usage error.
 int wordIndex(const QString& option, const QStringList& words, const QString& value) {
     const auto index = words.indexOf(value);
@@ -376,10 +393,11 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "file",
                     ValueKind::File,
                     {},
-                    kReport,
+                    kReport | kMargins,
                     false,
-                    "The PDF file (the folder, for several vehicles without --combined); - for "
-                    "standard output.",
+                    "report: the PDF file (the folder, for several vehicles without --combined); "
+                    "- for standard output. margins --shard: the part file of the shard's "
+                    "samples (part-K.welkor-part).",
                     [](const QStringList& values, Invocation& call) {
                         call.output = fileName("output", lastValue(values));
                     }});
@@ -486,6 +504,36 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "samples for any --jobs.",
                     [](const QStringList& values, Invocation& call) {
                         call.design.seed = wholeOptionNumber("seed", values.last(), 0);
+                    }});
+    rows.push_back({"shard",
+                    "k/n",
+                    ValueKind::Text,
+                    {},
+                    kMargins | kAssess,
+                    false,
+                    "Shard K of N (K from 0 to N-1, as a Slurm array's task id): margins "
+                    "computes only its contiguous range of the samples into --output, to be "
+                    "joined by --merge; assess over several --sheet files takes only its "
+                    "contiguous range of the files in their order, and the outputs of the shards "
+                    "0 to N-1 put one after another are the whole fleet's (csv: the header in "
+                    "shard 0 only).",
+                    [](const QStringList& values, Invocation& call) {
+                        call.design.shard = shardOption(values.last());
+                    }});
+    rows.push_back({"merge",
+                    "part",
+                    ValueKind::File,
+                    {},
+                    kMargins,
+                    true,
+                    "Join the parts of a study run with --shard (--merge part-*.welkor-part: the "
+                    "parts may follow as further arguments) and write the study as one process "
+                    "would, byte for byte, with --format and --plot; the study is the parts' "
+                    "own, so no vehicle or study option is given.",
+                    [](const QStringList& values, Invocation& call) {
+                        for (const QString& value : values) {
+                            call.design.mergeParts << fileName("merge", value);
+                        }
                     }});
     rows.push_back({"friction-sigma",
                     "amount",

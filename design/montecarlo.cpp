@@ -1,6 +1,7 @@
 #include "montecarlo.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <iterator>
@@ -8,6 +9,7 @@
 
 #include "designfield.h"
 #include "draws.h"
+#include "figurespill.h"
 
 #include "orderedresults.h"
 #include "result.h"
@@ -114,14 +116,30 @@ Extended figureOfNoStop(FigureKind kind) {
     return kind == FigureKind::Lambda || kind == FigureKind::LambdaMinimum ? -HUGE_VALL : HUGE_VALL;
 }
 
-std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples) {
-    const std::size_t perSample = 2 * FigureColumn::bytesPerFigure(widthOf(figure));
+std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples, bool spill) {
     const std::size_t waiting = OrderedResults<Sample>::kWaitingBytes;
+    if (spill) {
+        // The buffers of the file, the cells of a pass, the figures of the
+        // last cell.
+        return waiting + (std::size_t{4} << 20) + (std::size_t{1} << 16) * 3 * sizeof(Extended) +
+               kMostKeptForQuantiles * sizeof(Extended);
+    }
+    const std::size_t perSample = 2 * FigureColumn::bytesPerFigure(widthOf(figure));
     const std::size_t most = std::numeric_limits<std::size_t>::max();
     if (samples > (most - waiting) / perSample) {
         return most;  // more than any memory
     }
     return samples * perSample + waiting;
+}
+
+SampleRange shardOf(std::size_t total, std::size_t shard, std::size_t shards) {
+    // total * shard / shards without overflow: the quotient and the
+    // remainder apart.
+    const auto boundary = [total, shards](std::size_t k) {
+        return total / shards * k + total % shards * k / shards;
+    };
+    const std::size_t first = boundary(shard);
+    return {first, boundary(shard + 1) - first};
 }
 
 SampleDraw drawSample(const SheetNumbers& sheet, const Figure& figure, const MonteCarloSetup& setup,
@@ -148,8 +166,12 @@ SheetNumbers sampleSheet(const SheetNumbers& sheet, const MonteCarloSetup& setup
     return trial;
 }
 
-MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
-                            const MonteCarloSetup& setup, const StudyWatch& watch) {
+namespace {
+
+// The result before any sample: what the setup asks checked, and the
+// sheet's own figure computed; a problem or a failure ends the study there.
+MonteCarloResult startStudy(const SheetNumbers& sheet, const Figure& figure,
+                            const MonteCarloSetup& setup) {
     MonteCarloResult result;
     result.samples = setup.samples;
     result.seed = setup.seed;
@@ -171,11 +193,160 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         result.nominalFigure = figure(sheet);
     } catch (const WelkorError& e) {
         result.failure = SampleFailure{std::nullopt, SampleDraw{}, e};
+    }
+    return result;
+}
+
+// The mean, the standard deviation and the histogram of the samples that
+// stop; the quantiles and the share beyond the limit of all.
+void summarize(MonteCarloResult& result, const MonteCarloSetup& setup) {
+    // The finite figures are copied only where some are not: a study whose
+    // vehicles all stop keeps its figures and their sorted copy alone.
+    std::optional<FigureColumn> finite;
+    if (result.notStopping > 0) {
+        finite = finiteOf(result.figures, result.notStopping);
+    }
+    const FigureColumn& stopping = finite ? *finite : result.figures;
+    result.mean = meanOf(stopping);
+    result.standardDeviation = standardDeviationOf(stopping, result.mean);
+    finite.reset();
+    FigureColumn sorted = result.figures;
+    sorted.sort();
+    result.quantiles = {quantileOf(sorted, 0.05L), quantileOf(sorted, 0.5L),
+                        quantileOf(sorted, 0.95L), quantileOf(sorted, 0.999L)};
+    if (setup.limit) {
+        result.beyondLimit = countBeyond(result.figures, *setup.limit);
+        result.shareBeyondLimit = static_cast<Extended>(result.beyondLimit) /
+                                  static_cast<Extended>(result.figures.size());
+    }
+    if (result.notStopping > 0) {
+        finite = finiteOf(sorted, result.notStopping);
+    }
+    const FigureColumn& sortedStopping = finite ? *finite : sorted;
+    result.histogram = histogramOf(sortedStopping, setup.histogramBins > 0
+                                                       ? setup.histogramBins
+                                                       : defaultBinCount(sortedStopping.size()));
+}
+
+// The same statistics as summarize, bit for bit, from the figures in a
+// temporary file: the sums in the samples' order, the histogram's counts,
+// the quantiles from the order statistics they read.
+void summarizeSpilled(MonteCarloResult& result, const MonteCarloSetup& setup, FigureSpill& spill) {
+    const FigureScan scan = [&spill](const std::function<void(Extended)>& use) {
+        spill.forEach(use);
+    };
+    const std::size_t count = spill.size();
+    std::size_t finite = 0;
+    Extended first = 0;
+    Extended sum = 0;
+    Extended low = 0;
+    Extended high = 0;
+    scan([&](Extended v) {
+        if (setup.limit && (setup.limit->side == LimitSide::Above ? v > setup.limit->value
+                                                                  : v < setup.limit->value)) {
+            ++result.beyondLimit;
+        }
+        if (!std::isfinite(v)) {
+            return;
+        }
+        if (finite == 0) {
+            first = v;
+            low = v;
+            high = v;
+        }
+        sum += v - first;
+        low = std::min(low, v);
+        high = std::max(high, v);
+        ++finite;
+    });
+    result.mean = finite == 0 ? 0 : first + sum / static_cast<Extended>(finite);
+    const int bins = setup.histogramBins > 0 ? setup.histogramBins : defaultBinCount(finite);
+    const Extended span = high - low;
+    Extended squares = 0;
+    if (finite > 0) {
+        result.histogram.low = low;
+        if (span == 0 || bins < 2) {
+            result.histogram.binWidth = span;
+            result.histogram.counts.assign(1, finite);
+        } else {
+            result.histogram.binWidth = span / bins;
+            result.histogram.counts.assign(static_cast<std::size_t>(bins), 0);
+        }
+    }
+    scan([&](Extended v) {
+        if (!std::isfinite(v)) {
+            return;
+        }
+        squares += (v - result.mean) * (v - result.mean);
+        if (result.histogram.counts.size() > 1) {
+            const Extended position = (v - result.histogram.low) / result.histogram.binWidth;
+            const auto bin =
+                std::min(static_cast<std::size_t>(position), static_cast<std::size_t>(bins - 1));
+            ++result.histogram.counts[bin];
+        }
+    });
+    result.standardDeviation =
+        finite < 2 ? 0 : std::sqrt(squares / static_cast<Extended>(finite - 1));
+    const std::array<Extended, 4> levels = {0.05L, 0.5L, 0.95L, 0.999L};
+    std::vector<std::size_t> ranks;
+    for (const Extended p : levels) {
+        for (const std::size_t rank : quantileRanks(count, p)) {
+            if (std::find(ranks.begin(), ranks.end(), rank) == ranks.end()) {
+                ranks.push_back(rank);
+            }
+        }
+    }
+    const std::vector<Extended> statistics =
+        orderStatisticsOf(scan, count, ranks, kMostKeptForQuantiles);
+    const auto at = [&ranks, &statistics](std::size_t rank) {
+        return statistics[static_cast<std::size_t>(std::find(ranks.begin(), ranks.end(), rank) -
+                                                   ranks.begin())];
+    };
+    result.quantiles = {
+        quantileOfOrdered(count, levels[0], at), quantileOfOrdered(count, levels[1], at),
+        quantileOfOrdered(count, levels[2], at), quantileOfOrdered(count, levels[3], at)};
+    if (setup.limit) {
+        result.shareBeyondLimit =
+            static_cast<Extended>(result.beyondLimit) / static_cast<Extended>(count);
+    }
+}
+
+}  // namespace
+
+MonteCarloResult monteCarloOfFigures(const SheetNumbers& sheet, const Figure& figure,
+                                     const MonteCarloSetup& setup, FigureColumn figures) {
+    MonteCarloResult result = startStudy(sheet, figure, setup);
+    if (result.problem || result.failure) {
         return result;
     }
+    result.figures = std::move(figures);
+    result.taken = result.figures.size();
+    for (const Extended value : result.figures) {
+        result.notStopping += std::isfinite(value) ? 0 : 1;
+    }
+    summarize(result, setup);
+    return result;
+}
 
+MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
+                            const MonteCarloSetup& setup, const StudyWatch& watch) {
+    MonteCarloResult result = startStudy(sheet, figure, setup);
+    if (result.problem || result.failure) {
+        return result;
+    }
+    const SampleRange range = setup.range.value_or(SampleRange{0, setup.samples});
     result.figures = FigureColumn(widthOf(figure));
-    result.figures.reserve(setup.samples);
+    std::optional<FigureSpill> spill;
+    if (setup.spill && !setup.range) {
+        try {
+            spill.emplace(widthOf(figure));
+        } catch (const WelkorError& e) {
+            result.failure = SampleFailure{std::nullopt, SampleDraw{}, e};
+            return result;
+        }
+    } else {
+        result.figures.reserve(range.count);
+    }
     const std::uint64_t study = ++studiesStarted;
     // The draw goes back with the figure only for a caller that writes it
     // out; otherwise the thread that made it frees it (memory freed by
@@ -189,9 +360,10 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
     }
     ordered.callerStaysFree = watch.callerStaysFree;
     const bool finished = forEachInOrder<Sample>(
-        setup.samples, setup.jobs,
-        [&sheet, &figure, &setup, study, handDraws](std::size_t index,
-                                                    const std::atomic<bool>& cancelled) {
+        range.count, setup.jobs,
+        [&sheet, &figure, &setup, &range, study, handDraws](std::size_t taken,
+                                                            const std::atomic<bool>& cancelled) {
+            const std::size_t index = range.first + taken;
             const StopCancellation cancellation(cancelled);
             Sample sample;
             sample.draw = drawSample(sheet, figure, setup, index);
@@ -206,7 +378,8 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
             }
             return sample;
         },
-        [&](std::size_t index, Sample&& sample) {
+        [&](std::size_t taken, Sample&& sample) {
+            const std::size_t index = range.first + taken;
             if (const WelkorError* error = sample.figure.error()) {
                 if (StopCancellation::requested()) {
                     result.stopped = true;  // its stop may have been cut by the request
@@ -224,11 +397,22 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
             }
             const Extended value =
                 sample.figure.error() ? figureOfNoStop(figure.kind) : sample.figure.value();
-            result.figures.push_back(value);
+            if (spill) {
+                try {
+                    spill->push_back(value);
+                } catch (const WelkorError& e) {
+                    result.failure =
+                        SampleFailure{index, drawSample(sheet, figure, setup, index), e};
+                    return false;
+                }
+            } else {
+                result.figures.push_back(value);
+            }
+            ++result.taken;
             if (watch.sample) {
                 watch.sample(index, sample.draw, value);
             }
-            if (watch.stopRequested && index + 1 < setup.samples && watch.stopRequested()) {
+            if (watch.stopRequested && taken + 1 < range.count && watch.stopRequested()) {
                 result.stopped = true;
                 return false;
             }
@@ -236,28 +420,18 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
         },
         ordered, sampleBytes);
     result.stopped = result.stopped || !finished;
-    if (result.failure || result.stopped) {
+    if (result.failure || result.stopped || setup.range) {
         return result;
     }
-
-    // The mean, the standard deviation and the histogram of the samples that
-    // stop; the quantiles and the share beyond the limit of all.
-    const FigureColumn stopping = finiteOf(result.figures, result.notStopping);
-    result.mean = meanOf(stopping);
-    result.standardDeviation = standardDeviationOf(stopping, result.mean);
-    FigureColumn sorted = result.figures;
-    sorted.sort();
-    result.quantiles = {quantileOf(sorted, 0.05L), quantileOf(sorted, 0.5L),
-                        quantileOf(sorted, 0.95L), quantileOf(sorted, 0.999L)};
-    if (setup.limit) {
-        result.beyondLimit = countBeyond(result.figures, *setup.limit);
-        result.shareBeyondLimit = static_cast<Extended>(result.beyondLimit) /
-                                  static_cast<Extended>(result.figures.size());
+    if (spill) {
+        try {
+            summarizeSpilled(result, setup, *spill);
+        } catch (const WelkorError& e) {
+            result.failure = SampleFailure{std::nullopt, SampleDraw{}, e};
+        }
+        return result;
     }
-    const FigureColumn sortedStopping = finiteOf(sorted, result.notStopping);
-    result.histogram = histogramOf(sortedStopping, setup.histogramBins > 0
-                                                       ? setup.histogramBins
-                                                       : defaultBinCount(sortedStopping.size()));
+    summarize(result, setup);
     return result;
 }
 

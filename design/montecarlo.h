@@ -33,6 +33,20 @@
 
 namespace welkor {
 
+// The samples [first, first + count) of a study, by their numbers from 0.
+struct SampleRange {
+    std::size_t first = 0;
+    std::size_t count = 0;
+
+    std::size_t end() const { return first + count; }
+    bool operator==(const SampleRange&) const = default;
+};
+
+// Shard `shard` (from 0) of `shards` of `total` items: a contiguous range;
+// the shards in their order cover the items in theirs, each once, and their
+// sizes differ by at most one. `shards` at least 1, `shard` below it.
+SampleRange shardOf(std::size_t total, std::size_t shard, std::size_t shards);
+
 struct MonteCarloSetup {
     std::vector<FieldTolerance> tolerances;
     std::size_t samples = 10000;
@@ -43,6 +57,15 @@ struct MonteCarloSetup {
     std::optional<Limit> limit;
     int histogramBins = 0;  // 0: defaultBinCount
     int jobs = 1;
+    // Keeps the figures in a temporary file rather than in memory, for a
+    // study too large for it: the statistics read them back (the quantiles
+    // exact, in a few passes), the same bit for bit, and `figures` stays
+    // empty. Not with a range.
+    bool spill = false;
+    // Only these samples of the study's (a shard of it): the result then
+    // holds their figures and no statistics, which only all the samples
+    // together give.
+    std::optional<SampleRange> range;
 };
 
 // What one sample drew: a value for each tolerance (in the order given)
@@ -87,8 +110,12 @@ struct MonteCarloResult {
     std::size_t samples = 0;                     // asked for
     std::uint64_t seed = 0;
     Extended nominalFigure = 0;  // of the sheet as it is
-    // Each sample's, in the samples' order, in the figure's own precision.
+    // Each sample's, in the samples' order, in the figure's own precision
+    // (of a range: the range's, from its first sample).
     FigureColumn figures;
+    // The samples that have a figure so far: as many as `figures` holds, or
+    // as the temporary file of a spilled study does.
+    std::size_t taken = 0;
     // Samples whose vehicle does not stop (the stop's speed stops falling, or
     // it runs away down a gradient): their figure is figureOfNoStop.
     std::size_t notStopping = 0;
@@ -129,12 +156,26 @@ struct StudyWatch {
 
 // What a study of `samples` samples of the figure keeps in memory at most,
 // in bytes: its figures, the sorted copy its quantiles take, and the
-// samples finished ahead of the one taken.
-std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples);
+// samples finished ahead of the one taken; with its figures spilled to a
+// temporary file, the buffers and the cells of the quantiles' passes alone.
+std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples, bool spill = false);
+
+// The figures a spilled study keeps in memory at once to find a quantile
+// among them.
+inline constexpr std::size_t kMostKeptForQuantiles = std::size_t{1} << 22;
 
 // The samples are computed on up to `setup.jobs` threads.
 MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
                             const MonteCarloSetup& setup, const StudyWatch& watch = {});
+
+// The study whose samples' figures were computed before, in parts that
+// together hold them all in their order (a study run in shards): the same
+// result as monteCarlo gives for the sheet, the figure and the setup, bit
+// for bit. A sample whose figure is not finite is one whose vehicle does
+// not stop. `figures` holds setup.samples figures of the figure's
+// precision.
+MonteCarloResult monteCarloOfFigures(const SheetNumbers& sheet, const Figure& figure,
+                                     const MonteCarloSetup& setup, FigureColumn figures);
 
 // The sheet of a sample: the sheet with the drawn values set.
 SheetNumbers sampleSheet(const SheetNumbers& sheet, const MonteCarloSetup& setup,

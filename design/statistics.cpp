@@ -93,16 +93,33 @@ Extended standardDeviationOf(const FigureColumn& values, Extended mean) {
 }
 
 Extended quantileOf(const FigureColumn& sorted, Extended p) {
-    if (sorted.empty()) {
+    return quantileOfOrdered(sorted.size(), p, [&sorted](std::size_t i) { return sorted[i]; });
+}
+
+std::vector<std::size_t> quantileRanks(std::size_t count, Extended p) {
+    if (count == 0) {
+        return {};
+    }
+    const Extended h = static_cast<Extended>(count - 1) * std::clamp<Extended>(p, 0, 1);
+    const std::size_t below = static_cast<std::size_t>(std::floor(h));
+    if (below + 1 >= count) {
+        return {count - 1};
+    }
+    return {below, below + 1};
+}
+
+Extended quantileOfOrdered(std::size_t count, Extended p,
+                           const std::function<Extended(std::size_t)>& at) {
+    if (count == 0) {
         return 0;
     }
-    const Extended h = static_cast<Extended>(sorted.size() - 1) * std::clamp<Extended>(p, 0, 1);
+    const Extended h = static_cast<Extended>(count - 1) * std::clamp<Extended>(p, 0, 1);
     const std::size_t below = static_cast<std::size_t>(std::floor(h));
-    if (below + 1 >= sorted.size()) {
-        return sorted.back();
+    if (below + 1 >= count) {
+        return at(count - 1);
     }
     const Extended fraction = h - static_cast<Extended>(below);
-    const Extended a = sorted[below], b = sorted[below + 1];
+    const Extended a = at(below), b = at(below + 1);
     // An infinite order statistic (a sample that does not stop) is not
     // interpolated towards: the formula would give NaN from ∞ − ∞ or 0 × ∞.
     if (fraction == 0 || a == b) {
@@ -112,6 +129,106 @@ Extended quantileOf(const FigureColumn& sorted, Extended p) {
         return std::isfinite(a) ? b : a;
     }
     return a + fraction * (b - a);
+}
+
+std::vector<Extended> orderStatisticsOf(const FigureScan& scan, std::size_t count,
+                                        const std::vector<std::size_t>& ranks,
+                                        std::size_t mostKept) {
+    std::size_t below = 0;  // −∞
+    std::size_t above = 0;  // +∞
+    Extended low = HUGE_VALL;
+    Extended high = -HUGE_VALL;
+    scan([&](Extended v) {
+        if (v == -HUGE_VALL) {
+            ++below;
+        } else if (v == HUGE_VALL) {
+            ++above;
+        } else {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    });
+    constexpr std::size_t kCells = std::size_t{1} << 16;
+    std::vector<Extended> statistics;
+    for (const std::size_t rank : ranks) {
+        if (rank < below) {
+            statistics.push_back(-HUGE_VALL);
+            continue;
+        }
+        if (rank >= count - above) {
+            statistics.push_back(HUGE_VALL);
+            continue;
+        }
+        // The finite figures in question: those in the chosen cell of
+        // every pass so far, between cellLow and cellHigh; `before` finite
+        // figures lie below them.
+        struct Cut {
+            Extended low;
+            Extended width;
+            std::size_t cell;
+        };
+        std::vector<Cut> cuts;
+        const auto cellOf = [](const Cut& cut, Extended v) {
+            return std::min(static_cast<std::size_t>((v - cut.low) / cut.width), kCells - 1);
+        };
+        const auto inQuestion = [&cuts, &cellOf](Extended v) {
+            if (!std::isfinite(v)) {
+                return false;
+            }
+            for (const Cut& cut : cuts) {
+                if (cellOf(cut, v) != cut.cell) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const std::size_t wanted = rank - below;
+        std::size_t before = 0;
+        std::size_t members = count - below - above;
+        Extended cellLow = low;
+        Extended cellHigh = high;
+        for (;;) {
+            if (cellLow == cellHigh) {
+                statistics.push_back(cellLow);
+                break;
+            }
+            const Cut cut{cellLow, (cellHigh - cellLow) / static_cast<Extended>(kCells), 0};
+            if (members <= mostKept || !(cut.width > 0)) {
+                std::vector<Extended> kept;
+                kept.reserve(members);
+                scan([&](Extended v) {
+                    if (inQuestion(v)) {
+                        kept.push_back(v);
+                    }
+                });
+                const auto nth = kept.begin() + static_cast<std::ptrdiff_t>(wanted - before);
+                std::nth_element(kept.begin(), nth, kept.end());
+                statistics.push_back(*nth);
+                break;
+            }
+            std::vector<std::size_t> counts(kCells, 0);
+            std::vector<Extended> lows(kCells, HUGE_VALL);
+            std::vector<Extended> highs(kCells, -HUGE_VALL);
+            scan([&](Extended v) {
+                if (inQuestion(v)) {
+                    const std::size_t cell = cellOf(cut, v);
+                    ++counts[cell];
+                    lows[cell] = std::min(lows[cell], v);
+                    highs[cell] = std::max(highs[cell], v);
+                }
+            });
+            std::size_t cell = 0;
+            while (before + counts[cell] <= wanted) {
+                before += counts[cell];
+                ++cell;
+            }
+            cuts.push_back({cut.low, cut.width, cell});
+            members = counts[cell];
+            cellLow = lows[cell];
+            cellHigh = highs[cell];
+        }
+    }
+    return statistics;
 }
 
 std::size_t countBeyond(const FigureColumn& values, const Limit& limit) {

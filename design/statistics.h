@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <vector>
@@ -107,6 +108,30 @@ Extended standardDeviationOf(const FigureColumn& values, Extended mean);
 // two. Next to an infinite value (−∞ first, +∞ last) the quantile is that
 // infinity wherever the interpolation would reach into it.
 Extended quantileOf(const FigureColumn& sorted, Extended p);
+
+// The p-quantile as quantileOf defines it, of `count` values whose order
+// statistics (from 0, ascending) `at` gives: quantileOf reads a sorted
+// column, a study too large for memory the few order statistics it needs.
+Extended quantileOfOrdered(std::size_t count, Extended p,
+                           const std::function<Extended(std::size_t)>& at);
+
+// The order statistics a quantile reads: floor(h) and the one after it,
+// where there is one.
+std::vector<std::size_t> quantileRanks(std::size_t count, Extended p);
+
+// Figures read again in their order as often as needed: the scan calls its
+// argument with each figure.
+using FigureScan = std::function<void(const std::function<void(Extended)>&)>;
+
+// The order statistics at `ranks` (from 0, each below `count`) of the
+// `count` figures of the scan, exactly, keeping no more than `mostKept` of
+// them in memory at once: each pass over the figures counts them into
+// equal cells between the smallest and the largest still in question and
+// keeps only the cell that holds the rank, until its figures are few enough
+// to keep or all equal. −∞ and +∞ are counted apart.
+std::vector<Extended> orderStatisticsOf(const FigureScan& scan, std::size_t count,
+                                        const std::vector<std::size_t>& ranks,
+                                        std::size_t mostKept);
 
 enum class LimitSide : std::uint8_t {
     Above,  // beyond the limit: a figure above it (a distance, τ)

@@ -39,12 +39,23 @@ std::optional<MemoryRoom> memoryRoom() {
 }
 
 std::optional<MemoryShortfall> studyMemoryShortfall(const Figure& figure, std::size_t samples) {
+    return studyMemoryShortfall(figure, samples, samples, false);
+}
+
+std::optional<MemoryShortfall> studyMemoryShortfall(const Figure& figure, std::size_t samples,
+                                                    std::size_t kept, bool spill) {
     const std::optional<MemoryRoom> room = memoryRoom();
-    const std::size_t need = monteCarloMemoryBytes(figure, samples);
+    const std::size_t need = monteCarloMemoryBytes(figure, kept, spill);
     if (!room || need <= room->bytes) {
         return std::nullopt;
     }
     return MemoryShortfall{samples, need, *room};
+}
+
+bool studySpillsFigures(const Figure& figure, std::size_t samples) {
+    const std::size_t need = monteCarloMemoryBytes(figure, samples);
+    const std::optional<MemoryRoom> room = memoryRoom();
+    return need > kMostStudyBytesInMemory || (room && need > room->bytes);
 }
 
 }  // namespace welkor

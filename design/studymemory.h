@@ -26,5 +26,15 @@ struct MemoryShortfall {
     MemoryRoom room;
 };
 std::optional<MemoryShortfall> studyMemoryShortfall(const Figure& figure, std::size_t samples);
+// The same for a study that keeps `kept` of its figures in memory (a
+// shard's), or none of them (`spill`: in a temporary file).
+std::optional<MemoryShortfall> studyMemoryShortfall(const Figure& figure, std::size_t samples,
+                                                    std::size_t kept, bool spill);
+
+// A study whose figures would take more memory than this, or more than the
+// process may take, keeps them in a temporary file instead
+// (MonteCarloSetup::spill).
+inline constexpr std::size_t kMostStudyBytesInMemory = std::size_t{400} << 20;
+bool studySpillsFigures(const Figure& figure, std::size_t samples);
 
 }  // namespace welkor

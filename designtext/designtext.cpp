@@ -427,8 +427,8 @@ std::string marginsSummaryText(const MarginsStudy& study, char sep) {
                     fig(row.high.figure) + "\n";
         }
     }
-    if (!study.monteCarlo || study.monteCarlo->figures.empty() || study.monteCarlo->stopped ||
-        study.monteCarlo->failure) {
+    if (!study.monteCarlo || (study.monteCarlo->figures.empty() && study.monteCarlo->taken == 0) ||
+        study.monteCarlo->stopped || study.monteCarlo->failure) {
         return text;
     }
     const MonteCarloResult& mc = *study.monteCarlo;

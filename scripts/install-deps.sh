@@ -15,6 +15,7 @@ packages=(
     clang-format
     poppler-utils
     dpkg-dev help2man bash-completion
+    slurm-wlm munge
 )
 
 missing=()

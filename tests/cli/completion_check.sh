@@ -56,7 +56,7 @@ expect "lambda-min= lambda=" welkor-cli solve --target lam
 expect "tau=" welkor-cli solve --target t
 expect "mass=" welkor-cli margins --tolerance ma
 expect "" welkor-cli margins --tolerance mass = ""
-expect "--samples --seed --sheet --speeds --spring" welkor-cli margins --s
+expect "--samples --seed --shard --sheet --speeds --spring" welkor-cli margins --s
 expect "--gradient" welkor-cli margins --g
 expect "--adjuster" welkor-cli solve --ad
 # A file option completes the files of the folder.

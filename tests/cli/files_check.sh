@@ -423,12 +423,33 @@ memory_limit)
         out=$(cat out.txt)
         err=$(cat err.txt)
     }
-    limited margins --figure nq --tolerance pressure=0,1 --samples 100000000 --format csv
+    # A shard keeps its figures for its part: one of the whole study is
+    # refused.
+    limited margins --figure nq --tolerance pressure=0,1 --samples 100000000 --shard 0/1 --output part.welkor-part
     expect 1 "welkor-cli: Badanie 100000000 próbek potrzebuje około 1940 MB pamięci, a limit pamięci procesu (ulimit -v) pozostawia mu " \
         "a study beyond the limit"
     [[ $err == *" MB; zmniejsz liczbę próbek (--samples)."* ]] || fault "the limit left unnamed: $err"
     ((ms < 2000)) || fault "the study beyond the limit was refused only after $ms ms"
     [[ -z $out ]] || fault "the study beyond the limit printed '$out'"
+    [[ ! -e part.welkor-part ]] || fault "the refused shard wrote its part"
+    # The study itself keeps its figures in a temporary file: it runs under
+    # the limit, in far less memory than its figures would take.
+    (
+        ulimit -v 600000
+        exec env LC_ALL=pl_PL.UTF-8 "$program" margins --figure nq --tolerance pressure=0,1 \
+            --samples 100000000 --jobs 2 \
+            >out.txt 2>err.txt
+    ) &
+    study=$!
+    sleep 4
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$study/status" 2>/dev/null)
+    if [[ -z $rss ]]; then
+        fault "the study of 10^8 samples under the limit ended at once: $(cat err.txt)"
+    elif ((rss > 500000)); then
+        fault "the study of 10^8 samples takes ${rss} kB"
+    fi
+    kill "$study" 2>/dev/null
+    wait "$study" 2>/dev/null
     limited margins --figure nq --tolerance pressure=0,1 --samples 100000 --format csv --jobs 2
     expect 0 "" "a study within the limit"
     (($(wc -l <out.txt) == 100001)) || fault "the study within the limit wrote $(wc -l <out.txt) lines"

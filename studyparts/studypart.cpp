@@ -1,0 +1,554 @@
+#include "studypart.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace welkor {
+
+namespace {
+
+constexpr std::string_view kMagic = "welkor-part ";
+constexpr std::string_view kFirstLine = "welkor-part 1\n";
+constexpr std::string_view kChecksumWord = "checksum ";
+// "checksum " and 16 hexadecimal digits and the line's end.
+constexpr std::size_t kChecksumLineBytes = 9 + 16 + 1;
+constexpr std::size_t kExtendedBytes = 10;
+
+std::uint64_t fnv1a(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+constexpr char kDigits[] = "0123456789abcdef";
+
+std::string hexOf(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::string text;
+    text.reserve(2 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// The bytes of a hexadecimal text; nothing when it is not one.
+std::optional<std::string> bytesOf(std::string_view hex) {
+    if (hex.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    const auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        return -1;
+    };
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = nibble(hex[i]);
+        const int low = nibble(hex[i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
+// An extended value by the 10 bytes of its format.
+std::string extendedWord(Extended value) {
+    unsigned char bytes[kExtendedBytes];
+    std::memcpy(bytes, &value, kExtendedBytes);
+    return hexOf(bytes, kExtendedBytes);
+}
+
+std::string floatWord(float value) {
+    return hexOf(&value, sizeof value);
+}
+
+// A text: "-" when empty, else its bytes in hexadecimal, so that a line
+// stays one line of words whatever the text holds.
+std::string textWord(const std::string& text) {
+    return text.empty() ? "-" : hexOf(text.data(), text.size());
+}
+
+// Thrown while reading a part whose content does not read.
+struct NotWellFormed {};
+
+// The words of one line, read in order.
+class Line {
+  public:
+    explicit Line(const std::string& text) : words_(text) {}
+
+    std::string word() {
+        std::string w;
+        if (!(words_ >> w)) {
+            throw NotWellFormed{};
+        }
+        return w;
+    }
+    void expect(std::string_view key) {
+        if (word() != key) {
+            throw NotWellFormed{};
+        }
+    }
+    std::uint64_t whole() {
+        const std::string w = word();
+        if (w.empty() || w.size() > 20 ||
+            !std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            throw NotWellFormed{};
+        }
+        std::uint64_t value = 0;
+        for (const char c : w) {
+            const std::uint64_t next = value * 10 + static_cast<std::uint64_t>(c - '0');
+            if (next / 10 != value) {
+                throw NotWellFormed{};
+            }
+            value = next;
+        }
+        return value;
+    }
+    // A whole number below `bound`.
+    int below(int bound) {
+        const std::uint64_t value = whole();
+        if (value >= static_cast<std::uint64_t>(bound)) {
+            throw NotWellFormed{};
+        }
+        return static_cast<int>(value);
+    }
+    Extended extended() {
+        const std::optional<std::string> bytes = bytesOf(word());
+        if (!bytes || bytes->size() != kExtendedBytes) {
+            throw NotWellFormed{};
+        }
+        Extended value = 0;
+        std::memcpy(&value, bytes->data(), kExtendedBytes);
+        return value;
+    }
+    float single() {
+        const std::optional<std::string> bytes = bytesOf(word());
+        if (!bytes || bytes->size() != sizeof(float)) {
+            throw NotWellFormed{};
+        }
+        float value = 0;
+        std::memcpy(&value, bytes->data(), sizeof value);
+        return value;
+    }
+    std::string text() {
+        const std::string w = word();
+        if (w == "-") {
+            return {};
+        }
+        const std::optional<std::string> bytes = bytesOf(w);
+        if (!bytes) {
+            throw NotWellFormed{};
+        }
+        return *bytes;
+    }
+    void end() {
+        std::string rest;
+        if (words_ >> rest) {
+            throw NotWellFormed{};
+        }
+    }
+
+  private:
+    std::istringstream words_;
+};
+
+// The lines of a text, each without its end.
+class Lines {
+  public:
+    explicit Lines(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return at_ >= text_.size(); }
+    std::string peekWord() const {
+        const std::size_t end = text_.find_first_of(" \n", at_);
+        return std::string(text_.substr(at_, end - at_));
+    }
+    Line next() {
+        const std::size_t end = text_.find('\n', at_);
+        if (end == std::string_view::npos) {
+            throw NotWellFormed{};
+        }
+        Line line{std::string(text_.substr(at_, end - at_))};
+        at_ = end + 1;
+        return line;
+    }
+    std::size_t position() const { return at_; }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+template <typename Enum>
+int numberOf(Enum value) {
+    return static_cast<int>(value);
+}
+
+std::string figureWidthWord(FigureColumn::Width width) {
+    return width == FigureColumn::Width::Single ? "single" : "extended";
+}
+
+FigureColumn::Width widthOfChoice(const StudyDefinition& definition) {
+    return figureOfChoice(definition.figure, definition.conditions).precision ==
+                   FigurePrecision::Single
+               ? FigureColumn::Width::Single
+               : FigureColumn::Width::Extended;
+}
+
+StudyDefinition readDefinition(Lines& lines) {
+    StudyDefinition d;
+    {
+        Line line = lines.next();
+        line.expect("method");
+        if (line.word() != "brute-force") {
+            throw NotWellFormed{};
+        }
+        line.end();
+    }
+    {
+        Line line = lines.next();
+        line.expect("figure");
+        d.figure.kind = static_cast<FigureKind>(line.below(5));
+        d.figure.speedKmh = line.extended();
+        d.figure.curve = static_cast<LambdaCurve>(line.below(2));
+        line.end();
+    }
+    {
+        Line line = lines.next();
+        line.expect("speeds");
+        const std::uint64_t count = line.whole();
+        for (std::uint64_t i = 0; i < count; ++i) {
+            d.conditions.speedsKmh.push_back(line.below(1 << 30));
+        }
+        line.end();
+    }
+    const auto extendedLine = [&lines](std::string_view key) {
+        Line line = lines.next();
+        line.expect(key);
+        const Extended value = line.extended();
+        line.end();
+        return value;
+    };
+    d.conditions.permittedSpeedKmh = extendedLine("permitted-speed");
+    d.conditions.gradientPerMille = extendedLine("gradient");
+    d.conditions.adhesionLimit = extendedLine("adhesion-limit");
+    {
+        Line line = lines.next();
+        line.expect("curve");
+        d.conditions.curve = static_cast<LambdaCurve>(line.below(2));
+        line.end();
+    }
+    for (std::size_t i = 0; i < d.sheet.fields.size(); ++i) {
+        Line line = lines.next();
+        line.expect("field");
+        if (line.whole() != i) {
+            throw NotWellFormed{};
+        }
+        const std::string how = line.word();
+        if (how == "number") {
+            d.sheet.fields[i] = line.extended();
+        } else if (how == "error") {
+            const auto kind = static_cast<ErrorKind>(line.below(numberOf(ErrorKind::Other) + 1));
+            std::string subject = line.text();
+            std::string message = line.text();
+            d.sheet.fields[i] = WelkorError(std::move(message), kind, std::move(subject));
+        } else {
+            throw NotWellFormed{};
+        }
+        line.end();
+    }
+    {
+        Line line = lines.next();
+        line.expect("diameter");
+        d.sheet.diameterText = line.text();
+        line.end();
+    }
+    {
+        Line line = lines.next();
+        line.expect("cylinder-area");
+        d.sheet.cylinderAreaDm2 = line.single();
+        line.end();
+    }
+    {
+        Line line = lines.next();
+        line.expect("choices");
+        d.sheet.bearingIndex = line.below(1 << 16);
+        d.sheet.materialIndex = line.below(1 << 16);
+        d.sheet.rMode = line.below(2) == 1;
+        line.end();
+    }
+    while (lines.peekWord() == "tolerance") {
+        Line line = lines.next();
+        line.expect("tolerance");
+        FieldTolerance t;
+        t.field = static_cast<SheetField>(line.below(kSheetFieldCount));
+        t.amount = line.extended();
+        t.percent = line.below(2) == 1;
+        t.spread = static_cast<Spread>(line.below(2));
+        line.end();
+        d.tolerances.push_back(t);
+    }
+    d.frictionSigma = extendedLine("friction-sigma");
+    {
+        Line line = lines.next();
+        line.expect("limit");
+        const std::string word = line.word();
+        if (word == "yes") {
+            Limit limit;
+            limit.value = line.extended();
+            limit.side = static_cast<LimitSide>(line.below(2));
+            d.limit = limit;
+        } else if (word != "no") {
+            throw NotWellFormed{};
+        }
+        line.end();
+    }
+    {
+        Line line = lines.next();
+        line.expect("bins");
+        d.histogramBins = line.below(1 << 30);
+        line.end();
+    }
+    {
+        Line line = lines.next();
+        line.expect("samples");
+        d.samples = line.whole();
+        line.end();
+    }
+    {
+        Line line = lines.next();
+        line.expect("seed");
+        d.seed = line.whole();
+        line.end();
+    }
+    return d;
+}
+
+}  // namespace
+
+std::string studyDefinitionText(const StudyDefinition& d) {
+    std::ostringstream text;
+    text << "method brute-force\n";
+    text << "figure " << numberOf(d.figure.kind) << ' ' << extendedWord(d.figure.speedKmh) << ' '
+         << numberOf(d.figure.curve) << '\n';
+    text << "speeds " << d.conditions.speedsKmh.size();
+    for (const int speed : d.conditions.speedsKmh) {
+        text << ' ' << speed;
+    }
+    text << '\n';
+    text << "permitted-speed " << extendedWord(d.conditions.permittedSpeedKmh) << '\n';
+    text << "gradient " << extendedWord(d.conditions.gradientPerMille) << '\n';
+    text << "adhesion-limit " << extendedWord(d.conditions.adhesionLimit) << '\n';
+    text << "curve " << numberOf(d.conditions.curve) << '\n';
+    for (std::size_t i = 0; i < d.sheet.fields.size(); ++i) {
+        text << "field " << i << ' ';
+        if (const WelkorError* error = d.sheet.fields[i].error()) {
+            text << "error " << numberOf(error->kind()) << ' ' << textWord(error->subject()) << ' '
+                 << textWord(error->what());
+        } else {
+            text << "number " << extendedWord(d.sheet.fields[i].value());
+        }
+        text << '\n';
+    }
+    text << "diameter " << textWord(d.sheet.diameterText) << '\n';
+    text << "cylinder-area " << floatWord(d.sheet.cylinderAreaDm2) << '\n';
+    text << "choices " << d.sheet.bearingIndex << ' ' << d.sheet.materialIndex << ' '
+         << (d.sheet.rMode ? 1 : 0) << '\n';
+    for (const FieldTolerance& t : d.tolerances) {
+        text << "tolerance " << numberOf(t.field) << ' ' << extendedWord(t.amount) << ' '
+             << (t.percent ? 1 : 0) << ' ' << numberOf(t.spread) << '\n';
+    }
+    text << "friction-sigma " << extendedWord(d.frictionSigma) << '\n';
+    if (d.limit) {
+        text << "limit yes " << extendedWord(d.limit->value) << ' ' << numberOf(d.limit->side)
+             << '\n';
+    } else {
+        text << "limit no\n";
+    }
+    text << "bins " << d.histogramBins << '\n';
+    text << "samples " << d.samples << '\n';
+    text << "seed " << d.seed << '\n';
+    return text.str();
+}
+
+std::string encodeStudyPart(const StudyPart& part) {
+    std::string bytes(kFirstLine);
+    bytes += studyDefinitionText(part.definition);
+    bytes +=
+        "range " + std::to_string(part.range.first) + ' ' + std::to_string(part.range.count) + '\n';
+    bytes += "width " + figureWidthWord(part.figures.width()) + '\n';
+    bytes += "figures\n";
+    const std::size_t width = FigureColumn::bytesPerFigure(part.figures.width());
+    bytes.reserve(bytes.size() + part.figures.size() * width + kChecksumLineBytes);
+    for (const Extended value : part.figures) {
+        if (part.figures.width() == FigureColumn::Width::Single) {
+            const auto single = static_cast<float>(value);
+            bytes.append(reinterpret_cast<const char*>(&single), sizeof single);
+        } else {
+            bytes.append(reinterpret_cast<const char*>(&value), kExtendedBytes);
+        }
+    }
+    const std::uint64_t sum = fnv1a(bytes);
+    unsigned char big[8];
+    for (int i = 0; i < 8; ++i) {
+        big[i] = static_cast<unsigned char>(sum >> (56 - 8 * i));
+    }
+    bytes += std::string(kChecksumWord) + hexOf(big, 8) + '\n';
+    return bytes;
+}
+
+PartReading decodeStudyPart(std::string_view bytes) {
+    PartReading reading;
+    if (bytes.substr(0, kMagic.size()) != kMagic) {
+        reading.problem = PartProblem::NotAPart;
+        return reading;
+    }
+    if (bytes.substr(0, kFirstLine.size()) != kFirstLine) {
+        reading.problem = PartProblem::OtherVersion;
+        return reading;
+    }
+    if (bytes.size() < kFirstLine.size() + kChecksumLineBytes) {
+        reading.problem = PartProblem::Damaged;
+        return reading;
+    }
+    const std::string_view body = bytes.substr(0, bytes.size() - kChecksumLineBytes);
+    const std::string_view trailer = bytes.substr(body.size());
+    const std::optional<std::string> sum = bytesOf(trailer.substr(kChecksumWord.size(), 16));
+    std::uint64_t expected = 0;
+    if (sum) {
+        for (const char c : *sum) {
+            expected = expected << 8 | static_cast<unsigned char>(c);
+        }
+    }
+    if (trailer.substr(0, kChecksumWord.size()) != kChecksumWord || trailer.back() != '\n' ||
+        !sum || expected != fnv1a(body)) {
+        reading.problem = PartProblem::Damaged;
+        return reading;
+    }
+    try {
+        Lines lines(body.substr(kFirstLine.size()));
+        StudyPart part;
+        part.definition = readDefinition(lines);
+        reading.definitionText = std::string(body.substr(kFirstLine.size(), lines.position()));
+        {
+            Line line = lines.next();
+            line.expect("range");
+            part.range.first = line.whole();
+            part.range.count = line.whole();
+            line.end();
+            if (part.range.count > part.definition.samples ||
+                part.range.first > part.definition.samples - part.range.count) {
+                throw NotWellFormed{};
+            }
+        }
+        {
+            Line line = lines.next();
+            line.expect("width");
+            const std::string word = line.word();
+            line.end();
+            const FigureColumn::Width width = word == "single"     ? FigureColumn::Width::Single
+                                              : word == "extended" ? FigureColumn::Width::Extended
+                                                                   : throw NotWellFormed{};
+            if (width != widthOfChoice(part.definition)) {
+                throw NotWellFormed{};
+            }
+            part.figures = FigureColumn(width);
+        }
+        {
+            Line line = lines.next();
+            line.expect("figures");
+            line.end();
+        }
+        const std::string_view data = body.substr(kFirstLine.size() + lines.position());
+        const std::size_t width = FigureColumn::bytesPerFigure(part.figures.width());
+        if (data.size() / width != part.range.count || data.size() % width != 0) {
+            throw NotWellFormed{};
+        }
+        part.figures.reserve(part.range.count);
+        for (std::size_t i = 0; i < data.size(); i += width) {
+            if (part.figures.width() == FigureColumn::Width::Single) {
+                float single = 0;
+                std::memcpy(&single, data.data() + i, sizeof single);
+                part.figures.push_back(single);
+            } else {
+                Extended value = 0;
+                std::memcpy(&value, data.data() + i, kExtendedBytes);
+                part.figures.push_back(value);
+            }
+        }
+        reading.part = std::move(part);
+    } catch (const NotWellFormed&) {
+        reading.problem = PartProblem::NotWellFormed;
+    } catch (const WelkorError&) {
+        // A figure or conditions that do not make a figure.
+        reading.problem = PartProblem::NotWellFormed;
+    }
+    return reading;
+}
+
+MergePlan planMerge(const std::vector<MergeOutline>& parts) {
+    MergePlan plan;
+    if (parts.empty()) {
+        plan.problem = MergeProblem{MergeProblemKind::NoParts, 0, 0, {}, {}};
+        return plan;
+    }
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i].definitionText == parts[0].definitionText) {
+            continue;
+        }
+        // The first line in which the two differ, by its first word.
+        const std::string& a = parts[0].definitionText;
+        const std::string& b = parts[i].definitionText;
+        std::size_t lineStart = 0;
+        for (std::size_t k = 0; k < std::min(a.size(), b.size()) && a[k] == b[k]; ++k) {
+            if (a[k] == '\n') {
+                lineStart = k + 1;
+            }
+        }
+        const std::size_t wordEnd = a.find_first_of(" \n", lineStart);
+        plan.problem = MergeProblem{
+            MergeProblemKind::DifferentStudies, 0, i, {}, a.substr(lineStart, wordEnd - lineStart)};
+        return plan;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].range.count > 0) {
+            plan.order.push_back(i);
+        }
+    }
+    std::stable_sort(plan.order.begin(), plan.order.end(), [&parts](std::size_t x, std::size_t y) {
+        return parts[x].range.first < parts[y].range.first;
+    });
+    std::size_t covered = 0;
+    for (std::size_t k = 0; k < plan.order.size(); ++k) {
+        const SampleRange& range = parts[plan.order[k]].range;
+        if (range.first < covered) {
+            plan.problem =
+                MergeProblem{MergeProblemKind::Overlap, plan.order[k - 1], plan.order[k], {}, {}};
+            return plan;
+        }
+        if (range.first > covered) {
+            plan.problem =
+                MergeProblem{MergeProblemKind::Missing, 0, 0, {covered, range.first - covered}, {}};
+            return plan;
+        }
+        covered = range.end();
+    }
+    if (covered < parts[0].samples) {
+        plan.problem = MergeProblem{
+            MergeProblemKind::Missing, 0, 0, {covered, parts[0].samples - covered}, {}};
+    }
+    return plan;
+}
+
+}  // namespace welkor

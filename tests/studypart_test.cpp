@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "designstudy.h"
+#include "figure.h"
+#include "montecarlo.h"
+#include "sheetfixture.h"
+#include "studypart.h"
+
+namespace welkor {
+namespace {
+
+using testing_support::bits;
+
+std::string bitsOf(const FigureColumn& values) {
+    std::string text;
+    for (const Extended v : values) {
+        text += bits(v) + " ";
+    }
+    return text;
+}
+
+// A study that sets every kind of line of the definition: chosen speeds, a
+// field whose text did not read, a limit, tolerances of both spreads.
+StudyDefinition studyDefinition() {
+    StudyDefinition d;
+    d.sheet = readSheetNumbers(SheetValues{}, ',');
+    d.sheet.fields[static_cast<std::size_t>(SheetField::Lever)] = ConversionError("abc");
+    d.conditions.speedsKmh = {100, 120};
+    d.conditions.gradientPerMille = -12.5L;
+    d.figure.kind = FigureKind::BrakingRatio;
+    d.tolerances = {{SheetField::Pressure, 0.1L}, {SheetField::Mass, 5, true, Spread::Normal}};
+    d.frictionSigma = 0;
+    d.limit = Limit{60, LimitSide::Below};
+    d.samples = 10;
+    d.seed = 42;
+    return d;
+}
+
+StudyPart partOf(FigureColumn::Width width) {
+    StudyPart part;
+    part.definition = studyDefinition();
+    if (width == FigureColumn::Width::Single) {
+        part.definition.figure.kind = FigureKind::StoppingDistance;
+    }
+    part.range = {3, 4};
+    part.figures = FigureColumn(width);
+    for (const Extended v :
+         {Extended{612.5f}, Extended{HUGE_VALL}, Extended{0.1f}, Extended{-0.0f}}) {
+        part.figures.push_back(width == FigureColumn::Width::Single ? v : v / 3);
+    }
+    return part;
+}
+
+// What a part carries comes back bit for bit: the figures (an infinite one
+// and a negative zero too), the definition (the field's error with its kind
+// and text), the range; and reading the same study gives the same
+// definition text.
+TEST(StudyPart, ReadsBackWhatWasWritten) {
+    for (const FigureColumn::Width width :
+         {FigureColumn::Width::Single, FigureColumn::Width::Extended}) {
+        const StudyPart part = partOf(width);
+        const std::string bytes = encodeStudyPart(part);
+        const PartReading reading = decodeStudyPart(bytes);
+        ASSERT_FALSE(reading.problem.has_value()) << static_cast<int>(*reading.problem);
+        EXPECT_EQ(reading.part->range, part.range);
+        EXPECT_EQ(reading.part->figures.width(), width);
+        EXPECT_EQ(bitsOf(reading.part->figures), bitsOf(part.figures));
+        EXPECT_EQ(reading.definitionText, studyDefinitionText(part.definition));
+        EXPECT_EQ(encodeStudyPart(*reading.part), bytes);
+        const WelkorError* lever =
+            reading.part->definition.sheet.reading(SheetField::Lever).error();
+        ASSERT_NE(lever, nullptr);
+        EXPECT_EQ(lever->kind(), ErrorKind::Conversion);
+        EXPECT_EQ(lever->subject(), "abc");
+        EXPECT_EQ(std::string(lever->what()), ConversionError("abc").what());
+    }
+}
+
+// Any one byte changed, and the part cut short anywhere, is told: never a
+// part read with other figures or another study.
+TEST(StudyPart, EveryChangedByteAndEveryCutIsTold) {
+    const std::string bytes = encodeStudyPart(partOf(FigureColumn::Width::Extended));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::string changed = bytes;
+        changed[i] = static_cast<char>(changed[i] ^ 0x20);
+        const PartReading reading = decodeStudyPart(changed);
+        ASSERT_TRUE(reading.problem.has_value()) << "byte " << i;
+        EXPECT_EQ(*reading.problem, i < 12   ? PartProblem::NotAPart
+                                    : i < 14 ? PartProblem::OtherVersion
+                                             : PartProblem::Damaged)
+            << "byte " << i;
+        ASSERT_TRUE(decodeStudyPart(bytes.substr(0, i)).problem.has_value()) << "cut at " << i;
+    }
+}
+
+struct MergeCase {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;  // first, count
+    std::optional<MergeProblemKind> problem;
+    std::vector<std::size_t> orderOrParts;  // the order, or the parts named
+    SampleRange gap;
+};
+
+class PlanMerge : public testing::TestWithParam<MergeCase> {};
+
+// Parts of a study of 10 samples.
+TEST_P(PlanMerge, OrdersTheRangesOrSaysWhatIsWrong) {
+    const MergeCase& c = GetParam();
+    std::vector<MergeOutline> parts;
+    for (const auto& [first, count] : c.ranges) {
+        parts.push_back({"study", 10, {first, count}});
+    }
+    const MergePlan plan = planMerge(parts);
+    if (!c.problem) {
+        ASSERT_FALSE(plan.problem.has_value()) << static_cast<int>(plan.problem->kind);
+        EXPECT_EQ(plan.order, c.orderOrParts);
+        return;
+    }
+    ASSERT_TRUE(plan.problem.has_value());
+    EXPECT_EQ(plan.problem->kind, *c.problem);
+    if (*c.problem == MergeProblemKind::Overlap) {
+        EXPECT_EQ((std::vector{plan.problem->part, plan.problem->other}), c.orderOrParts);
+    }
+    if (*c.problem == MergeProblemKind::Missing) {
+        EXPECT_EQ(plan.problem->gap, c.gap);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PlanMerge,
+    testing::Values(
+        MergeCase{"in_order", {{0, 3}, {3, 3}, {6, 4}}, {}, {0, 1, 2}, {}},
+        MergeCase{"shuffled_with_empty", {{6, 4}, {3, 0}, {0, 3}, {3, 3}}, {}, {2, 3, 0}, {}},
+        MergeCase{"one_whole", {{0, 10}}, {}, {0}, {}},
+        MergeCase{"gap_first", {{3, 7}}, MergeProblemKind::Missing, {}, {0, 3}},
+        MergeCase{"gap_inside", {{0, 3}, {6, 4}}, MergeProblemKind::Missing, {}, {3, 3}},
+        MergeCase{"gap_last", {{0, 3}, {3, 3}}, MergeProblemKind::Missing, {}, {6, 4}},
+        MergeCase{"overlap", {{0, 4}, {6, 4}, {3, 3}}, MergeProblemKind::Overlap, {0, 2}, {}},
+        MergeCase{"twice", {{0, 5}, {5, 5}, {5, 5}}, MergeProblemKind::Overlap, {1, 2}, {}}),
+    [](const testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
+// Parts of two studies are refused by the first line in which their
+// definitions differ, whatever their ranges.
+TEST(PlanMergeStudies, NamesWhereTheStudiesDiffer) {
+    StudyDefinition other = studyDefinition();
+    other.seed = 43;
+    const MergePlan plan = planMerge({{studyDefinitionText(studyDefinition()), 10, {0, 5}},
+                                      {studyDefinitionText(other), 10, {5, 5}}});
+    ASSERT_TRUE(plan.problem.has_value());
+    EXPECT_EQ(plan.problem->kind, MergeProblemKind::DifferentStudies);
+    EXPECT_EQ(plan.problem->other, 1u);
+    EXPECT_EQ(plan.problem->differsIn, "seed");
+}
+
+// The shards cover the items in order, each once, their sizes within one
+// of each other; also with more shards than items, and at sizes where
+// total * shard would not fit in 64 bits.
+TEST(ShardOf, CoversEveryItemOnceInOrder) {
+    const std::size_t big = std::size_t{1} << 62;
+    for (const auto& [total, shards] : std::vector<std::pair<std::size_t, std::size_t>>{
+             {10, 3}, {200, 3}, {5, 7}, {0, 2}, {100000000, 99999999}, {big + 5, 7}}) {
+        std::size_t next = 0;
+        std::size_t smallest = total;
+        std::size_t largest = 0;
+        for (std::size_t k = 0; k < std::min<std::size_t>(shards, 1000); ++k) {
+            const SampleRange r = shardOf(total, k, shards);
+            EXPECT_EQ(r.first, next) << total << "/" << shards << " shard " << k;
+            next = r.end();
+            smallest = std::min(smallest, r.count);
+            largest = std::max(largest, r.count);
+        }
+        if (shards <= 1000) {
+            EXPECT_EQ(next, total) << total << "/" << shards;
+        }
+        EXPECT_LE(largest - std::min(smallest, largest), 1u) << total << "/" << shards;
+    }
+}
+
+// A study computed in ranges, its figures joined, gives the one-process
+// result bit for bit: the figures, the mean, σ, the quantiles, the share
+// beyond the limit, the histogram; for a figure of singles and one of
+// extended values, with vehicles that do not stop among the samples.
+TEST(StudyInShards, JoinedRangesGiveTheWholeStudy) {
+    struct Case {
+        const char* name;
+        Figure figure;
+        std::vector<FieldTolerance> tolerances;
+    };
+    const std::vector<Case> cases = {
+        {"nq", brakingRatioFigure(), {{SheetField::Pressure, 0.1L}, {SheetField::Mass, 5, true}}},
+        {"distance", stoppingDistanceFigure(100), {{SheetField::Mass, 5, true}}},
+    };
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    for (const Case& c : cases) {
+        MonteCarloSetup setup;
+        setup.tolerances = c.tolerances;
+        setup.samples = 23;
+        setup.seed = 5;
+        setup.limit =
+            Limit{c.figure.kind == FigureKind::BrakingRatio ? Extended{62} : Extended{600},
+                  limitSideOf(c.figure.kind)};
+        setup.jobs = 2;
+        const MonteCarloResult whole = monteCarlo(sheet, c.figure, setup);
+        FigureColumn joined(whole.figures.width());
+        for (std::size_t k = 0; k < 4; ++k) {
+            MonteCarloSetup shard = setup;
+            shard.range = shardOf(setup.samples, k, 4);
+            const MonteCarloResult part = monteCarlo(sheet, c.figure, shard);
+            ASSERT_EQ(part.figures.size(), shard.range->count) << c.name;
+            for (const Extended v : part.figures) {
+                joined.push_back(v);
+            }
+        }
+        const MonteCarloResult merged = monteCarloOfFigures(sheet, c.figure, setup, joined);
+        EXPECT_EQ(bitsOf(merged.figures), bitsOf(whole.figures)) << c.name;
+        EXPECT_EQ(bits(merged.mean), bits(whole.mean)) << c.name;
+        EXPECT_EQ(bits(merged.standardDeviation), bits(whole.standardDeviation)) << c.name;
+        EXPECT_EQ(bits(merged.quantiles.p999), bits(whole.quantiles.p999)) << c.name;
+        EXPECT_EQ(bits(merged.quantiles.p50), bits(whole.quantiles.p50)) << c.name;
+        EXPECT_EQ(merged.beyondLimit, whole.beyondLimit) << c.name;
+        EXPECT_EQ(merged.histogram.counts, whole.histogram.counts) << c.name;
+        EXPECT_EQ(bits(merged.nominalFigure), bits(whole.nominalFigure)) << c.name;
+    }
+}
+
+// Figures that are not finite are the vehicles that do not stop.
+TEST(StudyInShards, CountsTheSamplesThatDoNotStop) {
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Pressure, 0.1L}};
+    setup.samples = 3;
+    const MonteCarloResult merged =
+        monteCarloOfFigures(readSheetNumbers(SheetValues{}, ','), stoppingDistanceFigure(100),
+                            setup, FigureColumn({500.0L, HUGE_VALL, 510.0L}));
+    EXPECT_EQ(merged.notStopping, 1u);
+    EXPECT_EQ(bits(merged.mean), bits(505.0L));
+}
+
+}  // namespace
+}  // namespace welkor
