@@ -24,29 +24,6 @@ Extended unitInterval(std::uint64_t word) {
     return (static_cast<Extended>(word >> 1) + 0.5L) * kScale;
 }
 
-Extended naturalLog(Extended x) {
-    // ln 2 split so that e × its upper part (41 bits) is exact for any
-    // exponent of the format.
-    constexpr Extended kLn2High = 0x1.62e42fefa3p-1L;
-    constexpr Extended kLn2Low = 2.82352905630315771225884481750134360e-13L;
-    int e = 0;
-    Extended m = std::frexp(x, &e);  // x = m 2^e, m in [1/2, 1): exact
-    constexpr Extended kHalfRoot2 = 0.707106781186547524400844362104849039L;
-    if (m < kHalfRoot2) {
-        m *= 2;
-        --e;
-    }
-    const Extended s = (m - 1) / (m + 1);
-    const Extended s2 = s * s;
-    Extended sum = 0;
-    for (int k = 29; k >= 3; k -= 2) {
-        sum = (sum + 1.0L / k) * s2;
-    }
-    const Extended logM = 2 * s + 2 * s * sum;
-    const auto exponent = static_cast<Extended>(e);
-    return exponent * kLn2High + (exponent * kLn2Low + logM);
-}
-
 Extended normalQuantile(Extended p) {
     const Extended q = p - 0.5L;
     if (std::fabs(q) <= 0.425L) {
