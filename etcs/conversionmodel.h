@@ -53,6 +53,10 @@ enum class ConversionLimit {
     PassengerInG,          // the model gives no build-up time of a passenger train in G
 };
 
+// The model's range of use as the ETCS system requirements state it with
+// the conversion model (appendix on brake models): λ from 30 to 250 %, a
+// permitted speed up to 200 km/h, trains up to 900 m (passenger) or 1500 m
+// (freight); the build-up times change law beyond 900 m.
 inline constexpr Extended kConversionLambdaMin = 30;
 inline constexpr Extended kConversionLambdaMax = 250;
 inline constexpr Extended kConversionSpeedMaxKmh = 200;

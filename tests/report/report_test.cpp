@@ -302,6 +302,40 @@ TEST_F(Report, OfAnAssessedVehicleStatesItsLambdaTauAndEnergy) {
     }
 }
 
+// The ETCS braking data of the vehicle's λ on a page of its own after the
+// assessment; a train outside the conversion model is refused by name.
+TEST_F(Report, OfAnAssessedVehicleHasAPageOfItsEtcsBrakingData) {
+    ReportOptions withoutCharts;
+    withoutCharts.chart = {};
+    const QString path = write({assessedReport("bez nazwy", SheetValues(','))}, withoutCharts);
+    const int pages = pdfPages(path);
+    const std::string last = flat(pdfText(path, pages));
+    EXPECT_EQ(flat(pdfText(path, pages - 1)).find("Dane hamowania ETCS"), std::string::npos);
+    for (const char* figure :
+         {"Dane hamowania ETCS", "Pociąg pasażerski, 400 m, nastawienie P; λ pojazdu 67,5%",
+          "Hamowanie nagłe: λ0 67,4908%, V_lim 102,22 km/h, czas narastania 5,02 s",
+          "0,00 102,22 0,5822", "180,00 powyżej 0,4060", "100 802,1 648,9 153,2"}) {
+        EXPECT_NE(last.find(figure), std::string::npos) << figure << "\n" << last;
+    }
+
+    VehicleReport refused = runVehicleReport("bez nazwy", SheetValues(','), TestPageValues{}, ',');
+    AssessmentConditions conditions;
+    conditions.category = TrainCategory::Freight;
+    conditions.trainLengthM = 1600;
+    const FleetSummary fleet =
+        assessFleet({{"bez nazwy", readSheetNumbers(SheetValues(','), ',')}}, conditions, 1);
+    refused.assessment = reportAssessment(
+        assessedVehicle(fleet.entries.front(), computeStaticBrakeForce(SheetValues(','), ',')),
+        &conditions, ',');
+    const QString refusedPath = write({refused}, withoutCharts);
+    const std::string text = flat(pdfText(refusedPath, pdfPages(refusedPath)));
+    EXPECT_NE(text.find("Model przeliczeniowy ETCS nie obejmuje pociągu towarowego dłuższego "
+                        "niż 1500 m."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("V_lim"), std::string::npos) << text;
+}
+
 TEST_F(Report, CombinedWithASummaryHasTheVehiclesSideBySideOnItsFirstPage) {
     SheetValues loaded(',');
     applyPreset(*findPreset("412Za-L"), loaded, ',');
