@@ -71,7 +71,7 @@ TextTable etcsStepsTable(const BrakeSteps& steps, char decimalSeparator) {
 
 TextTable etcsDistanceTable(const EtcsComparison& comparison, char decimalSeparator) {
     TextTable table;
-    table.headers = {"Prędkość [km/h]", "Droga ETCS [m]", "Droga symulowana [m]", "Różnica [m]"};
+    table.headers = {"Prędkość [km/h]", "ETCS [m]", "Symulacja [m]", "Różnica [m]"};
     for (const EtcsStop& stop : comparison.stops) {
         table.rows.push_back(
             {std::to_string(stop.speedKmh), etcsDistanceText(stop.distanceM, decimalSeparator),

@@ -32,8 +32,9 @@ std::vector<std::string> etcsFigureLines(const EtcsComparison& comparison, char 
 // deceleration.
 TextTable etcsStepsTable(const BrakeSteps& steps, char decimalSeparator);
 
-// At each assessed speed: the model's distance, the simulated one, and how
-// much longer the model's is (negative: shorter).
+// At each assessed speed the stopping distance: the model's ("ETCS"), the
+// simulated one ("Symulacja"), and how much longer the model's is
+// (negative: shorter).
 TextTable etcsDistanceTable(const EtcsComparison& comparison, char decimalSeparator);
 
 // A short note where the constants come from, for the window and the report.

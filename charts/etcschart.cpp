@@ -55,7 +55,9 @@ QChart* makeEtcsDecelerationChart(const ConversionModel& model,
 
     const double top = std::max(static_cast<double>(speedKmh), 1.0);
     auto* emergency = stairs(model.emergency, top, QStringLiteral("ETCS: hamowanie nagłe"),
-                             QPen(QColor(0xd6, 0x27, 0x28), 2));
+                             QPen(QColor(0xd6, 0x27, 0x28), 4));
+    // The service brake dashed over the emergency brake's broader line: below
+    // a λ of 135 the two are the same steps.
     auto* service = stairs(model.service, top, QStringLiteral("ETCS: hamowanie służbowe"),
                            QPen(QColor(0xff, 0x7f, 0x0e), 2, Qt::DashLine));
     auto* simulated = new QLineSeries;

@@ -461,9 +461,9 @@ class ReportBody {
         }
     }
 
-    // The ETCS braking data, on a page of its own.
+    // The ETCS braking data, after the assessment it comes from.
     void etcsSection(const ReportEtcs& etcs) {
-        heading(QStringLiteral("Dane hamowania ETCS"), 11.5, true);
+        heading(QStringLiteral("Dane hamowania ETCS"));
         paragraph(text(etcsSourceNote()));
         if (etcs.refusal) {
             paragraph(text(*etcs.refusal), true);

@@ -48,7 +48,7 @@ struct ReportAssessment {
     std::optional<TextTable> stops;
     std::vector<std::string> figures;
     std::optional<std::string> error;  // as the error box shows it
-    // The ETCS braking data of the vehicle's λ, on a page of its own; none
+    // The ETCS braking data of the vehicle's λ, after the assessment; none
     // when there is no assessment.
     std::optional<ReportEtcs> etcs;
 };

@@ -154,9 +154,13 @@ AssessmentWindow::AssessmentWindow(WindowSession& session, QWidget* parent)
         return column;
     };
     auto* etcsTables = new QHBoxLayout;
-    etcsTables->addLayout(titled(QStringLiteral("Hamowanie nagłe"), etcsEmergencyTable_), 5);
-    etcsTables->addLayout(titled(QStringLiteral("Hamowanie służbowe"), etcsServiceTable_), 5);
-    etcsTables->addLayout(titled(QStringLiteral("Droga hamowania"), etcsDistanceTable_), 8);
+    // The steps as wide as their figures, the distances taking the rest.
+    for (QTableWidget* table : {etcsEmergencyTable_, etcsServiceTable_}) {
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    }
+    etcsTables->addLayout(titled(QStringLiteral("Hamowanie nagłe"), etcsEmergencyTable_), 0);
+    etcsTables->addLayout(titled(QStringLiteral("Hamowanie służbowe"), etcsServiceTable_), 0);
+    etcsTables->addLayout(titled(QStringLiteral("Droga hamowania"), etcsDistanceTable_), 1);
     auto* etcsLayout = new QVBoxLayout(etcsPage);
     etcsLayout->addWidget(etcsLabel_);
     etcsLayout->addLayout(etcsTables, 2);
