@@ -10,12 +10,14 @@ namespace welkor {
 
 namespace {
 
-const std::array<ConditionInfo, 5> kConditions = {{
+const std::array<ConditionInfo, 7> kConditions = {{
     {Condition::Speeds, "Prędkości oceny", "speeds", "km/h", ""},
     {Condition::PermittedSpeed, "Prędkość maksymalna", "max-speed", "km/h", "120"},
     {Condition::Gradient, "Pochylenie", "gradient", "‰", "0"},
     {Condition::AdhesionLimit, "Granica przyczepności", "adhesion-limit", "", "0,15"},
     {Condition::Curve, "Krzywa oceny", "curve", "", "single"},
+    {Condition::TrainLength, "Długość pociągu", "train-length", "m", "400"},
+    {Condition::Category, "Rodzaj pociągu", "category", "", "passenger"},
 }};
 
 [[noreturn]] void fail(Condition condition, std::optional<Condition>* failed,
@@ -28,7 +30,7 @@ const std::array<ConditionInfo, 5> kConditions = {{
 
 }  // namespace
 
-const std::array<ConditionInfo, 5>& conditionFields() {
+const std::array<ConditionInfo, 7>& conditionFields() {
     return kConditions;
 }
 
@@ -80,6 +82,9 @@ void checkConditions(const AssessmentConditions& conditions, std::optional<Condi
     }
     if (!(conditions.adhesionLimit > 0)) {
         fail(Condition::AdhesionLimit, failed, "Granica przyczepności musi być większa od zera");
+    }
+    if (!(conditions.trainLengthM > 0)) {
+        fail(Condition::TrainLength, failed, "Długość pociągu musi być większa od zera");
     }
 }
 

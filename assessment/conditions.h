@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "conversionmodel.h"
 #include "extended.h"
 #include "lambdacurve.h"
 
@@ -25,9 +26,21 @@ struct AssessmentConditions {
     // value to 0.15, as the text "0,15" reads.
     Extended adhesionLimit = 0.15L;
     LambdaCurve curve = LambdaCurve::SingleVehicle;
+    // The train the vehicle runs in, as a train-protection onboard unit is
+    // told it: its length (m) and its category.
+    Extended trainLengthM = 400;  // "Długość pociągu"
+    TrainCategory category = TrainCategory::Passenger;
 };
 
-enum class Condition { Speeds, PermittedSpeed, Gradient, AdhesionLimit, Curve };
+enum class Condition {
+    Speeds,
+    PermittedSpeed,
+    Gradient,
+    AdhesionLimit,
+    Curve,
+    TrainLength,
+    Category
+};
 
 // What the edges show and name each condition by.
 struct ConditionInfo {
@@ -39,7 +52,7 @@ struct ConditionInfo {
         defaultText;  // written with a comma; "" for the speeds: chosen by the permitted speed
 };
 // In the order of the enumeration.
-const std::array<ConditionInfo, 5>& conditionFields();
+const std::array<ConditionInfo, 7>& conditionFields();
 const ConditionInfo& conditionInfo(Condition condition);
 
 // The speeds the conditions assess, ascending, each once. Throws a
@@ -54,8 +67,8 @@ std::vector<int> assessedSpeedsKmh(const AssessmentConditions& conditions,
 inline constexpr Extended kGradientRangePerMille = 100;
 
 // Checks every condition, as assessedSpeedsKmh does, the gradient, which
-// must lie within ±kGradientRangePerMille, and the adhesion limit, which
-// must be above 0.
+// must lie within ±kGradientRangePerMille, and the adhesion limit and the
+// train length, which must be above 0.
 void checkConditions(const AssessmentConditions& conditions,
                      std::optional<Condition>* failed = nullptr);
 

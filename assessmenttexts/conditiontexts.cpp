@@ -16,6 +16,8 @@ ConditionTexts defaultConditionTexts(char decimalSeparator) {
         withDecimalSeparator(conditionInfo(Condition::Gradient).defaultText, decimalSeparator);
     texts.adhesionLimit =
         withDecimalSeparator(conditionInfo(Condition::AdhesionLimit).defaultText, decimalSeparator);
+    texts.trainLength =
+        withDecimalSeparator(conditionInfo(Condition::TrainLength).defaultText, decimalSeparator);
     return texts;
 }
 
@@ -27,6 +29,7 @@ AssessmentConditions readConditions(const ConditionTexts& texts, char decimalSep
     AssessmentConditions conditions;
     conditions.speedsKmh = texts.speedsKmh;
     conditions.curve = texts.curve;
+    conditions.category = texts.category;
     const auto read = [&](Condition condition, const std::string& text) {
         try {
             return readNumber(text, decimalSeparator);
@@ -40,6 +43,7 @@ AssessmentConditions readConditions(const ConditionTexts& texts, char decimalSep
     conditions.permittedSpeedKmh = read(Condition::PermittedSpeed, texts.permittedSpeed);
     conditions.gradientPerMille = read(Condition::Gradient, texts.gradient);
     conditions.adhesionLimit = read(Condition::AdhesionLimit, texts.adhesionLimit);
+    conditions.trainLengthM = read(Condition::TrainLength, texts.trainLength);
     checkConditions(conditions, failed);
     return conditions;
 }
@@ -60,6 +64,12 @@ ConditionTexts conditionTextsOver(const ConditionTexts& base, const ConditionEdi
     }
     if (edits.curve) {
         texts.curve = *edits.curve;
+    }
+    if (edits.trainLength) {
+        texts.trainLength = *edits.trainLength;
+    }
+    if (edits.category) {
+        texts.category = *edits.category;
     }
     return texts;
 }

@@ -25,12 +25,15 @@ struct ConditionTexts {
     std::string gradient;        // "Pochylenie", ‰, positive uphill
     std::string adhesionLimit;   // "Granica przyczepności"
     LambdaCurve curve = LambdaCurve::SingleVehicle;
+    std::string trainLength;  // "Długość pociągu", m
+    TrainCategory category = TrainCategory::Passenger;
 
     bool operator==(const ConditionTexts&) const = default;
 };
 
 // The defaults of the conditions, their numbers written with the separator
-// ("120", "0", "0,15" or "0.15"), the single-vehicle curve, no speed chosen.
+// ("120", "0", "0,15" or "0.15", "400"), the single-vehicle curve, a
+// passenger train, no speed chosen.
 ConditionTexts defaultConditionTexts(char decimalSeparator);
 
 // The conditions the texts say, checked as an assessment checks them
@@ -49,6 +52,8 @@ struct ConditionEdits {
     std::optional<std::string> gradient;
     std::optional<std::string> adhesionLimit;
     std::optional<LambdaCurve> curve;
+    std::optional<std::string> trainLength;
+    std::optional<TrainCategory> category;
 };
 
 // The texts of `base` (a vehicle file's conditions, the session's, or the

@@ -24,8 +24,8 @@ std::size_t shownWidth(const std::string& text) {
     return width;
 }
 
-// A table as text, each column as wide as its widest cell, two spaces
-// between columns.
+}  // namespace
+
 std::string alignedTable(const TextTable& table) {
     std::vector<std::size_t> widths(table.headers.size(), 0);
     const auto measure = [&widths](const std::vector<std::string>& row) {
@@ -54,6 +54,8 @@ std::string alignedTable(const TextTable& table) {
     }
     return text;
 }
+
+namespace {
 
 std::string digits(const QByteArray& number) {
     return number.toStdString();

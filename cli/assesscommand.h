@@ -38,6 +38,10 @@ struct AssessmentOutcome {
 // fails, has its error in its entry.
 AssessmentOutcome assessCall(const Invocation& call);
 
+// A table as text, each column as wide as its widest cell, two spaces
+// between columns.
+std::string alignedTable(const TextTable& table);
+
 // The outcome as the tool writes it; `fleet`: several vehicles, side by
 // side.
 std::string assessmentText(const AssessmentOutcome& outcome, bool fleet, char decimalSeparator);

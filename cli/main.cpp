@@ -11,6 +11,8 @@
 //   welkor-cli assess [SHEET OPTIONS] [--speeds 100,120] [--max-speed KMH]
 //                     [--gradient PERMILLE] [--adhesion-limit X] [--curve single|train]
 //                     [--format text|json|csv]
+//   welkor-cli etcs   [SHEET OPTIONS] [--train-length M] [--category passenger|freight]
+//                     [--position P|G] [assess's conditions] [--format text|json|csv]
 //   welkor-cli solve  [SHEET OPTIONS] --vary FIELD --target FIGURE=VALUE [--low V] [--high V]
 //   welkor-cli margins [SHEET OPTIONS] --figure FIGURE --tolerance FIELD=AMOUNT ...
 //
@@ -39,6 +41,7 @@
 #include "commandline.h"
 #include "decimalseparator.h"
 #include "designcommands.h"
+#include "etcscommand.h"
 #include "filewriter.h"
 #include "interrupt.h"
 #include "mergecommand.h"
@@ -410,6 +413,8 @@ int run(const Invocation& call, const OutputsModule& outputs) {
             return call.design.mergeParts.isEmpty()
                        ? runMargins(call, outputs, {writeOut, writeErr})
                        : runMarginsMerge(call, outputs, {writeOut, writeErr});
+        case Command::Etcs:
+            return runEtcs(call, {writeOut, writeErr});
         default:
             break;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conditiontexts.h"
+#include "conversionmodel.h"
 #include "designoptions.h"
 #include "errors.h"
 #include "lambdacurve.h"
@@ -49,6 +50,8 @@ enum class Command {
     Solve,
     // the tolerance band and a Monte Carlo study of a figure
     Margins,
+    // what a train-protection onboard unit makes of the vehicle's λ
+    Etcs,
 };
 enum class Format { Text, Json, Csv };
 
@@ -85,8 +88,10 @@ struct Invocation {
     // the folder --output, named after its vehicle file and made unique in
     // the order given (x.pdf, x-2.pdf, ...).
     QStringList reportFiles;
-    ConditionEdits conditionEdits;  // assess, report, solve, margins
-    DesignCall design;              // solve and margins
+    ConditionEdits conditionEdits;  // assess, report, solve, margins, etcs
+    // etcs: the brake position of the train
+    BrakePosition position = BrakePosition::P;
+    DesignCall design;  // solve and margins
 
     // Whether the call draws (a chart or a report) and so needs Qt Gui.
     bool draws() const { return command == Command::Report || !plot.isEmpty(); }

@@ -18,6 +18,7 @@ constexpr Commands kStatic = commandBit(Command::Static);
 constexpr Commands kAssess = commandBit(Command::Assess);
 constexpr Commands kSolve = commandBit(Command::Solve);
 constexpr Commands kMargins = commandBit(Command::Margins);
+constexpr Commands kEtcs = commandBit(Command::Etcs);
 
 // The unit as --help shows it: Polish units are international ones, but
 // "cal" is the inch.
@@ -119,6 +120,7 @@ QStringList formatsOf(Command command) {
             return {"text", "json"};
         case Command::Margins:
         case Command::Assess:
+        case Command::Etcs:
             return {"text", "json", "csv"};
     }
     return {};
@@ -137,7 +139,7 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
                     "list",
                     ValueKind::Text,
                     {},
-                    kAssess | kReport | kSolve | kMargins,
+                    kAssess | kReport | kSolve | kMargins | kEtcs,
                     false,
                     QStringLiteral("Curve speeds to assess in km/h, separated by commas (\"%1\"): "
                                    "100, 120, 140, 160; default: each one up to --max-speed.")
@@ -180,7 +182,7 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
                             call.conditionEdits.*edit = lastValue(values).toStdString();
                         }});
     };
-    const Commands figures = kAssess | kReport | kSolve | kMargins;
+    const Commands figures = kAssess | kReport | kSolve | kMargins | kEtcs;
     textRow(Condition::PermittedSpeed, "Permitted speed of the vehicle", defaults.permittedSpeed,
             &ConditionEdits::permittedSpeed, figures);
     textRow(Condition::Gradient,
@@ -188,13 +190,13 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
             "comes from the stop on level track",
             defaults.gradient, &ConditionEdits::gradient, figures);
     textRow(Condition::AdhesionLimit, "Largest adhesion a braked axle may demand",
-            defaults.adhesionLimit, &ConditionEdits::adhesionLimit, kAssess | kReport);
+            defaults.adhesionLimit, &ConditionEdits::adhesionLimit, kAssess | kReport | kEtcs);
     QStringList curves;
     for (const LambdaCurveInfo& curve : lambdaCurves()) {
         curves << QString::fromLatin1(curve.key);
     }
     rows.push_back({QString::fromLatin1(conditionInfo(Condition::Curve).key), "curve",
-                    ValueKind::Word, curves, kAssess | kReport | kSolve | kMargins, false,
+                    ValueKind::Word, curves, kAssess | kReport | kSolve | kMargins | kEtcs, false,
                     QStringLiteral("The curve of λ (\"%1\"): single (a single vehicle, EN 16834, "
                                    "default) or train (a train, UIC 544-1).")
                         .arg(caption(Condition::Curve)),
@@ -203,6 +205,38 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
                             lambdaCurves()[static_cast<std::size_t>(
                                                wordIndex("curve", curves, lastValue(values)))]
                                 .curve;
+                    }});
+    textRow(Condition::TrainLength,
+            "Length of the train the vehicle runs in, for the ETCS braking data; at most 900 "
+            "(passenger) or 1500 (freight)",
+            defaults.trainLength, &ConditionEdits::trainLength, kEtcs | kReport);
+    QStringList categories;
+    for (const TrainCategoryInfo& category : trainCategories()) {
+        categories << QString::fromLatin1(category.key);
+    }
+    rows.push_back({QString::fromLatin1(conditionInfo(Condition::Category).key), "category",
+                    ValueKind::Word, categories, kEtcs | kReport, false,
+                    QStringLiteral("The train's category (\"%1\") for the ETCS braking data: "
+                                   "passenger (default) or freight.")
+                        .arg(caption(Condition::Category)),
+                    [categories](const QStringList& values, Invocation& call) {
+                        call.conditionEdits.category =
+                            trainCategories()[static_cast<std::size_t>(wordIndex(
+                                                  "category", categories, lastValue(values)))]
+                                .category;
+                    }});
+    QStringList positions;
+    for (const BrakePositionInfo& position : brakePositions()) {
+        positions << QString::fromLatin1(position.key);
+    }
+    rows.push_back({"position", "P|G", ValueKind::Word, positions, kEtcs, false,
+                    QStringLiteral("Brake position of the train's distributor valves for the ETCS "
+                                   "braking data: P (passenger, default) or G (goods)."),
+                    [positions](const QStringList& values, Invocation& call) {
+                        call.position =
+                            brakePositions()[static_cast<std::size_t>(wordIndex(
+                                                 "position", positions, lastValue(values)))]
+                                .position;
                     }});
 }
 
@@ -226,6 +260,10 @@ const std::vector<CommandRow>& commandTable() {
         {Command::Margins, "margins",
          "how a figure (--figure) moves with the fields' tolerances (--tolerance): the band of "
          "each field and a Monte Carlo study; --plot draws both"},
+        {Command::Etcs, "etcs",
+         "ETCS braking data from the vehicle's λ (the lowest over the assessed speeds): the "
+         "deceleration steps and brake build-up times of the conversion model, and its stopping "
+         "distances beside the simulated ones"},
         {Command::Assess, "assess",
          "brake assessment: braked weight percentage λ from the stops at the curve speeds, the "
          "adhesion an axle demands (τ), braking energy and power per wheel, on a gradient; "
@@ -413,7 +451,7 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "format",
                     ValueKind::Word,
                     {"text", "json", "csv"},
-                    kStatic | kTest | kTrace | kSolve | kMargins | kAssess,
+                    kStatic | kTest | kTrace | kSolve | kMargins | kAssess | kEtcs,
                     false,
                     "static, solve: text or json; test, margins, assess: text, json or csv; "
                     "trace: csv or json. Default text (trace: csv).",

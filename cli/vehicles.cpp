@@ -84,11 +84,12 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
     out.page.sweep = out.page.sweep || call.sweep;
 
     if (call.command == Command::Static || call.command == Command::Report ||
-        call.command == Command::Assess) {
+        call.command == Command::Assess || call.command == Command::Etcs) {
         // The sheet's own calculation as it finally stands, whatever the
         // order in which the options changed it.
         out.staticResult = sheet.recalculate();
-        if (call.command == Command::Static || call.command == Command::Assess) {
+        if (call.command == Command::Static || call.command == Command::Assess ||
+            call.command == Command::Etcs) {
             return out;
         }
     }

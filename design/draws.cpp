@@ -24,46 +24,6 @@ Extended unitInterval(std::uint64_t word) {
     return (static_cast<Extended>(word >> 1) + 0.5L) * kScale;
 }
 
-Extended naturalLog(Extended x) {
-    // ln 2 split so that e × its upper part (41 bits) is exact for any
-    // exponent of the format.
-    constexpr Extended kLn2High = 0x1.62e42fefa3p-1L;
-    constexpr Extended kLn2Low = 2.82352905630315771225884481750134360e-13L;
-    int e = 0;
-    Extended m = std::frexp(x, &e);  // x = m 2^e, m in [1/2, 1): exact
-    constexpr Extended kHalfRoot2 = 0.707106781186547524400844362104849039L;
-    if (m < kHalfRoot2) {
-        m *= 2;
-        --e;
-    }
-    const Extended s = (m - 1) / (m + 1);
-    const Extended s2 = s * s;
-    Extended sum = 0;
-    for (int k = 29; k >= 3; k -= 2) {
-        sum = (sum + 1.0L / k) * s2;
-    }
-    const Extended logM = 2 * s + 2 * s * sum;
-    const auto exponent = static_cast<Extended>(e);
-    return exponent * kLn2High + (exponent * kLn2Low + logM);
-}
-
-Extended naturalExp(Extended x) {
-    // ln 2 split as in naturalLog, so that k × its upper part is exact.
-    constexpr Extended kLn2High = 0x1.62e42fefa3p-1L;
-    constexpr Extended kLn2Low = 2.82352905630315771225884481750134360e-13L;
-    constexpr Extended kInverseLn2 = 1.44269504088896340735992468100189214L;
-    if (x < -11400) {
-        return 0;  // below the smallest subnormal number of the format
-    }
-    const Extended k = std::nearbyint(x * kInverseLn2);
-    const Extended r = (x - k * kLn2High) - k * kLn2Low;
-    Extended sum = 1;
-    for (int n = 27; n >= 1; --n) {
-        sum = 1 + sum * r / n;
-    }
-    return std::ldexp(sum, static_cast<int>(k));
-}
-
 Extended normalTail(Extended z) {
     if (z < 0) {
         return 1 - normalTail(-z);

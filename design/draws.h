@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "exactmath.h"
 #include "extended.h"
 
 namespace welkor {
@@ -40,21 +41,8 @@ Extended unitInterval(std::uint64_t word);
 
 // The standard normal quantile of p (0 < p < 1), by Wichura's rational
 // approximations (algorithm AS 241, PPND16), relative error about 1e-16;
-// the tails' logarithm is naturalLog below.
+// the tails' logarithm is naturalLog (exactmath.h).
 Extended normalQuantile(Extended p);
-
-// The natural logarithm of a positive finite x, from + − × ÷ only: x is
-// split exactly into 2^e m with m in [√½, √2), and log m = 2 atanh s with
-// s = (m − 1) / (m + 1), |s| ≤ 0.172, summed to the term s^29 / 29 (the
-// next one is below 2^-70 of the sum). Within a few units in the last place
-// of the extended format (relative error below 1e-18).
-Extended naturalLog(Extended x);
-
-// e^x for a finite x, from + − × ÷ only: x = k ln 2 + r with |r| ≤ ½ ln 2,
-// e^r summed to the term r^27 / 27!, and 2^k set exactly into the exponent.
-// Within a few units in the last place of the extended format; 0 below
-// the format's smallest number.
-Extended naturalExp(Extended x);
 
 // The standard normal upper tail P(Z > z), from + − × ÷ and √ only: below
 // |z| = 2 by the series of Φ around 0, beyond by the continued fraction of

@@ -13,6 +13,7 @@
 
 #include "assessmenttexts.h"
 #include "designtext.h"
+#include "etcstexts.h"
 
 #include <algorithm>
 
@@ -455,6 +456,31 @@ class ReportBody {
         for (const std::string& line : assessment.figures) {
             paragraph(text(line));
         }
+        if (assessment.etcs) {
+            etcsSection(*assessment.etcs);
+        }
+    }
+
+    // The ETCS braking data, after the assessment it comes from.
+    void etcsSection(const ReportEtcs& etcs) {
+        heading(QStringLiteral("Dane hamowania ETCS"));
+        paragraph(text(etcsSourceNote()));
+        if (etcs.refusal) {
+            paragraph(text(*etcs.refusal), true);
+            return;
+        }
+        for (const std::string& line : etcs.lines) {
+            paragraph(text(line));
+        }
+        const auto table = [this](const char* title, const std::optional<TextTable>& rows) {
+            if (rows) {
+                paragraph(QString::fromUtf8(title));
+                textTable(*rows, kBodyPointSize - 1);
+            }
+        };
+        table("Stopnie opóźnienia, hamowanie nagłe:", etcs.emergencySteps);
+        table("Stopnie opóźnienia, hamowanie służbowe:", etcs.serviceSteps);
+        table("Droga hamowania (hamowanie nagłe) według modelu ETCS i symulowana:", etcs.distances);
     }
 
     // A table of texts under a header row; the first column (a vehicle's

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "etcstexts.h"
+
 namespace welkor {
 
 std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet) {
@@ -68,7 +70,8 @@ VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleShee
 }
 
 ReportAssessment reportAssessment(const AssessedVehicle& vehicle,
-                                  const AssessmentConditions* conditions, char decimalSeparator) {
+                                  const AssessmentConditions* conditions, char decimalSeparator,
+                                  BrakePosition position) {
     ReportAssessment report;
     if (conditions != nullptr) {
         report.conditions = conditionsLine(*conditions, decimalSeparator);
@@ -78,6 +81,24 @@ ReportAssessment reportAssessment(const AssessedVehicle& vehicle,
         report.figures = figureLines(*vehicle.assessment, decimalSeparator);
     }
     report.error = vehicle.error;
+    if (vehicle.assessment && conditions != nullptr) {
+        ReportEtcs etcs;
+        try {
+            const EtcsComparison comparison =
+                compareWithConversionModel(*vehicle.assessment, *conditions, position);
+            etcs.lines.push_back(etcsTrainLine(
+                comparison, vehicle.assessment->lambdaMinStop().speedKmh, decimalSeparator));
+            for (const std::string& line : etcsFigureLines(comparison, decimalSeparator)) {
+                etcs.lines.push_back(line);
+            }
+            etcs.emergencySteps = etcsStepsTable(comparison.model.emergency, decimalSeparator);
+            etcs.serviceSteps = etcsStepsTable(comparison.model.service, decimalSeparator);
+            etcs.distances = etcsDistanceTable(comparison, decimalSeparator);
+        } catch (const ConversionLimitError& e) {
+            etcs.refusal = errorBoxMessage(e.what());
+        }
+        report.etcs = std::move(etcs);
+    }
     return report;
 }
 

@@ -28,6 +28,17 @@ struct ReportSheetRow {
     std::string unit;
 };
 
+// The ETCS braking data as the report states it: the train and the
+// figures, a line each, the steps of each brake and the distances beside
+// the simulated ones; or the refusal of a train outside the model.
+struct ReportEtcs {
+    std::vector<std::string> lines;
+    std::optional<TextTable> emergencySteps;
+    std::optional<TextTable> serviceSteps;
+    std::optional<TextTable> distances;
+    std::optional<std::string> refusal;  // as the error box shows it
+};
+
 // The brake assessment of the vehicle as the report states it ("Ocena"):
 // texts made by the assessment's text library.
 struct ReportAssessment {
@@ -37,6 +48,9 @@ struct ReportAssessment {
     std::optional<TextTable> stops;
     std::vector<std::string> figures;
     std::optional<std::string> error;  // as the error box shows it
+    // The ETCS braking data of the vehicle's λ, after the assessment; none
+    // when there is no assessment.
+    std::optional<ReportEtcs> etcs;
 };
 
 // Several vehicles side by side, for a combined report's first page.
@@ -46,9 +60,11 @@ struct ReportSummary {
 };
 
 // The assessment of one vehicle for its report: from the assessment, or
-// the error that ended it.
+// the error that ended it; with it the ETCS braking data of the train in
+// the brake position given.
 ReportAssessment reportAssessment(const AssessedVehicle& vehicle,
-                                  const AssessmentConditions* conditions, char decimalSeparator);
+                                  const AssessmentConditions* conditions, char decimalSeparator,
+                                  BrakePosition position = BrakePosition::P);
 
 struct VehicleReport {
     std::string vehicleName = "bez nazwy";  // a file's, a preset's, or none

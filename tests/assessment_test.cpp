@@ -490,7 +490,27 @@ INSTANTIATE_TEST_SUITE_P(
                       }(),
                       {},
                       "Granica przyczepności musi być większa od zera",
-                      Condition::AdhesionLimit}),
+                      Condition::AdhesionLimit},
+        // Any train with a length is assessed; how long a train the
+        // conversion to ETCS braking data takes is its own limit.
+        ConditionCase{"train_of_2000_m",
+                      [] {
+                          AssessmentConditions c;
+                          c.trainLengthM = 2000;
+                          return c;
+                      }(),
+                      {100, 120},
+                      "",
+                      {}},
+        ConditionCase{"train_without_length",
+                      [] {
+                          AssessmentConditions c;
+                          c.trainLengthM = 0;
+                          return c;
+                      }(),
+                      {},
+                      "Długość pociągu musi być większa od zera",
+                      Condition::TrainLength}),
     [](const testing::TestParamInfo<ConditionCase>& info) { return std::string(info.param.name); });
 
 // The defaults are the values their texts read as.
@@ -505,6 +525,10 @@ TEST(AssessmentConditionsCheck, DefaultsAreWhatTheirTextsRead) {
     EXPECT_EQ(findLambdaCurve(conditionInfo(Condition::Curve).defaultText), defaults.curve);
     EXPECT_EQ(findLambdaCurve("train"), LambdaCurve::Train);
     EXPECT_EQ(findLambdaCurve("Train"), std::nullopt);
+    EXPECT_EQ(defaults.trainLengthM, defaultOf(Condition::TrainLength));
+    EXPECT_EQ(findTrainCategory(conditionInfo(Condition::Category).defaultText), defaults.category);
+    EXPECT_EQ(findTrainCategory("freight"), TrainCategory::Freight);
+    EXPECT_EQ(findTrainCategory("goods"), std::nullopt);
 }
 
 // A lower adhesion limit raises the flag of the default wagon.

@@ -15,20 +15,6 @@ namespace {
 
 using testing_support::bits;
 
-TEST(Draws, LogarithmAgreesWithTheLibrarysWithinItsAccuracy) {
-    // Across the whole range, near the split points of the mantissa (√½,
-    // 1, √2) and next to 1, where the logarithm is smallest.
-    for (const Extended x :
-         {0x1p-16382L, 0x1p-64L, 1e-19L, 0.1L, 0.5L, 0.70710678118654752L, 0.70710678118654753L,
-          0.75L, 1 - 0x1p-64L, 1 + 0x1p-63L, 1.25L, 1.41421356237309505L, 2.0L, 3.0L, 10.0L,
-          12345.678L, 1e300L, LDBL_MAX}) {
-        const Extended expected = std::log(x);
-        EXPECT_LE(std::fabs(naturalLog(x) - expected), 1e-18L * std::fabs(expected)) << bits(x);
-    }
-    EXPECT_EQ(naturalLog(1), 0);
-    EXPECT_EQ(naturalLog(0.5L), -naturalLog(2));
-}
-
 TEST(Draws, NormalQuantileInvertsTheNormalDistribution) {
     // Φ(z(p)) = p to far below the single precision the figures are stored
     // in, out to the smallest p a word gives; z is odd around 1/2.
@@ -50,14 +36,7 @@ TEST(Draws, NormalQuantileInvertsTheNormalDistribution) {
     EXPECT_NEAR(normalQuantile(0.975L), 1.95996398454005423552L, 1e-15L);
 }
 
-TEST(Draws, ExponentialAndNormalTailAgreeWithTheLibrarysWithinTheirAccuracy) {
-    for (const Extended x :
-         {-11000.0L, -700.0L, -12.5L, -1.0L, -0x1p-40L, 0.0L, 0.3466L, 1.0L, 88.7L, 11000.0L}) {
-        const Extended expected = std::exp(x);
-        EXPECT_LE(std::fabs(naturalExp(x) - expected), 1e-18L * expected) << bits(x);
-    }
-    EXPECT_EQ(naturalExp(0), 1);
-    EXPECT_EQ(naturalExp(-20000), 0);
+TEST(Draws, TheNormalTailAgreesWithTheLibrarysWithinItsAccuracy) {
     // The tail keeps its relative accuracy on either side of the switch
     // from the series to the continued fraction, and far out; below 0 it
     // is the complement.

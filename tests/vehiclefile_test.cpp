@@ -550,6 +550,13 @@ std::vector<BadFile> badFiles() {
          "„pojazd.json”: brak pola „adhesion-limit”"},
         {"assessment_curve_unknown", defaultFileWith(inAssessment("curve", QStringLiteral("uic"))),
          "„pojazd.json”: pole „curve” ma nieznaną wartość „uic” (dozwolone: „single”, „train”)"},
+        {"assessment_category_unknown",
+         defaultFileWith(inAssessment("category", QStringLiteral("goods"))),
+         "„pojazd.json”: pole „category” ma nieznaną wartość „goods” (dozwolone: „passenger”, "
+         "„freight”)"},
+        {"assessment_train_length_with_a_comma",
+         defaultFileWith(inAssessment("train-length", QStringLiteral("400,5"))),
+         "„pojazd.json”: pole „train-length” nie jest liczbą zapisaną z kropką: „400,5”"},
         // A long value is cut in the message, and its length stated.
         {"bearings_900_000_characters", defaultFileWith(inSheet("bearings", QString(900000, u'x'))),
          "„pojazd.json”: pole „bearings” ma nieznaną wartość „" + std::string(40, 'x') +
@@ -881,6 +888,18 @@ INSTANTIATE_TEST_SUITE_P(
                      conditions.gradient = "-5";
                  },
                  {{"\"gradient\": \"-12.5\"", "\"gradient\": \"-5\""}}},
+        // The train is kept after the keys of a file written before it,
+        // and taken out again when it is the default train once more.
+        KeptCase{"the_train",
+                 kKeptFile,
+                 ',',
+                 [](SheetValues&, TestPageValues&, ConditionTexts& conditions) {
+                     conditions.trainLength = "650,5";
+                     conditions.category = TrainCategory::Freight;
+                 },
+                 {{"\"curve\": \"single\"\n",
+                   "\"curve\": \"single\",\n        \"train-length\": \"650.5\",\n"
+                   "        \"category\": \"freight\"\n"}}},
         KeptCase{"the_conditions_back_to_the_defaults",
                  kKeptFile,
                  ',',

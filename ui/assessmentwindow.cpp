@@ -20,6 +20,8 @@
 
 #include "assessmentcharts.h"
 #include "errorbox.h"
+#include "etcschart.h"
+#include "etcstexts.h"
 #include "fleet.h"
 #include "progresspace.h"
 #include "progresstext.h"
@@ -54,6 +56,8 @@ ConditionEdits editsOf(const ConditionTexts& texts) {
     edits.gradient = texts.gradient;
     edits.adhesionLimit = texts.adhesionLimit;
     edits.curve = texts.curve;
+    edits.trainLength = texts.trainLength;
+    edits.category = texts.category;
     return edits;
 }
 
@@ -132,6 +136,37 @@ AssessmentWindow::AssessmentWindow(WindowSession& session, QWidget* parent)
     connect(demandSpeedBox_, &QComboBox::activated, this,
             [this] { runHandler([this] { showDemand(); }); });
 
+    auto* etcsPage = new QWidget;
+    etcsPage->setObjectName(QStringLiteral("EtcsPage"));
+    etcsLabel_ = new QLabel(etcsPage);
+    etcsLabel_->setObjectName(QStringLiteral("EtcsLabel"));
+    etcsLabel_->setWordWrap(true);
+    etcsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    etcsLabel_->setToolTip(QString::fromUtf8(etcsSourceNote()));
+    etcsEmergencyTable_ = textTable(etcsPage, "EtcsEmergencyTable");
+    etcsServiceTable_ = textTable(etcsPage, "EtcsServiceTable");
+    etcsDistanceTable_ = textTable(etcsPage, "EtcsDistanceTable");
+    etcsView_ = chartView(etcsPage, "EtcsChartView");
+    const auto titled = [etcsPage](const QString& title, QWidget* table) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(title, etcsPage));
+        column->addWidget(table, 1);
+        return column;
+    };
+    auto* etcsTables = new QHBoxLayout;
+    // The steps as wide as their figures, the distances taking the rest.
+    for (QTableWidget* table : {etcsEmergencyTable_, etcsServiceTable_}) {
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    }
+    etcsTables->addLayout(titled(QStringLiteral("Hamowanie nagłe"), etcsEmergencyTable_), 0);
+    etcsTables->addLayout(titled(QStringLiteral("Hamowanie służbowe"), etcsServiceTable_), 0);
+    etcsTables->addLayout(titled(QStringLiteral("Droga hamowania"), etcsDistanceTable_), 1);
+    auto* etcsLayout = new QVBoxLayout(etcsPage);
+    etcsLayout->addWidget(etcsLabel_);
+    etcsLayout->addLayout(etcsTables, 2);
+    etcsLayout->addWidget(etcsView_, 3);
+    tabs_->addTab(etcsPage, QStringLiteral("ETCS"));
+
     // Said when the sheet changed after the results shown were made.
     staleLabel_ = new QLabel(this);
     staleLabel_->setObjectName(QStringLiteral("StaleResults"));
@@ -181,6 +216,14 @@ void AssessmentWindow::buildConditions(QGridLayout* grid) {
     for (const LambdaCurveInfo& curve : lambdaCurves()) {
         curveBox_->addItem(QString::fromUtf8(curve.label));
     }
+    trainLengthEdit_ = conditionEdit(this, "TrainLengthEdit");
+    trainLengthEdit_->setToolTip(
+        QStringLiteral("Długość pociągu, w którym jedzie pojazd, dla danych hamowania ETCS."));
+    categoryBox_ = new QComboBox(this);
+    categoryBox_->setObjectName(QStringLiteral("CategoryBox"));
+    for (const TrainCategoryInfo& category : trainCategories()) {
+        categoryBox_->addItem(QString::fromUtf8(category.label));
+    }
     auto* assessButton = new QPushButton(QStringLiteral("Oceń"), this);
     assessButton->setObjectName(QStringLiteral("AssessButton"));
     assessButton->setShortcut(QKeySequence(Qt::Key_F5));
@@ -198,6 +241,8 @@ void AssessmentWindow::buildConditions(QGridLayout* grid) {
     put(0, 4, Condition::Gradient, gradientEdit_);
     put(1, 0, Condition::AdhesionLimit, adhesionLimitEdit_);
     put(1, 2, Condition::Curve, curveBox_);
+    put(2, 0, Condition::TrainLength, trainLengthEdit_);
+    put(2, 2, Condition::Category, categoryBox_);
     grid->addWidget(assessButton, 1, 4);
     grid->addWidget(addButton, 1, 5);
     grid->setColumnStretch(6, 1);
@@ -206,7 +251,8 @@ void AssessmentWindow::buildConditions(QGridLayout* grid) {
             [this] { runHandler([this] { assess(); }); });
     connect(addButton, &QPushButton::clicked, this,
             [this] { runHandler([this] { askForVehicles(); }); });
-    for (QLineEdit* edit : {speedsEdit_, permittedSpeedEdit_, gradientEdit_, adhesionLimitEdit_}) {
+    for (QLineEdit* edit :
+         {speedsEdit_, permittedSpeedEdit_, gradientEdit_, adhesionLimitEdit_, trainLengthEdit_}) {
         connect(edit, &QLineEdit::returnPressed, this,
                 [this] { runHandler([this] { assess(); }); });
     }
@@ -218,6 +264,8 @@ void AssessmentWindow::showConditions(const ConditionTexts& texts) {
     gradientEdit_->setText(qs(texts.gradient));
     adhesionLimitEdit_->setText(qs(texts.adhesionLimit));
     curveBox_->setCurrentIndex(texts.curve == LambdaCurve::SingleVehicle ? 0 : 1);
+    trainLengthEdit_->setText(qs(texts.trainLength));
+    categoryBox_->setCurrentIndex(static_cast<int>(texts.category));
 }
 
 ConditionTexts AssessmentWindow::conditionTexts() const {
@@ -227,6 +275,10 @@ ConditionTexts AssessmentWindow::conditionTexts() const {
     texts.adhesionLimit = adhesionLimitEdit_->text().toStdString();
     texts.curve =
         lambdaCurves()[static_cast<std::size_t>(std::max(curveBox_->currentIndex(), 0))].curve;
+    texts.trainLength = trainLengthEdit_->text().toStdString();
+    texts.category =
+        trainCategories()[static_cast<std::size_t>(std::max(categoryBox_->currentIndex(), 0))]
+            .category;
     try {
         texts.speedsKmh = readSpeedList(speedsEdit_->text().toStdString());
     } catch (const WelkorError& e) {
@@ -245,6 +297,10 @@ QWidget* AssessmentWindow::conditionField(Condition condition) const {
             return gradientEdit_;
         case Condition::AdhesionLimit:
             return adhesionLimitEdit_;
+        case Condition::TrainLength:
+            return trainLengthEdit_;
+        case Condition::Category:
+            return categoryBox_;
         case Condition::Curve:
             break;
     }
@@ -430,6 +486,55 @@ void AssessmentWindow::showResults() {
     }
     demandSpeedBox_->setCurrentIndex(std::max(demandSpeedBox_->findText(shown), 0));
     showDemand();
+    showEtcs();
+}
+
+void AssessmentWindow::setEtcsPosition(BrakePosition position) {
+    etcsPosition_ = position;
+    if (conditions_ && !vehicles_.empty()) {
+        showEtcs();
+    }
+}
+
+void AssessmentWindow::showEtcs() {
+    const AssessedVehicle& current = vehicles_.front();
+    QChart* old = etcsView_->chart();
+    const auto clear = [&](const QString& text) {
+        etcsLabel_->setText(text);
+        for (QTableWidget* table : {etcsEmergencyTable_, etcsServiceTable_, etcsDistanceTable_}) {
+            fill(table, {});
+        }
+        etcsView_->setChart(new QChart);
+        delete old;
+    };
+    if (!current.assessment) {
+        clear(QStringLiteral("Brak oceny pojazdu, więc nie ma danych ETCS."));
+        return;
+    }
+    EtcsComparison comparison;
+    try {
+        comparison = compareWithConversionModel(*current.assessment, *conditions_, etcsPosition_);
+    } catch (const ConversionLimitError& e) {
+        clear(qs(errorBoxMessage(e.what())));
+        return;
+    }
+    const char separator = decimalSeparator_;
+    QStringList lines;
+    lines << qs(etcsTrainLine(comparison, current.assessment->lambdaMinStop().speedKmh, separator));
+    for (const std::string& line : etcsFigureLines(comparison, separator)) {
+        lines << qs(line);
+    }
+    etcsLabel_->setText(lines.join(u'\n'));
+    fill(etcsEmergencyTable_, etcsStepsTable(comparison.model.emergency, separator));
+    fill(etcsServiceTable_, etcsStepsTable(comparison.model.service, separator));
+    fill(etcsDistanceTable_, etcsDistanceTable(comparison, separator));
+    // The stop from the highest speed assessed spans every step below it.
+    const int speed = speedsKmh_.back();
+    std::vector<DemandSample> samples;
+    sampleLevelStop(currentNumbers_, *conditions_, speed,
+                    [&samples](const DemandSample& sample) { samples.push_back(sample); });
+    etcsView_->setChart(makeEtcsDecelerationChart(comparison.model, samples, speed, separator));
+    delete old;
 }
 
 void AssessmentWindow::showDemand() {

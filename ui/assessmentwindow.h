@@ -5,7 +5,8 @@
 // maksymalna", "Pochylenie [‰]", the adhesion limit, the curve); below, the
 // results of the current vehicle (its stops and figures), the vehicles side
 // by side (the current one and those "Dodaj pojazdy…" added), the λ points
-// on the assessment curve and the demand along a stop. The window only
+// on the assessment curve, the demand along a stop, and the ETCS braking
+// data the vehicle's λ gives beside what the vehicle does. The window only
 // lays out: the texts come from the assessment's text library, the figures
 // from the assessment, the charts from the charts library.
 
@@ -19,6 +20,7 @@
 
 #include "assessmenttexts.h"
 #include "conditiontexts.h"
+#include "conversionmodel.h"
 #include "longrun.h"
 #include "sheet.h"
 #include "sheetnumbers.h"
@@ -63,6 +65,10 @@ class AssessmentWindow : public QWidget {
     // The vehicles side by side as last assessed: the current one first.
     const std::vector<AssessedVehicle>& vehicles() const { return vehicles_; }
 
+    // The brake position the ETCS tab converts the vehicle under (P until
+    // it is set); the tab is shown again under it.
+    void setEtcsPosition(BrakePosition position);
+
   private:
     struct AddedVehicle {
         QString path;
@@ -80,6 +86,8 @@ class AssessmentWindow : public QWidget {
     void askForVehicles();
     void showResults();
     void showDemand();
+    // The ETCS tab: the current vehicle's conversion, or why there is none.
+    void showEtcs();
     // Marks the results shown as made of the sheet before its last change,
     // or takes the mark away when they were made of the sheet as it stands.
     void markStaleResults();
@@ -92,6 +100,8 @@ class AssessmentWindow : public QWidget {
     QLineEdit* gradientEdit_;
     QLineEdit* adhesionLimitEdit_;
     QComboBox* curveBox_;
+    QLineEdit* trainLengthEdit_;
+    QComboBox* categoryBox_;
     QTabWidget* tabs_;
     QLabel* staleLabel_;
     QLabel* conditionsLabel_;
@@ -101,6 +111,12 @@ class AssessmentWindow : public QWidget {
     QChartView* curveView_;
     QComboBox* demandSpeedBox_;
     QChartView* demandView_;
+    QLabel* etcsLabel_;
+    QTableWidget* etcsEmergencyTable_;
+    QTableWidget* etcsServiceTable_;
+    QTableWidget* etcsDistanceTable_;
+    QChartView* etcsView_;
+    BrakePosition etcsPosition_ = BrakePosition::P;
 
     std::vector<AddedVehicle> added_;
     std::optional<AssessmentConditions> conditions_;  // as last assessed

@@ -64,6 +64,8 @@ class ObjectReader {
     ObjectReader(const QJsonObject& object, const QString& fileName)
         : object_(object), fileName_(fileName) {}
 
+    bool has(const char* key) const { return object_.contains(QLatin1String(key)); }
+
     QJsonValue required(const char* key) const {
         const QJsonValue value = object_.value(QLatin1String(key));
         if (value.isUndefined()) {
@@ -385,11 +387,17 @@ Members conditionsMembers(const StoredConditions& conditions) {
         speeds.append(QByteArray::number(speed));
     }
     const auto key = [](Condition condition) { return QString::fromUtf8(conditionKey(condition)); };
+    // An empty value leaves the key out (and takes it out of a file).
     return {{key(Condition::Speeds), "[" + speeds.join(", ") + "]"},
             {key(Condition::PermittedSpeed), jsonStoredText(conditions.permittedSpeed)},
             {key(Condition::Gradient), jsonStoredText(conditions.gradient)},
             {key(Condition::AdhesionLimit), jsonStoredText(conditions.adhesionLimit)},
-            {key(Condition::Curve), jsonString(lambdaCurveInfo(conditions.curve).key)}};
+            {key(Condition::Curve), jsonString(lambdaCurveInfo(conditions.curve).key)},
+            {key(Condition::TrainLength),
+             conditions.trainLength ? jsonStoredText(*conditions.trainLength) : QByteArray()},
+            {key(Condition::Category), conditions.category
+                                           ? jsonString(trainCategoryInfo(*conditions.category).key)
+                                           : QByteArray()}};
 }
 
 // A JSON value as the file has it, for a message.
@@ -435,6 +443,16 @@ StoredConditions readConditionsSection(const QJsonObject& section, const QString
     conditions.curve = reader.word(conditionKey(Condition::Curve), curveWords()) == 0
                            ? LambdaCurve::SingleVehicle
                            : LambdaCurve::Train;
+    if (reader.has(conditionKey(Condition::TrainLength))) {
+        conditions.trainLength = reader.storedText(conditionKey(Condition::TrainLength));
+    }
+    if (reader.has(conditionKey(Condition::Category))) {
+        const std::array<const char*, 2> words = {trainCategories()[0].key,
+                                                  trainCategories()[1].key};
+        conditions.category = trainCategories()[static_cast<std::size_t>(reader.word(
+                                                    conditionKey(Condition::Category), words))]
+                                  .category;
+    }
     return conditions;
 }
 
@@ -509,6 +527,9 @@ VehicleDocument underRecord(VehicleDocument document, std::optional<char> record
         convert(document.assessment->permittedSpeed);
         convert(document.assessment->gradient);
         convert(document.assessment->adhesionLimit);
+        if (document.assessment->trainLength) {
+            convert(*document.assessment->trainLength);
+        }
     }
     document.decimalSeparator = record;
     return document;
@@ -839,6 +860,9 @@ ConditionTexts assessmentConditionsOf(const VehicleDocument& document, char deci
     texts.gradient = text(stored.gradient);
     texts.adhesionLimit = text(stored.adhesionLimit);
     texts.curve = stored.curve;
+    const ConditionTexts defaults = defaultConditionTexts(decimalSeparator);
+    texts.trainLength = stored.trainLength ? text(*stored.trainLength) : defaults.trainLength;
+    texts.category = stored.category.value_or(defaults.category);
     return texts;
 }
 
@@ -854,6 +878,13 @@ void setAssessmentConditions(VehicleDocument& document, const ConditionTexts& co
     stored.gradient = StoredText::fromField(conditions.gradient, decimalSeparator);
     stored.adhesionLimit = StoredText::fromField(conditions.adhesionLimit, decimalSeparator);
     stored.curve = conditions.curve;
+    const ConditionTexts defaults = defaultConditionTexts(decimalSeparator);
+    if (conditions.trainLength != defaults.trainLength) {
+        stored.trainLength = StoredText::fromField(conditions.trainLength, decimalSeparator);
+    }
+    if (conditions.category != defaults.category) {
+        stored.category = conditions.category;
+    }
     document.assessment = stored;
 }
 

@@ -20,7 +20,9 @@
 //           "max-speed": "120",             not the defaults)
 //           "gradient": "0",
 //           "adhesion-limit": "0.15",
-//           "curve": "single" | "train"
+//           "curve": "single" | "train",
+//           "train-length": "400",          (optional, as "max-speed")
+//           "category": "passenger" | "freight"   (optional)
 //       }
 //   }
 // A field is kept as the text the user typed, never as a JSON number: a
@@ -97,6 +99,11 @@ struct StoredConditions {
     StoredText gradient;
     StoredText adhesionLimit;
     LambdaCurve curve = LambdaCurve::SingleVehicle;
+    // The train's length and category; none in a file without the key (the
+    // defaults), and written only when they are not the defaults, so that
+    // a file written before them keeps its bytes.
+    std::optional<StoredText> trainLength;
+    std::optional<TrainCategory> category;
 
     bool operator==(const StoredConditions&) const = default;
 };

@@ -26,7 +26,7 @@ expect() {
     fi
 }
 
-expect "--help --help-all --version assess margins report solve static test trace" welkor-cli ""
+expect "--help --help-all --version assess etcs margins report solve static test trace" welkor-cli ""
 expect "test trace" welkor-cli t
 expect "--sheet --speed --spring --sweep" welkor-cli test --s
 expect "--sweep" welkor-cli report --sw
@@ -58,6 +58,11 @@ expect "mass=" welkor-cli margins --tolerance ma
 expect "" welkor-cli margins --tolerance mass = ""
 expect "--samples --seed --shard --sheet --speeds --spring" welkor-cli margins --s
 expect "--gradient" welkor-cli margins --g
+# etcs takes the train as the onboard unit is told it; assess does not.
+expect "freight passenger" welkor-cli etcs --category ""
+expect "G P" welkor-cli etcs --position ""
+expect "--train-length" welkor-cli etcs --tr
+expect "" welkor-cli assess --tr
 expect "--adjuster" welkor-cli solve --ad
 # A file option completes the files of the folder.
 cd "$(mktemp -d)"

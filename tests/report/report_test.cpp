@@ -302,6 +302,42 @@ TEST_F(Report, OfAnAssessedVehicleStatesItsLambdaTauAndEnergy) {
     }
 }
 
+// The ETCS braking data of the vehicle's λ after its assessment; a train
+// outside the conversion model is refused by name, without a figure.
+TEST_F(Report, OfAnAssessedVehicleStatesItsEtcsBrakingData) {
+    ReportOptions withoutCharts;
+    withoutCharts.chart = {};
+    const std::string text =
+        flat(pdfText(write({assessedReport("bez nazwy", SheetValues(','))}, withoutCharts)));
+    const std::size_t section = text.find("Dane hamowania ETCS");
+    ASSERT_NE(section, std::string::npos) << text;
+    ASSERT_GT(section, text.find("Ocena Krzywa oceny"));
+    const std::string etcs = text.substr(section);
+    for (const char* figure :
+         {"Dane hamowania ETCS", "Pociąg pasażerski, 400 m, nastawienie P; λ pojazdu 67,5%",
+          "Hamowanie nagłe: λ0 67,4908%, V_lim 102,22 km/h, czas narastania 5,02 s",
+          "0,00 102,22 0,5822", "180,00 powyżej 0,4060", "100 802,1 648,9 153,2"}) {
+        EXPECT_NE(etcs.find(figure), std::string::npos) << figure << "\n" << etcs;
+    }
+
+    VehicleReport refused = runVehicleReport("bez nazwy", SheetValues(','), TestPageValues{}, ',');
+    AssessmentConditions conditions;
+    conditions.category = TrainCategory::Freight;
+    conditions.trainLengthM = 1600;
+    const FleetSummary fleet =
+        assessFleet({{"bez nazwy", readSheetNumbers(SheetValues(','), ',')}}, conditions, 1);
+    refused.assessment = reportAssessment(
+        assessedVehicle(fleet.entries.front(), computeStaticBrakeForce(SheetValues(','), ',')),
+        &conditions, ',');
+    const QString refusedPath = write({refused}, withoutCharts);
+    const std::string refusedText = flat(pdfText(refusedPath));
+    EXPECT_NE(refusedText.find("Model przeliczeniowy ETCS nie obejmuje pociągu towarowego "
+                               "dłuższego niż 1500 m."),
+              std::string::npos)
+        << refusedText;
+    EXPECT_EQ(refusedText.find("V_lim"), std::string::npos) << refusedText;
+}
+
 TEST_F(Report, CombinedWithASummaryHasTheVehiclesSideBySideOnItsFirstPage) {
     SheetValues loaded(',');
     applyPreset(*findPreset("412Za-L"), loaded, ',');

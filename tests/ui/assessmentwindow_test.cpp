@@ -271,6 +271,51 @@ TEST_F(AssessButton, ChartsTheDemandAlongTheStopChosen) {
     EXPECT_TRUE(view->chart()->title().contains(qs("100 km/h")));
 }
 
+// The ETCS tab: the default wagon's lowest λ (67,5% at 120 km/h) as an
+// onboard unit converts it for a 400 m passenger train in P: V_lim 102,22
+// km/h, 0,5822 m/s² below it; 5,02 s to build up; from 100 km/h 802,1 m
+// against the simulated 648,9 m. A train outside the model is refused by
+// name, no figure shown.
+TEST_F(AssessButton, ShowsTheEtcsBrakingDataBesideTheVehicle) {
+    click("ButtonAssess");
+    AssessmentWindow& window = *form->assessmentWindow();
+    const QString label = testing_ui::label(window, "EtcsLabel")->text();
+    EXPECT_TRUE(label.contains(qs("Pociąg pasażerski, 400 m, nastawienie P; λ pojazdu 67,5%")))
+        << text(label);
+    EXPECT_TRUE(
+        label.contains(qs("Hamowanie nagłe: λ0 67,4908%, V_lim 102,22 km/h, czas "
+                          "narastania 5,02 s")))
+        << text(label);
+    EXPECT_EQ(rowsOf(table(window, "EtcsEmergencyTable")),
+              (QStringList{qs("0,00 102,22 0,5822"), qs("102,22 120,00 0,5401"),
+                           qs("120,00 150,00 0,4264"), qs("150,00 180,00 0,4122"),
+                           qs("180,00 powyżej 0,4060")}));
+    EXPECT_EQ(rowsOf(table(window, "EtcsDistanceTable")),
+              (QStringList{qs("100 802,1 648,9 153,2"), qs("120 1142,0 967,0 175,0")}));
+    const QChartView* view = control<QChartView>(window, "EtcsChartView");
+    EXPECT_EQ(seriesNames(view), (QStringList{qs("ETCS: hamowanie nagłe"),
+                                              qs("ETCS: hamowanie służbowe"), qs("Symulacja")}));
+    EXPECT_TRUE(view->chart()->title().contains(qs("120 km/h")));
+
+    // A freight train beyond 1500 m, then a passenger train in G.
+    replaceByTyping(lineEdit(window, "TrainLengthEdit"), qs("1600"));
+    testing_ui::comboBox(window, "CategoryBox")->setCurrentIndex(1);
+    clickButton(window, "AssessButton");
+    EXPECT_EQ(text(testing_ui::label(window, "EtcsLabel")->text()),
+              "Model przeliczeniowy ETCS nie obejmuje pociągu towarowego dłuższego niż 1500 m.");
+    EXPECT_EQ(table(window, "EtcsDistanceTable")->rowCount(), 0);
+    replaceByTyping(lineEdit(window, "TrainLengthEdit"), qs("400"));
+    testing_ui::comboBox(window, "CategoryBox")->setCurrentIndex(0);
+    clickButton(window, "AssessButton");
+    window.setEtcsPosition(BrakePosition::G);
+    EXPECT_TRUE(testing_ui::label(window, "EtcsLabel")
+                    ->text()
+                    .startsWith(qs(
+                        "Model przeliczeniowy ETCS nie podaje czasu narastania hamowania pociągu "
+                        "pasażerskiego w nastawieniu G")));
+    EXPECT_TRUE(takeShownBoxes().empty());
+}
+
 // Esc answers inside one long stop: a vehicle on a steep downhill gradient
 // runs for seconds before its stop is known not to end, and Esc ends it
 // within half a second, the other windows meanwhile saying in their titles
