@@ -125,6 +125,38 @@ StopVehicle readStopVehicle(const SheetNumbers& sheet) {
     return vehicle;
 }
 
+std::optional<float> cylinderFillTime(const StopVehicle& vehicle, float startSpeedMs, Carry carry) {
+    // Sees the steps until the cylinder reaches the share, which is looked
+    // at between stretches of a few steps.
+    class Filling final : public StepWatcher {
+      public:
+        explicit Filling(Extended shareBar) : shareBar_(shareBar) {}
+        void stepTaken(const ModelState&, const ModelState& after) override {
+            if (!reached && !(after.cylinderBar < shareBar_)) {
+                reached = after.timeS;
+            }
+        }
+        std::optional<float> reached;
+
+      private:
+        Extended shareBar_;
+    };
+    constexpr Extended kShare = 0.95;  // double
+    constexpr long long kStretchSteps = 64;
+    Filling filling(A::mul(vehicle.fixed.pressureLimitBar, kShare));
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
+    model.startStop(startSpeedMs, carry);
+    try {
+        while (model.stopRunning() && !filling.reached) {
+            model.stepUntil(model.stepsInStop() + kStretchSteps, &filling);
+        }
+    } catch (const WelkorError&) {
+        // The steps before the error count; a stop that failed before the
+        // share has no time.
+    }
+    return filling.reached;
+}
+
 DueStep nextDueStep(long long step) {
     return dueStepTable().next(step);
 }

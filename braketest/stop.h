@@ -111,6 +111,12 @@ StopOutcome computeStop(const StopVehicle& vehicle, float startSpeedMs, Carry ca
 // it sets.
 void continueStop(BrakingModel& model, StopObserver* observer, StopOutcome& outcome);
 
+// The time (s) at which the brake cylinder first reached 95 % of its
+// pressure limit in a stop from `startSpeedMs`: how quickly the brake
+// applies in its position. None when the stop ended, or failed, before.
+std::optional<float> cylinderFillTime(const StopVehicle& vehicle, float startSpeedMs,
+                                      Carry carry = {});
+
 // The first step after step number `step` of a stop at which the progress
 // or the display test passes, and which (kProgressDue, kDisplayDue). The
 // elapsed time restarts at 0 in every stop and always advances by the same
