@@ -361,7 +361,10 @@ void runStretch(Stretch& stretch) {
             const ModelState next =
                 advance<Plain, Material, RMode, Conditions>(s, q, in, bearingFactor);
             if (frictionFails<Material>(next)) [[unlikely]] {
-                raiseFrictionFault(stretch, s, steps, next, Material);
+                // Copies: the loop's own states never have their address
+                // taken.
+                const ModelState before = s, after = next;
+                raiseFrictionFault(stretch, before, steps, after, Material);
             }
             if constexpr (Watched) {
                 // The watcher's copies are the ones looked at: the loop's
