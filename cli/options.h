@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +61,14 @@ struct SheetEdits {
     std::optional<int> bearingIndex;
     std::optional<int> materialIndex;
     std::optional<bool> rMode;
+    // The friction laws and the position; each also selects its material
+    // unless --material is given.
+    std::optional<std::array<std::string, 5>> lawCoefficients;  // --law
+    std::optional<std::size_t> lawSet;                          // --law with a named set instead
+    QString lawTableFile;                                       // --law-table
+    std::optional<std::string> constantMu;                      // --constant-mu
+    std::optional<BrakePosition> position;                      // --position
+    std::optional<std::string> gFillTime;                       // --g-fill-time
 };
 
 struct Invocation {

@@ -65,6 +65,10 @@ struct LawTexts {
     bool operator==(const LawTexts&) const = default;
 };
 
+// Where a law's constants come from literature, not from the block's maker.
+inline constexpr const char* kLiteratureRemark =
+    "wartości z literatury; sprawdź z danymi producenta klocka";
+
 // A named set of the parametric law's coefficients.
 struct ParametricPreset {
     const char* key;      // in files and options, e.g. "composite"
