@@ -199,6 +199,7 @@ VehicleAssessment assessVehicle(const SheetNumbers& sheet, const AssessmentCondi
         checkConditions(conditions, &place.source.condition);
         const std::vector<int> speeds = assessedSpeedsKmh(conditions);
         VehicleAssessment result;
+        result.position = sheet.position;
 
         // The sheet's static figures; a fallback does not end the assessment.
         const StaticResult statics = computeStaticBrakeForce(sheet, '.');

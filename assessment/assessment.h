@@ -88,6 +88,8 @@ struct VehicleAssessment {
     std::optional<StaticFailure> staticFailure;
     // In the order of the enumeration.
     std::array<AssessmentFlag, 2> flags{};
+    // The brake position of the sheet the stops were run in.
+    BrakePosition position = BrakePosition::P;
 
     const AssessedStop& lambdaMinStop() const { return stops[lambdaMin]; }
     const AssessedStop* tauMaxStop() const { return tauMax ? &stops[*tauMax] : nullptr; }

@@ -127,6 +127,23 @@ void BM_ModelReferenceStop(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelReferenceStop)->Unit(benchmark::kMicrosecond);
 
+// The reference stop under a friction law of its own (the block material's
+// index: 2 Karwatzki, 3 parametric, 4 table, 5 constant); its steps
+// compare with the P10 stop's step by step.
+void BM_ModelLawStop(benchmark::State& state) {
+    SheetValues sheet;
+    sheet.setMaterialIndex(static_cast<int>(state.range(0)));
+    const StopVehicle vehicle = stopVehicle(sheet);
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
+    long long steps = 0;
+    for (auto _ : state) {
+        steps = modelStop(model, kReferenceStartMs);
+        benchmark::DoNotOptimize(model.state());
+    }
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_ModelLawStop)->DenseRange(2, 5)->Unit(benchmark::kMicrosecond);
+
 void BM_StopCall(benchmark::State& state) {
     const StopVehicle vehicle = stopVehicle(SheetValues{});
     long long steps = 0;

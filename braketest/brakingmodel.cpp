@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numberformat.h"
 #include "units.h"
 
 namespace welkor {
@@ -30,6 +31,9 @@ constexpr Extended kBgSpeedDenBase = 112.0f;
 constexpr Extended kBguSpeedDen = 18.0f, kBguTime = 3.0f, kBguTimeDen = 4.5f;
 constexpr Extended kBguScale = 0.52, kBguForce = 0.013, kBguForceBase = 11.33, kBguForceDen = 0.28,
                    kBguTimeBase = 24.288, kBguTimeDenBase = 18.4;
+// Cast iron after Karwatzki: 0.6 (1.6 F + 100)/(8 F + 100) (V + 100)/(5 V + 100),
+// F kN on one block, V km/h (doubles; 8, 5 and 100 are exact either way).
+constexpr Extended kKwScale = 0.6, kKwForce = 1.6, kKwForceDen = 8.0, kKwSpeedDen = 5.0;
 // Running resistance.
 constexpr Extended kPerMille = 0.001L;  // extended
 constexpr Extended kAxleResistance = 0.15, kSquareResistance = 0.028, kLinearResistance = 0.0015;
@@ -39,9 +43,85 @@ constexpr Extended kThousand = 1000;  // per mille
 
 // The block materials the step knows; any other index keeps the friction
 // coefficient as it was.
-constexpr int kBg = 0;
-constexpr int kBgu = 1;
+constexpr int kBg = static_cast<int>(BlockMaterial::P10Bg);
+constexpr int kBgu = static_cast<int>(BlockMaterial::P10Bgu);
+constexpr int kKarwatzki = static_cast<int>(BlockMaterial::Karwatzki);
+constexpr int kParametric = static_cast<int>(BlockMaterial::Parametric);
+constexpr int kTable = static_cast<int>(BlockMaterial::Table);
+constexpr int kConstant = static_cast<int>(BlockMaterial::Constant);
 constexpr int kOtherMaterial = -1;
+
+// The laws beyond the P10 formulas are asked only where the blocks press
+// (a law need not hold at a negative force), and their μ is checked there.
+constexpr bool lawOfItsOwn(int material) {
+    return material >= kKarwatzki;
+}
+
+// A table's value at x: linear between its points, flat beyond both ends.
+template <class A>
+[[gnu::always_inline]] inline Extended tableValue(const std::vector<LawPoint>& points, Extended x) {
+    const LawPoint* p = points.data();
+    const std::size_t n = points.size();
+    if (!(x > p[0].x)) {
+        return p[0].value;
+    }
+    if (!(x < p[n - 1].x)) {
+        return p[n - 1].value;
+    }
+    std::size_t i = 1;
+    while (!(x < p[i].x)) {
+        ++i;
+    }
+    const LawPoint& lo = p[i - 1];
+    const LawPoint& hi = p[i];
+    return A::add(lo.value,
+                  A::div(A::mul(A::sub(hi.value, lo.value), A::sub(x, lo.x)), A::sub(hi.x, lo.x)));
+}
+
+// The friction coefficient of the block material from the speed (m/s) and
+// time at the start of the step and this step's block force.
+template <class A, int Material>
+[[gnu::always_inline]] inline Extended materialFriction(Extended v, Extended t, Extended force,
+                                                        const FrictionLaw* law) {
+    if constexpr (Material == kBg) {
+        const Extended speedTerm =
+            A::div(A::add(A::mul(A::mul(kBgSpeed, v), kMsToKmh), kHundred),
+                   A::add(A::mul(A::mul(kBgSpeedDen, v), kMsToKmh), kBgSpeedDenBase));
+        const Extended scaled = A::mul(speedTerm, kBgScale);
+        const Extended forceTerm = A::div(A::sub(kBgForceBase, A::mul(kBgForce, force)),
+                                          A::add(A::mul(kBgForceDen, force), kBgForceDenBase));
+        return A::mul(scaled, forceTerm);
+    } else if constexpr (Material == kBgu) {
+        const Extended speedTerm = A::div(A::add(A::mul(kMsToKmh, v), kHundred),
+                                          A::add(A::mul(kBguSpeedDen, v), kHundred));
+        Extended mu = A::mul(speedTerm, kBguScale);
+        mu = A::mul(mu, A::div(A::sub(kBguForceBase, A::mul(kBguForce, force)),
+                               A::add(A::mul(kBguForceDen, force), kBguForceBase)));
+        mu = A::mul(mu, A::div(A::add(A::mul(kBguTime, t), kBguTimeBase),
+                               A::add(A::mul(kBguTimeDen, t), kBguTimeDenBase)));
+        return mu;
+    } else if constexpr (Material == kKarwatzki) {
+        const Extended kmh = A::mul(v, kMsToKmh);
+        const Extended forceTerm = A::div(A::add(A::mul(kKwForce, force), kHundred),
+                                          A::add(A::mul(kKwForceDen, force), kHundred));
+        const Extended speedTerm =
+            A::div(A::add(kmh, kHundred), A::add(A::mul(kKwSpeedDen, kmh), kHundred));
+        return A::mul(A::mul(kKwScale, forceTerm), speedTerm);
+    } else if constexpr (Material == kParametric) {
+        const std::array<Extended, 5>& k = law->coefficients;
+        const Extended kmh = A::mul(v, kMsToKmh);
+        const Extended forceTerm = A::div(A::add(force, k[1]), A::add(force, k[2]));
+        const Extended speedTerm = A::div(A::add(kmh, k[3]), A::add(kmh, k[4]));
+        return A::mul(A::mul(k[0], forceTerm), speedTerm);
+    } else if constexpr (Material == kTable) {
+        const Extended mu = tableValue<A>(law->speedTable, A::mul(v, kMsToKmh));
+        return law->forceTable.empty() ? mu : A::mul(mu, tableValue<A>(law->forceTable, force));
+    } else if constexpr (Material == kConstant) {
+        return law->constantMu;
+    } else {
+        return 0;
+    }
+}
 
 // The faults the plain steps may have met: the x87 and SSE flags are sticky,
 // so one look after a stretch of steps tells whether any step faulted.
@@ -86,14 +166,18 @@ template <class A, int Material, bool RMode, bool Conditions>
     // 3. Cylinder filling, 1.2 bar/s after the 0.5 s delay, towards a target
     // that follows the pipe's fall and up to the pressure limit. In R mode at
     // 50 km/h or less it fills only below half the limit. Without R mode the
-    // condition always holds and nothing in it can fault.
+    // condition always holds and nothing in it can fault. In G the cylinder
+    // fills as in P up to the first stage, then at the slow rate.
     const Extended kmh = A::mul(v, kMsToKmh);
     if (!RMode || kmh > kRModeSpeedKmh || A::mul(q.pressureLimitBar, kHalf) > s.cylinderBar) {
         const Extended delayOver = t > kHalf ? 1 : 0;
         const Extended target =
             A::mul(A::mul(A::sub(kPipeStartBar, s.pipeBar), kFillTargetFactor), delayOver);
         if (target > s.cylinderBar && s.cylinderBar < q.pressureLimitBar) {
-            s.cylinderBar = A::store(A::add(A::mul(dt, kFillRateBarPerS), s.cylinderBar));
+            const Extended rate = in.gPosition && !(s.cylinderBar < kGStageBar)
+                                      ? in.gSlowRateBarPerS
+                                      : kFillRateBarPerS;
+            s.cylinderBar = A::store(A::add(A::mul(dt, rate), s.cylinderBar));
         }
     }
 
@@ -118,24 +202,16 @@ template <class A, int Material, bool RMode, bool Conditions>
     const Extended force = s.blockForceKn;
 
     // 6. Friction coefficient of the block material, from the speed and time
-    // at the start of the step and this step's block force.
-    if constexpr (Material == kBg) {
-        const Extended speedTerm =
-            A::div(A::add(A::mul(A::mul(kBgSpeed, v), kMsToKmh), kHundred),
-                   A::add(A::mul(A::mul(kBgSpeedDen, v), kMsToKmh), kBgSpeedDenBase));
-        const Extended scaled = A::mul(speedTerm, kBgScale);
-        const Extended forceTerm = A::div(A::sub(kBgForceBase, A::mul(kBgForce, force)),
-                                          A::add(A::mul(kBgForceDen, force), kBgForceDenBase));
-        s.friction = A::store(scaledFriction<A, Conditions>(A::mul(scaled, forceTerm), in));
-    } else if constexpr (Material == kBgu) {
-        const Extended speedTerm = A::div(A::add(A::mul(kMsToKmh, v), kHundred),
-                                          A::add(A::mul(kBguSpeedDen, v), kHundred));
-        Extended mu = A::mul(speedTerm, kBguScale);
-        mu = A::mul(mu, A::div(A::sub(kBguForceBase, A::mul(kBguForce, force)),
-                               A::add(A::mul(kBguForceDen, force), kBguForceBase)));
-        mu = A::mul(mu, A::div(A::add(A::mul(kBguTime, t), kBguTimeBase),
-                               A::add(A::mul(kBguTimeDen, t), kBguTimeDenBase)));
-        s.friction = A::store(scaledFriction<A, Conditions>(mu, in));
+    // at the start of the step and this step's block force; a law of its
+    // own only where the blocks press.
+    if constexpr (Material == kBg || Material == kBgu) {
+        s.friction = A::store(
+            scaledFriction<A, Conditions>(materialFriction<A, Material>(v, t, force, nullptr), in));
+    } else if constexpr (lawOfItsOwn(Material)) {
+        if (s.blockForceKn > 0) {
+            s.friction = A::store(scaledFriction<A, Conditions>(
+                materialFriction<A, Material>(v, t, force, in.law.get()), in));
+        }
     }
 
     // 7. Braking force of all blocks, when the blocks press at all.
@@ -196,6 +272,16 @@ template <class A, int Material, bool RMode, bool Conditions>
            finiteSingle(s.friction);
 }
 
+// Whether a law of its own gave a μ the step cannot brake with.
+template <int Material>
+[[gnu::always_inline]] inline bool frictionFails(const ModelState& after) {
+    if constexpr (lawOfItsOwn(Material)) {
+        return after.blockForceKn > 0 && !(after.friction > 0 && finiteSingle(after.friction));
+    } else {
+        return false;
+    }
+}
+
 // A stretch of steps to take, and where it ended.
 struct Stretch {
     ModelState state;
@@ -230,6 +316,18 @@ template <int Material, bool RMode, bool Conditions>
     throw FloatError(FloatFault::InvalidOperation);
 }
 
+// A step whose law gave a μ of 0 or below, or not a finite one: the stop
+// stands where it stood before that step.
+[[gnu::noinline, gnu::cold, noreturn]] void raiseFrictionFault(Stretch& stretch,
+                                                               const ModelState& before,
+                                                               long long steps,
+                                                               const ModelState& after,
+                                                               int material) {
+    stretch.stateAtFault = before;
+    stretch.stepsAtFault = steps;
+    throw FrictionLawError(material, before.speedMs, after.blockForceKn, after.friction);
+}
+
 // Takes the steps of `stretch` until its target, the end of the stop, or a
 // state that repeats, with plain arithmetic: no check per operation, only
 // the sticky fault flags looked at once at the end. When a fault was
@@ -262,6 +360,12 @@ void runStretch(Stretch& stretch) {
         while (steps < target && s.speedMs > 0) {
             const ModelState next =
                 advance<Plain, Material, RMode, Conditions>(s, q, in, bearingFactor);
+            if (frictionFails<Material>(next)) [[unlikely]] {
+                // Copies: the loop's own states never have their address
+                // taken.
+                const ModelState before = s, after = next;
+                raiseFrictionFault(stretch, before, steps, after, Material);
+            }
             if constexpr (Watched) {
                 // The watcher's copies are the ones looked at: the loop's
                 // own states never have their address taken.
@@ -331,6 +435,18 @@ StretchRunner stretchRunner(const StepInputs& in, bool watched) {
         case kBgu:
             return in.rMode ? stretchRunner<kBgu, true>(conditions, watched)
                             : stretchRunner<kBgu, false>(conditions, watched);
+        case kKarwatzki:
+            return in.rMode ? stretchRunner<kKarwatzki, true>(conditions, watched)
+                            : stretchRunner<kKarwatzki, false>(conditions, watched);
+        case kParametric:
+            return in.rMode ? stretchRunner<kParametric, true>(conditions, watched)
+                            : stretchRunner<kParametric, false>(conditions, watched);
+        case kTable:
+            return in.rMode ? stretchRunner<kTable, true>(conditions, watched)
+                            : stretchRunner<kTable, false>(conditions, watched);
+        case kConstant:
+            return in.rMode ? stretchRunner<kConstant, true>(conditions, watched)
+                            : stretchRunner<kConstant, false>(conditions, watched);
         default:
             return in.rMode ? stretchRunner<kOtherMaterial, true>(conditions, watched)
                             : stretchRunner<kOtherMaterial, false>(conditions, watched);
@@ -383,6 +499,20 @@ Result<StepInputs> readStepInputs(const SheetNumbers& sheet,
         in.rMode = sheet.rMode;
         in.materialIndex = sheet.materialIndex;
         in.bearingIndex = sheet.bearingIndex;
+        if (lawOfItsOwn(in.materialIndex)) {
+            in.law = std::make_shared<const FrictionLaw>(sheet.law.value());
+        }
+        if (sheet.position == BrakePosition::G) {
+            // From the quick first stage to the limit in what is left of the
+            // filling time after the delay and that stage.
+            using A = CheckedArithmetic;
+            const Extended fillTimeS = sheet.gFillTimeS.value();
+            const Extended limitBar = A::store(read(SheetField::Pressure));
+            const Extended stageTimeS = A::add(kHalf, A::div(kGStageBar, kFillRateBarPerS));
+            in.gPosition = true;
+            in.gSlowRateBarPerS =
+                A::div(A::sub(limitBar, kGStageBar), A::sub(fillTimeS, stageTimeS));
+        }
         if (failedField != nullptr) {
             failedField->reset();
         }
@@ -456,11 +586,49 @@ void BrakingModel::stepUntil(long long stepNumber, StepWatcher* watcher) {
         state_ = stretch.stateAtFault;
         steps_ = stretch.stepsAtFault;
         throw;
+    } catch (const FrictionLawError&) {
+        state_ = stretch.stateAtFault;
+        steps_ = stretch.stepsAtFault;
+        throw;
     }
     state_ = stretch.state;
     steps_ = stretch.steps;
     if (stretch.repeated) {
         throw StopDoesNotEndError();
+    }
+}
+
+FrictionLawError::FrictionLawError(int materialIndex, float speedMs, float forceKn, float friction)
+    : WelkorError(std::string("Prawo tarcia „") +
+                  (materialIndex >= 0 && materialIndex < static_cast<int>(kMaterialItems.size())
+                       ? kMaterialItems[static_cast<std::size_t>(materialIndex)]
+                       : "?") +
+                  "” daje " +
+                  (finiteSingle(friction)
+                       ? "współczynnik tarcia " + formatGeneral(friction, ',', 4)
+                       : std::string("nieskończony lub nieokreślony współczynnik tarcia")) +
+                  " przy prędkości " + formatFixed(kmhOf(speedMs), 15, 2, ',') +
+                  " km/h i sile nacisku klocka " + formatFixed(forceKn, 15, 2, ',') +
+                  " kN: współczynnik tarcia musi być dodatni; sprawdź stałe prawa tarcia") {}
+
+Extended blockFriction(int materialIndex, const FrictionLaw& law, Extended speedMs,
+                       Extended forceKn, Extended timeS) {
+    using A = CheckedArithmetic;
+    switch (materialIndex) {
+        case kBg:
+            return materialFriction<A, kBg>(speedMs, timeS, forceKn, &law);
+        case kBgu:
+            return materialFriction<A, kBgu>(speedMs, timeS, forceKn, &law);
+        case kKarwatzki:
+            return materialFriction<A, kKarwatzki>(speedMs, timeS, forceKn, &law);
+        case kParametric:
+            return materialFriction<A, kParametric>(speedMs, timeS, forceKn, &law);
+        case kTable:
+            return materialFriction<A, kTable>(speedMs, timeS, forceKn, &law);
+        case kConstant:
+            return materialFriction<A, kConstant>(speedMs, timeS, forceKn, &law);
+        default:
+            return 0;
     }
 }
 

@@ -12,6 +12,7 @@
 // in single precision, rounded at every store.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "extended.h"
@@ -50,7 +51,8 @@ struct StepInputs {
     Extended efficiency = 0;
     Extended adjusterKn = 0;
     bool rMode = false;
-    int materialIndex = 0;  // 0 "P10 Bg", 1 "P10 Bgu"; any other keeps the friction as it was
+    // BlockMaterial; an index beyond the list keeps the friction as it was.
+    int materialIndex = 0;
     int bearingIndex = 0;
     // A gradient the vehicle stands on, per mille, positive uphill, with
     // the vehicle mass it acts on ("Masa", t). The brake test runs on the
@@ -61,7 +63,30 @@ struct StepInputs {
     // block whose friction scatters around the formula's; the brake test's
     // is 1. The product is stored, as the coefficient is.
     Extended frictionFactor = 1;
+    // The constants of a law beyond the two P10 formulas; null for those.
+    std::shared_ptr<const FrictionLaw> law;
+    // Position G: the cylinder fills at P's rate up to kGStageBar, then at
+    // this rate, which brings it to its limit in the filling time.
+    bool gPosition = false;
+    Extended gSlowRateBarPerS = 0;
 };
+
+// The quick first stage of filling in G, bar.
+inline constexpr Extended kGStageBar = 0.6L;
+
+// A law that gave a friction coefficient of 0 or below, or not a finite
+// one, at a step where the blocks press: the run ends there.
+class FrictionLawError : public WelkorError {
+  public:
+    FrictionLawError(int materialIndex, float speedMs, float forceKn, float friction);
+};
+
+// μ of the block material at a speed (m/s), a force on one block (kN) and
+// a time since the stop start (s), as a step computes it (before any factor
+// of the conditions): for the curve of a law. Throws a floating-point error
+// where the law's arithmetic faults.
+Extended blockFriction(int materialIndex, const FrictionLaw& law, Extended speedMs,
+                       Extended forceKn, Extended timeS);
 
 // The cylinder area, pressure limit, effective mass, axles and blocks per
 // axle, read in that order. Throws the conversion error of the first field
@@ -71,8 +96,9 @@ struct StepInputs {
 FixedQuantities readFixedQuantities(const SheetNumbers& sheet,
                                     std::optional<SheetField>* failedField = nullptr);
 // Cylinders, spring, rigging ratio, efficiency, slack adjuster (in that
-// order), the R mode and both lists; or the conversion error of the first of
-// those fields that does not convert, which the first step raises.
+// order), the R mode, both lists, the law and the position; or the
+// conversion error of the first of those fields that does not convert (or
+// of the law's texts, or the G filling time), which the first step raises.
 Result<StepInputs> readStepInputs(const SheetNumbers& sheet,
                                   std::optional<SheetField>* failedField = nullptr);
 

@@ -4,6 +4,8 @@
 #include <climits>
 #include <mutex>
 
+#include "units.h"
+
 namespace welkor {
 
 namespace {
@@ -123,6 +125,83 @@ StopVehicle readStopVehicle(const SheetNumbers& sheet) {
     vehicle.fixed = readFixedQuantities(sheet);
     vehicle.inputs = readStepInputs(sheet);
     return vehicle;
+}
+
+std::optional<float> cylinderFillTime(const StopVehicle& vehicle, float startSpeedMs, Carry carry) {
+    // Sees the steps until the cylinder reaches the share, which is looked
+    // at between stretches of a few steps.
+    class Filling final : public StepWatcher {
+      public:
+        explicit Filling(Extended shareBar) : shareBar_(shareBar) {}
+        void stepTaken(const ModelState&, const ModelState& after) override {
+            if (!reached && !(after.cylinderBar < shareBar_)) {
+                reached = after.timeS;
+            }
+        }
+        std::optional<float> reached;
+
+      private:
+        Extended shareBar_;
+    };
+    constexpr Extended kShare = 0.95;  // double
+    constexpr long long kStretchSteps = 64;
+    Filling filling(A::mul(vehicle.fixed.pressureLimitBar, kShare));
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
+    model.startStop(startSpeedMs, carry);
+    try {
+        while (model.stopRunning() && !filling.reached) {
+            model.stepUntil(model.stepsInStop() + kStretchSteps, &filling);
+        }
+    } catch (const WelkorError&) {
+        // The steps before the error count; a stop that failed before the
+        // share has no time.
+    }
+    return filling.reached;
+}
+
+std::optional<float> blockForceAtLimit(const StopVehicle& vehicle) {
+    class AtLimit final : public StepWatcher {
+      public:
+        explicit AtLimit(float limitBar) : limitBar_(limitBar) {}
+        void stepTaken(const ModelState&, const ModelState& after) override {
+            if (!force && !(after.cylinderBar < limitBar_)) {
+                force = after.blockForceKn;
+            }
+        }
+        std::optional<float> force;
+
+      private:
+        float limitBar_;
+    };
+    // Fast enough that no stop ends before its cylinder is full.
+    constexpr float kStartMs = 100.0f;
+    constexpr long long kStretchSteps = 64;
+    AtLimit atLimit(vehicle.fixed.pressureLimitBar);
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
+    model.startStop(kStartMs);
+    try {
+        while (model.stopRunning() && !atLimit.force) {
+            model.stepUntil(model.stepsInStop() + kStretchSteps, &atLimit);
+        }
+    } catch (const WelkorError&) {
+        return std::nullopt;
+    }
+    return atLimit.force;
+}
+
+std::vector<FrictionCurvePoint> frictionCurve(int materialIndex, const FrictionLaw& law,
+                                              Extended forceKn, int mostKmh, int stepKmh) {
+    std::vector<FrictionCurvePoint> points;
+    for (int kmh = 0; kmh <= mostKmh; kmh += stepKmh) {
+        try {
+            const Extended mu =
+                blockFriction(materialIndex, law, A::mul(kmh, kKmhToMs), forceKn, 0);
+            points.push_back({static_cast<double>(kmh), static_cast<double>(mu)});
+        } catch (const WelkorError&) {
+            // A speed where the law faults has no point.
+        }
+    }
+    return points;
 }
 
 DueStep nextDueStep(long long step) {

@@ -111,6 +111,28 @@ StopOutcome computeStop(const StopVehicle& vehicle, float startSpeedMs, Carry ca
 // it sets.
 void continueStop(BrakingModel& model, StopObserver* observer, StopOutcome& outcome);
 
+// The time (s) at which the brake cylinder first reached 95 % of its
+// pressure limit in a stop from `startSpeedMs`: how quickly the brake
+// applies in its position. None when the stop ended, or failed, before.
+std::optional<float> cylinderFillTime(const StopVehicle& vehicle, float startSpeedMs,
+                                      Carry carry = {});
+
+// The force on one block (kN) once the cylinder has reached its limit, as
+// the model computes it; none when the sheet does not read or the cylinder
+// never gets there. The force a law's curve is drawn at.
+std::optional<float> blockForceAtLimit(const StopVehicle& vehicle);
+
+// μ of a block material against speed, from 0 to `mostKmh` every `stepKmh`,
+// at one force on a block and at the start of a stop (the time a P10 Bgu
+// block's μ depends on); a speed where the law's arithmetic faults is left
+// out.
+struct FrictionCurvePoint {
+    double speedKmh;
+    double mu;
+};
+std::vector<FrictionCurvePoint> frictionCurve(int materialIndex, const FrictionLaw& law,
+                                              Extended forceKn, int mostKmh, int stepKmh);
+
 // The first step after step number `step` of a stop at which the progress
 // or the display test passes, and which (kProgressDue, kDisplayDue). The
 // elapsed time restarts at 0 in every stop and always advances by the same

@@ -166,8 +166,8 @@ int runEtcs(const Invocation& call, const Printer& print) {
         EtcsVehicle vehicle{assessed.name, std::nullopt, 0, assessed.error};
         if (assessed.assessment) {
             try {
-                vehicle.comparison = compareWithConversionModel(*assessed.assessment,
-                                                                outcome.conditions, call.position);
+                vehicle.comparison = compareWithConversionModel(
+                    *assessed.assessment, outcome.conditions, assessed.assessment->position);
                 vehicle.lambdaSpeedKmh = assessed.assessment->lambdaMinStop().speedKmh;
             } catch (const ConversionLimitError& e) {
                 vehicle.error = errorBoxMessage(e.what());

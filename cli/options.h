@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,6 +64,14 @@ struct SheetEdits {
     std::optional<int> bearingIndex;
     std::optional<int> materialIndex;
     std::optional<bool> rMode;
+    // The friction laws and the position; each also selects its material
+    // unless --material is given.
+    std::optional<std::array<std::string, 5>> lawCoefficients;  // --law
+    std::optional<std::size_t> lawSet;                          // --law with a named set instead
+    QString lawTableFile;                                       // --law-table
+    std::optional<std::string> constantMu;                      // --constant-mu
+    std::optional<BrakePosition> position;                      // --position
+    std::optional<std::string> gFillTime;                       // --g-fill-time
 };
 
 struct Invocation {
@@ -89,9 +98,7 @@ struct Invocation {
     // the order given (x.pdf, x-2.pdf, ...).
     QStringList reportFiles;
     ConditionEdits conditionEdits;  // assess, report, solve, margins, etcs
-    // etcs: the brake position of the train
-    BrakePosition position = BrakePosition::P;
-    DesignCall design;  // solve and margins
+    DesignCall design;              // solve and margins
 
     // Whether the call draws (a chart or a report) and so needs Qt Gui.
     bool draws() const { return command == Command::Report || !plot.isEmpty(); }

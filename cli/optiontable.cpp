@@ -225,19 +225,6 @@ void appendConditionRows(std::vector<OptionRow>& rows, char helpSeparator) {
                                                   "category", categories, lastValue(values)))]
                                 .category;
                     }});
-    QStringList positions;
-    for (const BrakePositionInfo& position : brakePositions()) {
-        positions << QString::fromLatin1(position.key);
-    }
-    rows.push_back({"position", "P|G", ValueKind::Word, positions, kEtcs, false,
-                    QStringLiteral("Brake position of the train's distributor valves for the ETCS "
-                                   "braking data: P (passenger, default) or G (goods)."),
-                    [positions](const QStringList& values, Invocation& call) {
-                        call.position =
-                            brakePositions()[static_cast<std::size_t>(wordIndex(
-                                                 "position", positions, lastValue(values)))]
-                                .position;
-                    }});
 }
 
 }  // namespace
@@ -339,6 +326,91 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     [materials](const QStringList& values, Invocation& call) {
                         call.edits.materialIndex =
                             wordIndex("material", materials, lastValue(values));
+                    }});
+    // --law: five numbers or a named set. The list is separated by commas,
+    // or by semicolons where the comma is the decimal separator.
+    const QString listExample = helpSeparator == ',' ? QStringLiteral("0,055;200;50;150;75")
+                                                     : QStringLiteral("0.055,200,50,150,75");
+    QStringList lawSets;
+    for (const ParametricPreset& preset : parametricPresets()) {
+        lawSets << QString::fromLatin1(preset.key);
+    }
+    rows.push_back(
+        {"law",
+         "k1,k2,k3,k4,k5",
+         ValueKind::Text,
+         {},
+         kEveryCommand,
+         false,
+         QStringLiteral("Coefficients of the parametric friction law mu = k1 (F+k2)/(F+k3) "
+                        "(V+k4)/(V+k5), F kN on one block, V km/h, separated by %1 (%2), or a "
+                        "named set: %3; selects --material parametric unless it is given.")
+             .arg(helpSeparator == ',' ? QStringLiteral("semicolons") : QStringLiteral("commas"),
+                  listExample, lawSets.join(QStringLiteral(", "))),
+         [lawSets](const QStringList& values, Invocation& call) {
+             const QString& value = lastValue(values);
+             if (const auto set = lawSets.indexOf(value); set >= 0) {
+                 call.edits.lawSet = static_cast<std::size_t>(set);
+                 call.edits.lawCoefficients.reset();
+                 return;
+             }
+             const QStringList items = value.split(value.contains(u';') ? u';' : u',');
+             if (items.size() != 5) {
+                 throw UsageError(
+                     QStringLiteral("--law takes five coefficients k1,k2,k3,k4,k5 (commas, or "
+                                    "semicolons under the decimal comma) or one of %1, not %2")
+                         .arg(lawSets.join(QLatin1Char('|')), quotedArgument(value)));
+             }
+             std::array<std::string, 5> k;
+             for (std::size_t i = 0; i < k.size(); ++i) {
+                 k[i] = items[static_cast<qsizetype>(i)].trimmed().toStdString();
+             }
+             call.edits.lawCoefficients = k;
+             call.edits.lawSet.reset();
+         }});
+    rows.push_back({"law-table",
+                    "file.csv",
+                    ValueKind::File,
+                    {},
+                    kEveryCommand,
+                    false,
+                    "Friction against speed from a CSV file: a line per point, km/h and mu "
+                    "separated by ; (or , under the decimal point), an optional line of "
+                    "captions first; selects --material table unless it is given.",
+                    [](const QStringList& values, Invocation& call) {
+                        call.edits.lawTableFile = fileName("law-table", lastValue(values));
+                    }});
+    rows.push_back({"constant-mu",
+                    "text",
+                    ValueKind::Text,
+                    {},
+                    kEveryCommand,
+                    false,
+                    QStringLiteral("One friction coefficient (\"Stałe μ\"), default \"%1\"; "
+                                   "selects --material constant unless it is given.")
+                        .arg(QString::fromStdString(defaultLawTexts(helpSeparator).constantMu)),
+                    [](const QStringList& values, Invocation& call) {
+                        call.edits.constantMu = lastValue(values).toStdString();
+                    }});
+    const QStringList positions = choiceWords(kPositionChoices);
+    rows.push_back({"position", "P|G", ValueKind::Word, positions, kEveryCommand, false,
+                    choiceMeaning("Brake position", kPositionCaption, kPositionChoices),
+                    [positions](const QStringList& values, Invocation& call) {
+                        call.edits.position = static_cast<BrakePosition>(
+                            wordIndex("position", positions, lastValue(values)));
+                    }});
+    rows.push_back({"g-fill-time",
+                    "s",
+                    ValueKind::Text,
+                    {},
+                    kEveryCommand,
+                    false,
+                    QStringLiteral("Cylinder filling time in position G [s] (\"%1\"), "
+                                   "default \"%2\".")
+                        .arg(QString::fromUtf8(kGFillTimeCaption),
+                             QString::fromStdString(defaultLawTexts(helpSeparator).gFillTime)),
+                    [](const QStringList& values, Invocation& call) {
+                        call.edits.gFillTime = lastValue(values).toStdString();
                     }});
     rows.push_back(
         {"r-mode",

@@ -5,6 +5,8 @@
 
 #include "callconditions.h"
 #include "errors.h"
+#include "lawtablefile.h"
+#include "numberformat.h"
 #include "orderedresults.h"
 #include "presets.h"
 #include "vehiclefile.h"
@@ -29,6 +31,50 @@ void assessForReport(const Invocation& call, VehicleOutcome& vehicle) {
         separator);
     vehicle.assessmentConditions = typed.conditions;
     vehicle.assessed = std::move(typed.vehicle);
+}
+
+// The laws and the position the options give; each law selects its
+// material unless --material was given. False when the law's table file
+// could not be read (the outcome then holds its error).
+bool applyLawEdits(const SheetEdits& edits, EditableSheet& sheet, char separator,
+                   VehicleOutcome& out) {
+    LawTexts laws = sheet.lawTexts();
+    std::optional<BlockMaterial> selected;
+    if (edits.lawCoefficients) {
+        laws.coefficients = *edits.lawCoefficients;
+        selected = BlockMaterial::Parametric;
+    }
+    if (edits.lawSet) {
+        const ParametricPreset& set = parametricPresets()[*edits.lawSet];
+        for (std::size_t i = 0; i < laws.coefficients.size(); ++i) {
+            laws.coefficients[i] = formatGeneral(set.coefficients[i], separator);
+        }
+        selected = BlockMaterial::Parametric;
+    }
+    if (!edits.lawTableFile.isEmpty()) {
+        try {
+            laws.speedTable = readLawTableFile(edits.lawTableFile, separator);
+        } catch (const FileError& e) {
+            out.fileError = e;
+            return false;
+        }
+        selected = BlockMaterial::Table;
+    }
+    if (edits.constantMu) {
+        laws.constantMu = *edits.constantMu;
+        selected = BlockMaterial::Constant;
+    }
+    if (edits.position) {
+        laws.position = *edits.position;
+    }
+    if (edits.gFillTime) {
+        laws.gFillTime = *edits.gFillTime;
+    }
+    sheet.setLawTexts(laws);
+    if (selected && !edits.materialIndex) {
+        sheet.setMaterialIndex(static_cast<int>(*selected));
+    }
+    return true;
 }
 
 }  // namespace
@@ -77,6 +123,9 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
     }
     if (call.edits.rMode) {
         sheet.setRMode(*call.edits.rMode);
+    }
+    if (!applyLawEdits(call.edits, sheet, separator, out)) {
+        return out;
     }
     if (call.speedText) {
         out.page.speed = *call.speedText;

@@ -13,11 +13,9 @@
 
 #include "errors.h"
 #include "extended.h"
+#include "frictionlaw.h"  // BrakePosition: the sheet's position of the distributor valves
 
 namespace welkor {
-
-// The brake position of the train's distributor valves.
-enum class BrakePosition { P, G };
 
 enum class TrainCategory { Passenger, Freight };
 

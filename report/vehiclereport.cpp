@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "etcstexts.h"
+#include "numberformat.h"
+#include "sheetnumbers.h"
+#include "stop.h"
 
 namespace welkor {
 
@@ -18,6 +21,40 @@ std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet) {
     rows.push_back({"Łożyska", item(kBearingItems, sheet.bearingIndex()), "–"});
     rows.push_back({"Materiał", item(kMaterialItems, sheet.materialIndex()), "–"});
     rows.push_back({"R", sheet.rMode() ? "tak" : "nie", "–"});
+    // A law of its own and position G are stated; a P10 vehicle in P shows
+    // as it always has.
+    const LawTexts laws = sheet.lawTexts();
+    switch (static_cast<BlockMaterial>(sheet.materialIndex())) {
+        case BlockMaterial::Karwatzki:
+            rows.push_back(
+                {"Prawo tarcia", "μ = 0,6 (1,6 F + 100)/(8 F + 100) (V + 100)/(5 V + 100)", "–"});
+            rows.push_back({"Uwaga", kLiteratureRemark, "–"});
+            break;
+        case BlockMaterial::Parametric: {
+            std::string k;
+            for (const std::string& c : laws.coefficients) {
+                k += (k.empty() ? "" : "; ") + c;
+            }
+            rows.push_back({"k1…k5", k, "–"});
+            rows.push_back({"Uwaga", kLiteratureRemark, "–"});
+            break;
+        }
+        case BlockMaterial::Table:
+            rows.push_back({kSpeedTableCaption, laws.speedTable, "km/h, μ"});
+            if (!laws.forceTable.empty()) {
+                rows.push_back({kForceTableCaption, laws.forceTable, "kN, –"});
+            }
+            break;
+        case BlockMaterial::Constant:
+            rows.push_back({kConstantMuCaption, laws.constantMu, "–"});
+            break;
+        default:
+            break;
+    }
+    if (laws.position == BrakePosition::G) {
+        rows.push_back({kPositionCaption, "G", "–"});
+        rows.push_back({kGFillTimeCaption, laws.gFillTime, "s"});
+    }
     return rows;
 }
 
@@ -58,6 +95,23 @@ VehicleReport recordedVehicleReport(const std::string& vehicleName, const Vehicl
         }
         report.interruptedAtMs = run.end->stoppedAtStartMs;
     }
+    // With a law of its own or in G: how quickly the brake applied in the
+    // last stop.
+    const bool lawOrG = sheet.materialIndex() >= static_cast<int>(BlockMaterial::Karwatzki) ||
+                        sheet.lawTexts().position == BrakePosition::G;
+    if (lawOrG && !report.stops.empty() && !report.error) {
+        try {
+            const std::optional<float> fillTimeS =
+                cylinderFillTime(readStopVehicle(readSheetNumbers(sheet, decimalSeparator)),
+                                 report.stops.back().startSpeedMs);
+            if (fillTimeS) {
+                report.sheet.push_back({"95 % ciśnienia w cylindrze",
+                                        formatFixed(*fillTimeS, 15, 2, decimalSeparator), "s"});
+            }
+        } catch (const WelkorError&) {
+            // The run read the sheet without an error; nothing to state otherwise.
+        }
+    }
     return report;
 }
 
@@ -70,8 +124,7 @@ VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleShee
 }
 
 ReportAssessment reportAssessment(const AssessedVehicle& vehicle,
-                                  const AssessmentConditions* conditions, char decimalSeparator,
-                                  BrakePosition position) {
+                                  const AssessmentConditions* conditions, char decimalSeparator) {
     ReportAssessment report;
     if (conditions != nullptr) {
         report.conditions = conditionsLine(*conditions, decimalSeparator);
@@ -84,8 +137,8 @@ ReportAssessment reportAssessment(const AssessedVehicle& vehicle,
     if (vehicle.assessment && conditions != nullptr) {
         ReportEtcs etcs;
         try {
-            const EtcsComparison comparison =
-                compareWithConversionModel(*vehicle.assessment, *conditions, position);
+            const EtcsComparison comparison = compareWithConversionModel(
+                *vehicle.assessment, *conditions, vehicle.assessment->position);
             etcs.lines.push_back(etcsTrainLine(
                 comparison, vehicle.assessment->lambdaMinStop().speedKmh, decimalSeparator));
             for (const std::string& line : etcsFigureLines(comparison, decimalSeparator)) {

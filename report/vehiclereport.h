@@ -61,10 +61,9 @@ struct ReportSummary {
 
 // The assessment of one vehicle for its report: from the assessment, or
 // the error that ended it; with it the ETCS braking data of the train in
-// the brake position given.
+// the brake position of the sheet assessed.
 ReportAssessment reportAssessment(const AssessedVehicle& vehicle,
-                                  const AssessmentConditions* conditions, char decimalSeparator,
-                                  BrakePosition position = BrakePosition::P);
+                                  const AssessmentConditions* conditions, char decimalSeparator);
 
 struct VehicleReport {
     std::string vehicleName = "bez nazwy";  // a file's, a preset's, or none

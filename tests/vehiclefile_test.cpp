@@ -497,7 +497,7 @@ std::vector<BadFile> badFiles() {
          "„plain”)"},
         {"material_unknown", defaultFileWith(inSheet("material", QStringLiteral("P10 Bg"))),
          "„pojazd.json”: pole „material” ma nieznaną wartość „P10 Bg” (dozwolone: „P10Bg”, "
-         "„P10Bgu”)"},
+         "„P10Bgu”, „Karwatzki”, „parametric”, „table”, „constant”)"},
         {"material_an_index", defaultFileWith(inSheet("material", 1)),
          "„pojazd.json”: pole „material” musi być tekstem"},
         {"r_mode_as_text", defaultFileWith(inSheet("r-mode", QStringLiteral("false"))),

@@ -489,13 +489,6 @@ void AssessmentWindow::showResults() {
     showEtcs();
 }
 
-void AssessmentWindow::setEtcsPosition(BrakePosition position) {
-    etcsPosition_ = position;
-    if (conditions_ && !vehicles_.empty()) {
-        showEtcs();
-    }
-}
-
 void AssessmentWindow::showEtcs() {
     const AssessedVehicle& current = vehicles_.front();
     QChart* old = etcsView_->chart();
@@ -513,7 +506,8 @@ void AssessmentWindow::showEtcs() {
     }
     EtcsComparison comparison;
     try {
-        comparison = compareWithConversionModel(*current.assessment, *conditions_, etcsPosition_);
+        comparison = compareWithConversionModel(*current.assessment, *conditions_,
+                                                current.assessment->position);
     } catch (const ConversionLimitError& e) {
         clear(qs(errorBoxMessage(e.what())));
         return;

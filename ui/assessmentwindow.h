@@ -65,10 +65,6 @@ class AssessmentWindow : public QWidget {
     // The vehicles side by side as last assessed: the current one first.
     const std::vector<AssessedVehicle>& vehicles() const { return vehicles_; }
 
-    // The brake position the ETCS tab converts the vehicle under (P until
-    // it is set); the tab is shown again under it.
-    void setEtcsPosition(BrakePosition position);
-
   private:
     struct AddedVehicle {
         QString path;
@@ -116,7 +112,6 @@ class AssessmentWindow : public QWidget {
     QTableWidget* etcsServiceTable_;
     QTableWidget* etcsDistanceTable_;
     QChartView* etcsView_;
-    BrakePosition etcsPosition_ = BrakePosition::P;
 
     std::vector<AddedVehicle> added_;
     std::optional<AssessmentConditions> conditions_;  // as last assessed

@@ -11,6 +11,7 @@
 
 #include "caption.h"
 #include "needlegauge.h"
+#include "numberformat.h"
 #include "runrecord.h"
 #include "testrun.h"
 #include "windowsession.h"
@@ -107,6 +108,12 @@ BrakeTestPage::BrakeTestPage(WindowSession& session, QWidget* window)
     testButton_->setObjectName(QStringLiteral("Button1"));
     testButton_->setGeometry(136, 96, 89, 41);
 
+    fillTimeLabel_ =
+        fixedCaption(this, "FillTimeLabel", "", Qt::AlignLeft, QRect(232, 96, 161, 13));
+    fillTimeLabel_->setToolTip(QStringLiteral(
+        "Czas, po którym ciśnienie w cylindrze hamulcowym osiągnęło 95 % ciśnienia najwyższego, "
+        "w ostatnim hamowaniu"));
+
     autoSizeCaption(this, "Label19", "Postęp", QPoint(8, 144));
     stopProgressBar_ = progressBar(this, "ProgressBar1", QRect(56, 144, 337, 17));
     autoSizeCaption(this, "Label20", "Ogólem", QPoint(8, 168));
@@ -118,6 +125,14 @@ BrakeTestPage::BrakeTestPage(WindowSession& session, QWidget* window)
     connect(clearBox_, &QCheckBox::toggled, this, [this](bool on) { session_.setClear(on); });
     connect(testButton_, &QPushButton::clicked, this, [this] { emit testRequested(); });
     connect(speedEdit_, &QLineEdit::returnPressed, this, [this] { emit testRequested(); });
+}
+
+void BrakeTestPage::showFillTime(std::optional<float> timeS, char decimalSeparator) {
+    fillTimeLabel_->setText(
+        timeS ? QStringLiteral("95 % ciśnienia: %1 s")
+                    .arg(QString::fromStdString(formatFixed(*timeS, 15, 2, decimalSeparator)))
+              : QString());
+    fillTimeLabel_->repaint();
 }
 
 void BrakeTestPage::showSettings(const TestPageValues& page) {

@@ -8,6 +8,7 @@
 // control shows repaints that control at once (repaint(), not update(), and
 // never processEvents(), which would let queued input in).
 
+#include <optional>
 #include <vector>
 
 #include "windowpage.h"
@@ -49,6 +50,9 @@ class BrakeTestPage : public WindowPage {
     void showRunProgress(int percent);
     // The gauges and the braking intensity of a state display.
     void showState(const StateFrame& frame, char decimalSeparator);
+    // How long the cylinder of the last stop took to reach 95 % of its
+    // limit; none clears it.
+    void showFillTime(std::optional<float> timeS, char decimalSeparator);
 
     std::vector<QWidget*> focusOrder() const override;
 
@@ -61,6 +65,7 @@ class BrakeTestPage : public WindowPage {
     NeedleGauge* pipeGauge_;         // brake pipe pressure, 100 units per bar
     NeedleGauge* cylinderGauge_;     // brake cylinder pressure
     QLabel* intensityLabel_;         // braking intensity, %
+    QLabel* fillTimeLabel_;          // time to 95 % of the cylinder limit
     QLineEdit* speedEdit_;           // "Prędkość": entered speed, km/h
     QCheckBox* clearBox_;            // "Czyść": clear the log when a run starts
     QCheckBox* sweepBox_;            // "Wykres": speed sweep

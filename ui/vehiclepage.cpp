@@ -12,6 +12,7 @@
 #include "caption.h"
 #include "errorbox.h"
 #include "errors.h"
+#include "laweditor.h"
 #include "staticbrakeforce.h"
 #include "windowsession.h"
 
@@ -95,7 +96,8 @@ QLineEdit* resultEdit(QWidget* page, const char* name, const std::string& text, 
     return edit;
 }
 
-QComboBox* list(QWidget* page, const char* name, const std::array<const char*, 2>& items, int x,
+template <std::size_t N>
+QComboBox* list(QWidget* page, const char* name, const std::array<const char*, N>& items, int x,
                 int y) {
     auto* box = new QComboBox(page);
     box->setObjectName(QString::fromLatin1(name));
@@ -145,6 +147,21 @@ VehiclePage::VehiclePage(WindowSession& session, QWidget* window)
     rModeBox_->setGeometry(256, 160, 33, 17);
     rModeBox_->setToolTip(QString::fromUtf8(kRModeTip));
 
+    auto* lawButton = new QPushButton(QStringLiteral("μ…"), this);
+    lawButton->setObjectName(QStringLiteral("LawButton"));
+    lawButton->setGeometry(292, 158, 40, 23);
+    lawButton->setToolTip(QStringLiteral(
+        "Prawo tarcia klocka: współczynniki, tabela μ(V), stałe μ, czas napełniania G; z "
+        "wykresem μ(V)"));
+    lawButton_ = lawButton;
+    connect(lawButton, &QPushButton::clicked, this, &VehiclePage::editLaw);
+    positionList_ = list(this, "PositionList", kPositionItems, 336, 160);
+    positionList_->resize(kFieldWidth, kFieldHeight);
+    positionList_->setToolTip(QStringLiteral(
+        "Nastawienie hamulca: P (osobowe, napełnianie 1,2 bar/s) albo G (towarowe, napełnianie "
+        "w czasie napełniania G)"));
+    captionOver(positionList_, "PositionLabel", kPositionCaption);
+
     addPresetButtons();
     followChanges();
 }
@@ -188,6 +205,11 @@ void VehiclePage::followChanges() {
     connect(materialList_, &QComboBox::currentIndexChanged, this,
             [this](int index) { session_.setMaterialIndex(index); });
     connect(rModeBox_, &QCheckBox::toggled, this, [this](bool on) { session_.setRMode(on); });
+    connect(positionList_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        LawTexts laws = session_.sheet().lawTexts();
+        laws.position = static_cast<BrakePosition>(index);
+        session_.setLawTexts(laws);
+    });
     forceEdit_->installEventFilter(this);
     ratioEdit_->installEventFilter(this);
 }
@@ -224,6 +246,25 @@ void VehiclePage::setRMode(bool on) {
     rModeBox_->setChecked(on);
 }
 
+LawTexts VehiclePage::lawTexts() const {
+    return session_.sheet().lawTexts();
+}
+
+void VehiclePage::setLawTexts(const LawTexts& texts) {
+    session_.setLawTexts(texts);
+    positionList_->setCurrentIndex(static_cast<int>(texts.position));
+}
+
+void VehiclePage::editLaw() {
+    LawEditor editor(*this, session_.decimalSeparator(), window());
+    if (editor.exec() == QDialog::Accepted) {
+        LawTexts laws = editor.texts();
+        laws.position = lawTexts().position;
+        setLawTexts(laws);
+        setMaterialIndex(editor.materialIndex());
+    }
+}
+
 std::vector<QWidget*> VehiclePage::focusOrder() const {
     const auto field = [this](SheetField f) -> QWidget* { return fieldEdit(f); };
     using F = SheetField;
@@ -247,6 +288,8 @@ std::vector<QWidget*> VehiclePage::focusOrder() const {
         ratioEdit_,
         field(F::Lever),
         rModeBox_,
+        lawButton_,
+        positionList_,
         presetButtons_[0],
         presetButtons_[2],
         presetButtons_[1],

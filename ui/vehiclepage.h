@@ -46,6 +46,8 @@ class VehiclePage : public WindowPage, public EditableSheet {
     void setBearingIndex(int index) override;
     void setMaterialIndex(int index) override;
     void setRMode(bool on) override;
+    LawTexts lawTexts() const override;
+    void setLawTexts(const LawTexts& texts) override;
 
     std::vector<QWidget*> focusOrder() const override;
 
@@ -62,6 +64,7 @@ class VehiclePage : public WindowPage, public EditableSheet {
     void addPresetButtons();
     // Every change of a control goes to the session.
     void followChanges();
+    void editLaw();
     void fieldChanged(const SheetFieldInfo& info, const QString& text);
     void recalculate();
     void showResult(const StaticResult& result);
@@ -75,6 +78,8 @@ class VehiclePage : public WindowPage, public EditableSheet {
     QComboBox* bearingList_;                                 // "Łożyska"
     QComboBox* materialList_;                                // "Materiał"
     QCheckBox* rModeBox_;                                    // "R"
+    QWidget* lawButton_;                                     // opens the law editor
+    QComboBox* positionList_;                                // "Nastawienie"
     std::array<QWidget*, 3> presetButtons_{};                // 412Za empty, 412Za loaded, 111A
     std::optional<SheetField> markedField_;
 };

@@ -6,7 +6,9 @@
 #include "longrun.h"
 #include "resultspage.h"
 #include "runrecord.h"
+#include "sheetnumbers.h"
 #include "statusline.h"
+#include "stop.h"
 #include "windowsession.h"
 
 namespace welkor {
@@ -72,6 +74,20 @@ void WindowRunDisplays::runEnded(const RunEnd& end) {
     session_.runRecord().runEnded(end);
     session_.logRun(clearedLog_);
     testPage_.showRunning(false);
+    // How quickly the brake applied in the last stop: a short run of the
+    // model of its own, taken only up to that moment.
+    std::optional<float> fillTimeS;
+    if (!end.error && !end.stops.empty()) {
+        try {
+            const StopVehicle vehicle =
+                readStopVehicle(readSheetNumbers(session_.sheet(), session_.decimalSeparator()));
+            fillTimeS = cylinderFillTime(vehicle, end.stops.back().startSpeedMs);
+        } catch (const WelkorError&) {
+            // The run ended without an error, so the sheet reads; nothing
+            // is shown otherwise.
+        }
+    }
+    testPage_.showFillTime(fillTimeS, session_.decimalSeparator());
 }
 
 std::string windowErrorMessage(const WelkorError& error) {

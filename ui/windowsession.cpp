@@ -24,6 +24,14 @@ void WindowSession::setMaterialIndex(int index) {
     sheetChanged();
 }
 
+void WindowSession::setLawTexts(const LawTexts& texts) {
+    if (texts == sheet_.lawTexts()) {
+        return;
+    }
+    sheet_.setLawTexts(texts);
+    sheetChanged();
+}
+
 void WindowSession::setRMode(bool on) {
     sheet_.setRMode(on);
     sheetChanged();
@@ -119,6 +127,7 @@ SheetContents WindowSession::sheetContents() const {
     contents.bearingIndex = sheet_.bearingIndex();
     contents.materialIndex = sheet_.materialIndex();
     contents.rMode = sheet_.rMode();
+    contents.laws = sheet_.lawTexts();
     return contents;
 }
 

@@ -58,6 +58,7 @@ class WindowSession {
     void setBearingIndex(int index);
     void setMaterialIndex(int index);
     void setRMode(bool on);
+    void setLawTexts(const LawTexts& texts);
     void setSpeedText(const std::string& text) { testPage_.speed = text; }
     void setSweep(bool on) { testPage_.sweep = on; }
     void setClear(bool on) { testPage_.clear = on; }

@@ -84,6 +84,9 @@ void writeSheetInPresetOrder(const SheetContents& contents, EditableSheet& sheet
         write(field);
     }
     sheet.setRMode(contents.rMode);
+    if (contents.laws) {
+        sheet.setLawTexts(*contents.laws);
+    }
 }
 
 void applyPreset(const Preset& preset, EditableSheet& sheet, char decimalSeparator) {

@@ -4,6 +4,7 @@
 // reads nothing first.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "sheet.h"
@@ -41,13 +42,16 @@ struct SheetContents {
     int bearingIndex = 0;
     int materialIndex = 0;
     bool rMode = false;
+    // The laws' texts and the position; none leaves the sheet's as they are.
+    std::optional<LawTexts> laws;
 
     bool operator==(const SheetContents&) const = default;
 };
 
 // Writes the sheet in the preset order: Masa, Własna, Wirująca, Siłowniki,
 // Średnica, Ciśnienie, Dźwignia, Przekładnia, Sprawność, Sprężyna,
-// Nastawiacz, Zapadka, Łożyska, Materiał, Ilość osi, Klocki/oś, R. Each text
+// Nastawiacz, Zapadka, Łożyska, Materiał, Ilość osi, Klocki/oś, R, then the
+// laws' texts where the contents hold them. Each text
 // that differs from the field's current one is a change of that field.
 // Every loader of a whole sheet (presets, vehicle files) writes through it.
 void writeSheetInPresetOrder(const SheetContents& contents, EditableSheet& sheet);

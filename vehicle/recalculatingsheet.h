@@ -19,11 +19,13 @@ class RecalculatingSheet : public EditableSheet {
     int bearingIndex() const override { return values_.bearingIndex(); }
     int materialIndex() const override { return values_.materialIndex(); }
     bool rMode() const override { return values_.rMode(); }
+    LawTexts lawTexts() const override { return values_.lawTexts(); }
 
     void setText(SheetField field, const std::string& text) override;
     void setBearingIndex(int index) override { values_.setBearingIndex(index); }
     void setMaterialIndex(int index) override { values_.setMaterialIndex(index); }
     void setRMode(bool on) override { values_.setRMode(on); }
+    void setLawTexts(const LawTexts& texts) override { values_.setLawTexts(texts); }
 
     // One more calculation of the sheet as it stands, as a click into a
     // result field raises it.

@@ -56,9 +56,10 @@ void writeDefaultSheet(EditableSheet& sheet, char decimalSeparator) {
     sheet.setBearingIndex(static_cast<int>(Bearings::Rolling));
     sheet.setMaterialIndex(static_cast<int>(BlockMaterial::P10Bg));
     sheet.setRMode(false);
+    sheet.setLawTexts(defaultLawTexts(decimalSeparator));
 }
 
-SheetValues::SheetValues(char decimalSeparator) {
+SheetValues::SheetValues(char decimalSeparator) : laws_(defaultLawTexts(decimalSeparator)) {
     for (const SheetFieldInfo& info : sheetFields()) {
         texts_[static_cast<std::size_t>(info.field)] =
             defaultFieldText(info.field, decimalSeparator);
@@ -81,6 +82,7 @@ SheetValues sheetValuesOf(const VehicleSheet& sheet) {
     values.setBearingIndex(sheet.bearingIndex());
     values.setMaterialIndex(sheet.materialIndex());
     values.setRMode(sheet.rMode());
+    values.setLawTexts(sheet.lawTexts());
     return values;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "frictionlaw.h"
+
 namespace welkor {
 
 // The input fields, named after their meaning.
@@ -50,10 +52,11 @@ const SheetFieldInfo& sheetFieldInfo(SheetField field);
 std::string defaultFieldText(SheetField field, char decimalSeparator);
 
 // Items of the two lists; the index is what the calculations read.
-enum class Bearings { Rolling = 0, Plain = 1 };      // "Toczne", "Ślizgowe"
-enum class BlockMaterial { P10Bg = 0, P10Bgu = 1 };  // "P10 Bg", "P10 Bgu"
+enum class Bearings { Rolling = 0, Plain = 1 };  // "Toczne", "Ślizgowe"
+// (BlockMaterial in frictionlaw.h)
 inline constexpr std::array<const char*, 2> kBearingItems = {"Toczne", "Ślizgowe"};
-inline constexpr std::array<const char*, 2> kMaterialItems = {"P10 Bg", "P10 Bgu"};
+inline constexpr std::array<const char*, 6> kMaterialItems = {
+    "P10 Bg", "P10 Bgu", "Żeliwo (Karwatzki)", "Parametryczne (k1…k5)", "Tabela μ(V)", "Stałe μ"};
 
 // An item of a list as files and command-line options name it, by index.
 struct ChoiceInfo {
@@ -65,9 +68,17 @@ inline constexpr std::array<ChoiceInfo, 2> kBearingChoices = {{
     {"rolling", kBearingItems[0], "roller bearings"},
     {"plain", kBearingItems[1], "plain bearings"},
 }};
-inline constexpr std::array<ChoiceInfo, 2> kMaterialChoices = {{
+inline constexpr std::array<ChoiceInfo, 6> kMaterialChoices = {{
     {"P10Bg", kMaterialItems[0], "P10 Bg blocks"},
     {"P10Bgu", kMaterialItems[1], "P10 Bgu blocks"},
+    {"Karwatzki", kMaterialItems[2], "cast iron, Karwatzki's law"},
+    {"parametric", kMaterialItems[3], "the law k1 (F+k2)/(F+k3) (V+k4)/(V+k5)"},
+    {"table", kMaterialItems[4], "a table of friction against speed"},
+    {"constant", kMaterialItems[5], "one friction coefficient"},
+}};
+inline constexpr std::array<ChoiceInfo, 2> kPositionChoices = {{
+    {"P", kPositionItems[0], "position P, passenger"},
+    {"G", kPositionItems[1], "position G, goods"},
 }};
 
 // What the calculations read of the sheet.
@@ -78,6 +89,9 @@ class VehicleSheet {
     virtual int bearingIndex() const = 0;   // "Łożyska"
     virtual int materialIndex() const = 0;  // "Materiał"
     virtual bool rMode() const = 0;         // "R"
+    // The laws' texts, "Nastawienie" and the G filling time. A sheet that
+    // does not hold them has the defaults.
+    virtual LawTexts lawTexts() const { return defaultLawTexts(','); }
 };
 
 // What a preset writes. Writing a text that differs from the current one is
@@ -90,11 +104,14 @@ class EditableSheet : public VehicleSheet {
     virtual void setBearingIndex(int index) = 0;
     virtual void setMaterialIndex(int index) = 0;
     virtual void setRMode(bool on) = 0;
+    // A sheet that does not hold the laws' texts keeps its defaults.
+    virtual void setLawTexts(const LawTexts& texts) { (void)texts; }
 };
 
 // Writes the default sheet as a new window starts with it: every field's
 // default text in the order of the enumeration (each changed text a change
-// of that field), the first item of both lists and R off.
+// of that field), the first item of both lists, R off, and the laws'
+// default texts.
 void writeDefaultSheet(EditableSheet& sheet, char decimalSeparator);
 
 // A sheet held as plain values, starting from the defaults written with the
@@ -107,17 +124,20 @@ class SheetValues : public EditableSheet {
     int bearingIndex() const override { return bearingIndex_; }
     int materialIndex() const override { return materialIndex_; }
     bool rMode() const override { return rMode_; }
+    LawTexts lawTexts() const override { return laws_; }
 
     void setText(SheetField field, const std::string& text) override;
     void setBearingIndex(int index) override { bearingIndex_ = index; }
     void setMaterialIndex(int index) override { materialIndex_ = index; }
     void setRMode(bool on) override { rMode_ = on; }
+    void setLawTexts(const LawTexts& texts) override { laws_ = texts; }
 
   private:
     std::array<std::string, kSheetFieldCount> texts_;
     int bearingIndex_ = 0;
     int materialIndex_ = 0;
     bool rMode_ = false;
+    LawTexts laws_;
 };
 
 // A copy of a sheet as it stands, as plain values: what a run read, kept

@@ -28,6 +28,12 @@ SheetNumbers readSheetNumbers(const VehicleSheet& sheet, char decimalSeparator) 
     numbers.bearingIndex = sheet.bearingIndex();
     numbers.materialIndex = sheet.materialIndex();
     numbers.rMode = sheet.rMode();
+    const LawTexts laws = sheet.lawTexts();
+    numbers.law = readFrictionLaw(numbers.materialIndex, laws, decimalSeparator);
+    numbers.position = laws.position;
+    if (laws.position == BrakePosition::G) {
+        numbers.gFillTimeS = readGFillTime(laws, decimalSeparator);
+    }
     return numbers;
 }
 

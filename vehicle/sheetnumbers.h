@@ -10,6 +10,7 @@
 #include <string>
 
 #include "extended.h"
+#include "frictionlaw.h"
 #include "result.h"
 #include "sheet.h"
 
@@ -24,6 +25,11 @@ struct SheetNumbers {
     int bearingIndex = 0;
     int materialIndex = 0;
     bool rMode = false;
+    // The law of the material (nothing for the P10 formulas), the position
+    // and, in G, the filling time; each with the error of its texts.
+    Result<FrictionLaw> law = FrictionLaw{};
+    BrakePosition position = BrakePosition::P;
+    Result<Extended> gFillTimeS = Extended{24};
 
     // The field's number; throws its conversion error.
     Extended number(SheetField field) const {

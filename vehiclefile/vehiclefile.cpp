@@ -33,7 +33,16 @@ constexpr std::array<const char*, N> choiceKeys(const std::array<ChoiceInfo, N>&
     return keys;
 }
 constexpr std::array<const char*, 2> kBearingWords = choiceKeys(kBearingChoices);
-constexpr std::array<const char*, 2> kMaterialWords = choiceKeys(kMaterialChoices);
+constexpr std::array<const char*, kMaterialChoices.size()> kMaterialWords =
+    choiceKeys(kMaterialChoices);
+constexpr std::array<const char*, 2> kPositionWords = choiceKeys(kPositionChoices);
+// The optional keys of the laws in the sheet section.
+constexpr const char* kPositionKey = "position";
+constexpr const char* kGFillTimeKey = "g-fill-time";
+constexpr const char* kCoefficientsKey = "law-coefficients";
+constexpr const char* kSpeedTableKey = "law-table";
+constexpr const char* kForceTableKey = "law-force-table";
+constexpr const char* kConstantMuKey = "constant-mu";
 constexpr const char* kAsTyped = "as-typed";
 constexpr const char* kSeparatorKey = "decimal-separator";
 
@@ -117,9 +126,25 @@ class ObjectReader {
                       allowed.join(QStringLiteral(", "))));
     }
 
-    // A field text: a number written with "." or {"as-typed": text}.
-    StoredText storedText(const char* key) const {
+    // The five coefficients of the parametric law, each as a field text.
+    std::array<StoredText, 5> coefficients(const char* key) const {
         const QJsonValue value = required(key);
+        if (!value.isArray() || value.toArray().size() != 5) {
+            failKey(fileName_, key, "musi być listą pięciu współczynników k1…k5");
+        }
+        std::array<StoredText, 5> stored;
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < 5; ++i) {
+            stored[static_cast<std::size_t>(i)] = storedValue(key, array.at(i));
+        }
+        return stored;
+    }
+
+    // A field text: a number written with "." or {"as-typed": text}.
+    StoredText storedText(const char* key) const { return storedValue(key, required(key)); }
+
+  private:
+    StoredText storedValue(const char* key, const QJsonValue& value) const {
         if (value.isObject()) {
             const QJsonValue typed = value.toObject().value(QLatin1String(kAsTyped));
             if (!typed.isString()) {
@@ -143,7 +168,6 @@ class ObjectReader {
         return StoredText{text, true};
     }
 
-  private:
     QJsonObject object_;
     QString fileName_;
 };
@@ -470,6 +494,28 @@ Members sheetMembers(const VehicleDocument& document) {
     sheet.emplace_back(QStringLiteral("material"),
                        jsonString(kMaterialWords[static_cast<std::size_t>(document.material)]));
     sheet.emplace_back(QStringLiteral("r-mode"), jsonBool(document.rMode));
+    // The laws' keys, each left out where it holds the default.
+    const StoredLaws& laws = document.laws;
+    const auto optional = [](const std::optional<StoredText>& text) {
+        return text ? jsonStoredText(*text) : QByteArray();
+    };
+    sheet.emplace_back(QString::fromLatin1(kPositionKey),
+                       laws.position == BrakePosition::P
+                           ? QByteArray()
+                           : jsonString(kPositionWords[static_cast<std::size_t>(laws.position)]));
+    sheet.emplace_back(QString::fromLatin1(kGFillTimeKey), optional(laws.gFillTime));
+    QByteArray coefficients;
+    if (laws.coefficients) {
+        QByteArrayList items;
+        for (const StoredText& k : *laws.coefficients) {
+            items.append(jsonStoredText(k));
+        }
+        coefficients = "[" + items.join(", ") + "]";
+    }
+    sheet.emplace_back(QString::fromLatin1(kCoefficientsKey), coefficients);
+    sheet.emplace_back(QString::fromLatin1(kSpeedTableKey), optional(laws.speedTable));
+    sheet.emplace_back(QString::fromLatin1(kForceTableKey), optional(laws.forceTable));
+    sheet.emplace_back(QString::fromLatin1(kConstantMuKey), optional(laws.constantMu));
     return sheet;
 }
 
@@ -523,6 +569,16 @@ VehicleDocument underRecord(VehicleDocument document, std::optional<char> record
     };
     std::for_each(document.fields.begin(), document.fields.end(), convert);
     convert(document.speed);
+    StoredLaws& laws = document.laws;
+    for (std::optional<StoredText>* text :
+         {&laws.gFillTime, &laws.speedTable, &laws.forceTable, &laws.constantMu}) {
+        if (*text) {
+            convert(**text);
+        }
+    }
+    if (laws.coefficients) {
+        std::for_each(laws.coefficients->begin(), laws.coefficients->end(), convert);
+    }
     if (document.assessment) {
         convert(document.assessment->permittedSpeed);
         convert(document.assessment->gradient);
@@ -596,12 +652,33 @@ VehicleDocument documentOf(const VehicleSheet& sheet, const TestPage& page, char
     }
     const int bearing = sheet.bearingIndex();
     const int material = sheet.materialIndex();
-    if (bearing < 0 || bearing > 1 || material < 0 || material > 1) {
+    if (bearing < 0 || bearing > 1 || material < 0 ||
+        material >= static_cast<int>(kMaterialWords.size())) {
         throw VehicleFileError("Łożyska i Materiał muszą mieć wybraną pozycję listy");
     }
     document.bearings = static_cast<Bearings>(bearing);
     document.material = static_cast<BlockMaterial>(material);
     document.rMode = sheet.rMode();
+    // The laws' texts that are not the defaults.
+    const LawTexts laws = sheet.lawTexts();
+    const LawTexts defaults = defaultLawTexts(decimalSeparator);
+    const auto stored = [&](const std::string& text, const std::string& defaultText) {
+        return text == defaultText
+                   ? std::nullopt
+                   : std::optional<StoredText>(StoredText::fromField(text, decimalSeparator));
+    };
+    document.laws.position = laws.position;
+    document.laws.gFillTime = stored(laws.gFillTime, defaults.gFillTime);
+    if (laws.coefficients != defaults.coefficients) {
+        std::array<StoredText, 5> coefficients;
+        for (std::size_t i = 0; i < coefficients.size(); ++i) {
+            coefficients[i] = StoredText::fromField(laws.coefficients[i], decimalSeparator);
+        }
+        document.laws.coefficients = coefficients;
+    }
+    document.laws.speedTable = stored(laws.speedTable, defaults.speedTable);
+    document.laws.forceTable = stored(laws.forceTable, defaults.forceTable);
+    document.laws.constantMu = stored(laws.constantMu, defaults.constantMu);
     document.speed = StoredText::fromField(page.speedText(), decimalSeparator);
     document.sweep = page.sweepChecked();
     document.clear = page.clearChecked();
@@ -617,6 +694,26 @@ SheetContents sheetContentsOf(const VehicleDocument& document, char decimalSepar
     contents.bearingIndex = static_cast<int>(document.bearings);
     contents.materialIndex = static_cast<int>(document.material);
     contents.rMode = document.rMode;
+    // The defaults where the file keeps no text of its own.
+    LawTexts laws = defaultLawTexts(decimalSeparator);
+    const StoredLaws& stored = document.laws;
+    const auto text = [&](const std::optional<StoredText>& kept, std::string& field) {
+        if (kept) {
+            field = kept->fieldText(decimalSeparator, document.decimalSeparator);
+        }
+    };
+    laws.position = stored.position;
+    text(stored.gFillTime, laws.gFillTime);
+    if (stored.coefficients) {
+        for (std::size_t i = 0; i < laws.coefficients.size(); ++i) {
+            laws.coefficients[i] =
+                (*stored.coefficients)[i].fieldText(decimalSeparator, document.decimalSeparator);
+        }
+    }
+    text(stored.speedTable, laws.speedTable);
+    text(stored.forceTable, laws.forceTable);
+    text(stored.constantMu, laws.constantMu);
+    contents.laws = laws;
     return contents;
 }
 
@@ -712,6 +809,22 @@ VehicleDocument parseVehicleFile(const QByteArray& bytes, const QString& fileNam
     document.bearings = static_cast<Bearings>(sheet.word("bearings", kBearingWords));
     document.material = static_cast<BlockMaterial>(sheet.word("material", kMaterialWords));
     document.rMode = sheet.boolean("r-mode");
+    StoredLaws& laws = document.laws;
+    if (sheet.has(kPositionKey)) {
+        laws.position = static_cast<BrakePosition>(sheet.word(kPositionKey, kPositionWords));
+    }
+    const auto optionalText = [&](const char* key, std::optional<StoredText>& text) {
+        if (sheet.has(key)) {
+            text = sheet.storedText(key);
+        }
+    };
+    optionalText(kGFillTimeKey, laws.gFillTime);
+    if (sheet.has(kCoefficientsKey)) {
+        laws.coefficients = sheet.coefficients(kCoefficientsKey);
+    }
+    optionalText(kSpeedTableKey, laws.speedTable);
+    optionalText(kForceTableKey, laws.forceTable);
+    optionalText(kConstantMuKey, laws.constantMu);
     const ObjectReader test(top.object("test"), fileName);
     document.speed = test.storedText("speed");
     document.sweep = test.boolean("sweep");
@@ -767,6 +880,7 @@ VehicleFile withSheetWritten(const VehicleFile& file, const VehicleDocument& wri
         document.bearings = stored.bearings;
         document.material = stored.material;
         document.rMode = stored.rMode;
+        document.laws = stored.laws;
         section(kSheetKey, sheetMembers(document));
     }
     if (testChanged) {

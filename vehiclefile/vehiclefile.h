@@ -11,8 +11,14 @@
 //       "sheet": {
 //           "mass": "80", ... "pawl": "0",  (the fourteen fields)
 //           "bearings": "rolling" | "plain",
-//           "material": "P10Bg" | "P10Bgu",
-//           "r-mode": false
+//           "material": "P10Bg" | "P10Bgu" | "Karwatzki" | "parametric" | "table" | "constant",
+//           "r-mode": false,
+//           "position": "G",                  (the rest optional: written only
+//           "g-fill-time": "24",               where it is not the default)
+//           "law-coefficients": ["0.055", "200", "50", "150", "75"],
+//           "law-table": {"as-typed": "0 0,32; 40 0,29"},
+//           "law-force-table": {"as-typed": "10 1; 40 0,9"},
+//           "constant-mu": "0.28"
 //       },
 //       "test": {"speed": "100", "sweep": false, "clear": true},
 //       "assessment": {                    (optional: the brake assessment's
@@ -108,6 +114,20 @@ struct StoredConditions {
     bool operator==(const StoredConditions&) const = default;
 };
 
+// The laws' texts and the position as a file keeps them: each only where it
+// is not the default (none), so that the file of a P10 vehicle in P stays
+// as it was written before the laws.
+struct StoredLaws {
+    BrakePosition position = BrakePosition::P;
+    std::optional<StoredText> gFillTime;
+    std::optional<std::array<StoredText, 5>> coefficients;
+    std::optional<StoredText> speedTable;
+    std::optional<StoredText> forceTable;
+    std::optional<StoredText> constantMu;
+
+    bool operator==(const StoredLaws&) const = default;
+};
+
 // The whole content of a vehicle file.
 struct VehicleDocument {
     // The separator in force when the file was written; none in a file
@@ -118,6 +138,7 @@ struct VehicleDocument {
     Bearings bearings = Bearings::Rolling;
     BlockMaterial material = BlockMaterial::P10Bg;
     bool rMode = false;
+    StoredLaws laws;
     StoredText speed;
     bool sweep = false;
     bool clear = true;

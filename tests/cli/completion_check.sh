@@ -32,9 +32,10 @@ expect "--sheet --speed --spring --sweep" welkor-cli test --s
 expect "--sweep" welkor-cli report --sw
 # static takes neither the speed nor the sweep.
 expect "--sheet --spring" welkor-cli static --s
-expect "--pawl --plot --preset --pressure" welkor-cli test --p
-expect "--pawl --preset --pressure" welkor-cli static --p
+expect "--pawl --plot --position --preset --pressure" welkor-cli test --p
+expect "--pawl --position --preset --pressure" welkor-cli static --p
 expect "P10Bg P10Bgu" welkor-cli test --material P
+expect "G P" welkor-cli test --position ""
 expect "plain rolling" welkor-cli static --bearings ""
 expect "csv json text" welkor-cli test --format ""
 # Each command's own formats.
@@ -57,7 +58,7 @@ expect "tau=" welkor-cli solve --target t
 expect "mass=" welkor-cli margins --tolerance ma
 expect "" welkor-cli margins --tolerance mass = ""
 expect "--samples --seed --shard --sheet --speeds --spring" welkor-cli margins --s
-expect "--gradient" welkor-cli margins --g
+expect "--g-fill-time --gradient" welkor-cli margins --g
 # etcs takes the train as the onboard unit is told it; assess does not.
 expect "freight passenger" welkor-cli etcs --category ""
 expect "G P" welkor-cli etcs --position ""

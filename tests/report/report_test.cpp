@@ -249,6 +249,29 @@ TEST_F(Report, NotesARatioAbove85Percent) {
     EXPECT_NE(flat(text).find("Uwaga: stosunek N/Q przekracza 85%"), std::string::npos) << text;
 }
 
+// A law of its own and position G are stated with the sheet, with the
+// remark on constants from literature and the time to 95 % of the limit
+// (1 s + (3,61 − 0,6) / (3,2/23) = 22,63 s in G with 24 s).
+TEST_F(Report, StatesTheLawThePositionAndTheTimeTo95Percent) {
+    SheetValues sheet(',');
+    sheet.setMaterialIndex(static_cast<int>(BlockMaterial::Parametric));
+    LawTexts laws = sheet.lawTexts();
+    laws.position = BrakePosition::G;
+    sheet.setLawTexts(laws);
+    const std::string text =
+        flat(pdfText(write({runVehicleReport("kompozyt", sheet, TestPageValues{}, ',')})));
+    // The sheet's table wraps its cells: the parts that stay whole.
+    for (const char* shown : {"Materiał Parametryczne", "k1…k5 0,055; 200; 50;", "150; 75",
+                              "literatury; sprawdź z danymi producenta klocka", "Nastawienie G",
+                              "Czas napełniania 24 s", "95 % ciśnienia w 22,63 s"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing in\n" << text;
+    }
+    // A P10 vehicle in P shows none of it.
+    const std::string plain = flat(pdfText(write({defaultSheetReport("100", false)})));
+    EXPECT_EQ(plain.find("Nastawienie"), std::string::npos);
+    EXPECT_EQ(plain.find("95 %"), std::string::npos);
+}
+
 TEST_F(Report, CombinedStartsEachVehicleOnANewPageAndNumbersThemAll) {
     SheetValues loaded(',');
     applyPreset(*findPreset("412Za-L"), loaded, ',');

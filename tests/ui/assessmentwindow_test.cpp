@@ -306,8 +306,9 @@ TEST_F(AssessButton, ShowsTheEtcsBrakingDataBesideTheVehicle) {
     EXPECT_EQ(table(window, "EtcsDistanceTable")->rowCount(), 0);
     replaceByTyping(lineEdit(window, "TrainLengthEdit"), qs("400"));
     testing_ui::comboBox(window, "CategoryBox")->setCurrentIndex(0);
+    // The position is the sheet's: "Nastawienie" G on the vehicle page.
+    testing_ui::comboBox(*form, "PositionList")->setCurrentIndex(1);
     clickButton(window, "AssessButton");
-    window.setEtcsPosition(BrakePosition::G);
     EXPECT_TRUE(testing_ui::label(window, "EtcsLabel")
                     ->text()
                     .startsWith(qs(

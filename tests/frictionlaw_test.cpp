@@ -1,0 +1,290 @@
+#include "frictionlaw.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "brakingmodel.h"
+#include "sheet.h"
+#include "sheetnumbers.h"
+#include "stop.h"
+#include "units.h"
+
+namespace welkor {
+namespace {
+
+constexpr long double kKmhToMsTest = 0.27777777777777777092L;
+
+// The default wagon with a block material and its laws' texts changed.
+SheetValues wagonWith(BlockMaterial material, void (*change)(LawTexts&) = nullptr) {
+    SheetValues sheet;
+    sheet.setMaterialIndex(static_cast<int>(material));
+    LawTexts laws = sheet.lawTexts();
+    if (change != nullptr) {
+        change(laws);
+    }
+    sheet.setLawTexts(laws);
+    return sheet;
+}
+
+FrictionLaw lawOf(const VehicleSheet& sheet) {
+    return readSheetNumbers(sheet, ',').law.value();
+}
+
+void setPreset(LawTexts& laws, std::size_t preset) {
+    for (std::size_t i = 0; i < 5; ++i) {
+        laws.coefficients[i] = std::to_string(parametricPresets()[preset].coefficients[i]);
+        for (char& c : laws.coefficients[i]) {
+            c = c == '.' ? ',' : c;
+        }
+    }
+}
+
+// μ of each law worked out by hand from its formula or table, at 0, 50 and
+// 100 km/h and 10 and 40 kN on one block.
+struct MuCase {
+    const char* name;
+    BlockMaterial material;
+    void (*change)(LawTexts&);
+    double mu[3][2];  // by speed, then force
+};
+
+class FrictionLawValue : public testing::TestWithParam<MuCase> {};
+
+TEST_P(FrictionLawValue, MatchesTheHandWorkedFigures) {
+    const MuCase& c = GetParam();
+    const SheetValues sheet = wagonWith(c.material, c.change);
+    const FrictionLaw law = lawOf(sheet);
+    const double speeds[3] = {0, 50, 100};
+    const double forces[2] = {10, 40};
+    for (int v = 0; v < 3; ++v) {
+        for (int f = 0; f < 2; ++f) {
+            const Extended mu = blockFriction(static_cast<int>(c.material), law,
+                                              speeds[v] * kKmhToMsTest, forces[f], 5);
+            EXPECT_NEAR(static_cast<double>(mu), c.mu[v][f], 5e-7)
+                << speeds[v] << " km/h, " << forces[f] << " kN";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Laws, FrictionLawValue,
+    testing::Values(MuCase{"karwatzki",
+                           BlockMaterial::Karwatzki,
+                           nullptr,
+                           {{0.386667, 0.234286}, {0.165714, 0.100408}, {0.128889, 0.078095}}},
+                    // The P6 set is Karwatzki's law rewritten: the same figures.
+                    MuCase{"parametric_cast_iron_p6",
+                           BlockMaterial::Parametric,
+                           [](LawTexts& l) { setPreset(l, 0); },
+                           {{0.386667, 0.234286}, {0.165714, 0.100408}, {0.128889, 0.078095}}},
+                    MuCase{"parametric_cast_iron_p10",
+                           BlockMaterial::Parametric,
+                           [](LawTexts& l) { setPreset(l, 1); },
+                           {{0.439394, 0.359649}, {0.188312, 0.154135}, {0.146465, 0.119883}}},
+                    MuCase{"parametric_composite_default",
+                           BlockMaterial::Parametric,
+                           nullptr,
+                           {{0.385000, 0.293333}, {0.308000, 0.234667}, {0.275000, 0.209524}}},
+                    // 50 km/h lies a sixth of the way from 40 to 100 km/h; the force
+                    // factor is 1 at 10 kN and 0,9 at 40 kN.
+                    MuCase{"table_with_force_factor",
+                           BlockMaterial::Table,
+                           [](LawTexts& l) { l.forceTable = "10 1; 40 0,9"; },
+                           {{0.32, 0.288}, {0.286667, 0.258}, {0.27, 0.243}}},
+                    // Flat beyond both ends of the table.
+                    MuCase{"table_held_flat",
+                           BlockMaterial::Table,
+                           [](LawTexts& l) { l.speedTable = "20 0,3; 60 0,2"; },
+                           {{0.3, 0.3}, {0.225, 0.225}, {0.2, 0.2}}},
+                    MuCase{"constant",
+                           BlockMaterial::Constant,
+                           nullptr,
+                           {{0.28, 0.28}, {0.28, 0.28}, {0.28, 0.28}}}),
+    [](const testing::TestParamInfo<MuCase>& info) { return info.param.name; });
+
+struct StopResult {
+    StopOutcome outcome;
+    std::optional<float> fillTimeS;
+};
+
+StopResult stopOf(const VehicleSheet& sheet, long double kmh = 100) {
+    const StopVehicle vehicle = readStopVehicle(readSheetNumbers(sheet, ','));
+    const float start = static_cast<float>(kmh * kKmhToMsTest);
+    return {computeStop(vehicle, start), cylinderFillTime(vehicle, start)};
+}
+
+// Full stops of the default wagon from 100 km/h under each law: the stop
+// ends, and its distance stands where the law's μ puts it.
+struct LawStopCase {
+    const char* name;
+    BlockMaterial material;
+    void (*change)(LawTexts&);
+    double leastM, mostM;
+};
+
+class FrictionLawStop : public testing::TestWithParam<LawStopCase> {};
+
+TEST_P(FrictionLawStop, EndsWithinItsRange) {
+    const LawStopCase& c = GetParam();
+    const StopResult stop = stopOf(wagonWith(c.material, c.change));
+    ASSERT_FALSE(stop.outcome.error) << stop.outcome.error->what();
+    EXPECT_LE(stop.outcome.end.speedMs, 0);
+    EXPECT_GT(stop.outcome.end.distanceM, c.leastM);
+    EXPECT_LT(stop.outcome.end.distanceM, c.mostM);
+}
+
+// The ranges: 100 km/h is 27,8 m/s; the blocks press at 30,5 kN each on
+// 81 t. With μ 0,28 the deceleration is 16 × 30,5 × 0,28 / 81 = 1,69
+// m/s², 229 m after the brake has applied, which takes about 2 s at the
+// start (some 50 m). Cast iron falls to about 0,1 at speed: much longer.
+INSTANTIATE_TEST_SUITE_P(
+    Laws, FrictionLawStop,
+    testing::Values(LawStopCase{"karwatzki", BlockMaterial::Karwatzki, nullptr, 500, 900},
+                    LawStopCase{"composite", BlockMaterial::Parametric, nullptr, 260, 340},
+                    LawStopCase{"table", BlockMaterial::Table, nullptr, 260, 340},
+                    LawStopCase{"constant", BlockMaterial::Constant, nullptr, 270, 300}),
+    [](const testing::TestParamInfo<LawStopCase>& info) { return info.param.name; });
+
+TEST(FrictionLawStop, KarwatzkiAndItsParametricFormStopAlike) {
+    const StopResult karwatzki = stopOf(wagonWith(BlockMaterial::Karwatzki));
+    const StopResult p6 =
+        stopOf(wagonWith(BlockMaterial::Parametric, [](LawTexts& l) { setPreset(l, 0); }));
+    EXPECT_NEAR(karwatzki.outcome.end.distanceM, p6.outcome.end.distanceM, 0.01);
+    EXPECT_NEAR(karwatzki.outcome.end.timeS, p6.outcome.end.timeS, 0.01);
+}
+
+TEST(FrictionLawStop, OnePointTableIsTheConstantBitForBit) {
+    const StopResult constant = stopOf(wagonWith(BlockMaterial::Constant));
+    const StopResult table =
+        stopOf(wagonWith(BlockMaterial::Table, [](LawTexts& l) { l.speedTable = "50 0,28"; }));
+    EXPECT_EQ(constant.outcome.steps, table.outcome.steps);
+    EXPECT_EQ(constant.outcome.end.distanceM, table.outcome.end.distanceM);
+    EXPECT_EQ(constant.outcome.end.timeS, table.outcome.end.timeS);
+}
+
+TEST(FrictionLawStop, P10SheetIgnoresTextsOfLawsItDoesNotUse) {
+    SheetValues plain;
+    SheetValues garbled = plain;
+    LawTexts laws = garbled.lawTexts();
+    laws.coefficients[0] = "x";
+    laws.speedTable = "";
+    laws.gFillTime = "0";
+    garbled.setLawTexts(laws);
+    const StopResult a = stopOf(plain);
+    const StopResult b = stopOf(garbled);
+    ASSERT_FALSE(b.outcome.error);
+    EXPECT_EQ(a.outcome.steps, b.outcome.steps);
+    EXPECT_EQ(a.outcome.end.distanceM, b.outcome.end.distanceM);
+}
+
+// A law that gives μ ≤ 0 where the blocks press ends the stop there, naming
+// the law, the speed and the force; the state is the one before that step.
+TEST(FrictionLawStop, NonPositiveMuEndsTheStopNamingLawSpeedAndForce) {
+    // μ = 0,3 (V − 12,5)/37,5 up to 50 km/h: below zero under 12,5 km/h.
+    const StopResult stop = stopOf(
+        wagonWith(BlockMaterial::Table, [](LawTexts& l) { l.speedTable = "0 -0,1; 50 0,3"; }));
+    ASSERT_TRUE(stop.outcome.error);
+    const std::string message = stop.outcome.error->what();
+    EXPECT_NE(message.find("„Tabela μ(V)”"), std::string::npos) << message;
+    EXPECT_NE(message.find("przy prędkości 12,"), std::string::npos) << message;
+    EXPECT_NE(message.find("i sile nacisku klocka 30,47 kN"), std::string::npos) << message;
+    const Extended kmh = kmhOf(stop.outcome.end.speedMs);
+    EXPECT_LE(kmh, 12.5);
+    EXPECT_GT(kmh, 12.4);
+    EXPECT_GT(stop.outcome.end.friction, 0);  // the last μ the stop braked with
+}
+
+TEST(FrictionLawStop, NonFiniteMuEndsTheStop) {
+    // An extended k1 whose μ no single holds.
+    const StopResult stop = stopOf(
+        wagonWith(BlockMaterial::Parametric, [](LawTexts& l) { l.coefficients[0] = "1e4000"; }));
+    ASSERT_TRUE(stop.outcome.error);
+    EXPECT_EQ(stop.outcome.error->kind(), ErrorKind::Other);
+    const std::string message = stop.outcome.error->what();
+    EXPECT_NE(message.find("„Parametryczne (k1…k5)” daje nieskończony"), std::string::npos)
+        << message;
+    // The first step at which the blocks press.
+    EXPECT_EQ(stop.outcome.steps, 235);
+}
+
+// Position G: quick to 0,6 bar, then slowly to the limit in the filling
+// time; the time to 95 % of the limit by hand: in P 0,5 s + 3,61/1,2 =
+// 3,51 s; in G (24 s) 1 s + (3,61 − 0,6) / (3,2/23) = 22,63 s.
+TEST(BrakePosition, GFillsSlowlyToTheLimitInItsFillingTime) {
+    SheetValues p;
+    SheetValues g;
+    LawTexts laws = g.lawTexts();
+    laws.position = BrakePosition::G;
+    g.setLawTexts(laws);
+    const StopResult inP = stopOf(p);
+    const StopResult inG = stopOf(g);
+    ASSERT_TRUE(inP.fillTimeS && inG.fillTimeS);
+    EXPECT_NEAR(*inP.fillTimeS, 3.51, 0.005);
+    EXPECT_NEAR(*inG.fillTimeS, 22.63, 0.01);
+    ASSERT_FALSE(inG.outcome.error);
+    EXPECT_GT(inG.outcome.end.distanceM, inP.outcome.end.distanceM + 100);
+
+    laws.gFillTime = "18";
+    g.setLawTexts(laws);
+    const StopResult quicker = stopOf(g);
+    // 1 s + 3,01 / (3,2/17) = 16,99 s.
+    EXPECT_NEAR(*quicker.fillTimeS, 16.99, 0.01);
+    EXPECT_LT(quicker.outcome.end.distanceM, inG.outcome.end.distanceM);
+}
+
+TEST(BrakePosition, StopEndingBeforeTheShareHasNoFillTime) {
+    EXPECT_FALSE(stopOf(SheetValues{}, 5).fillTimeS);
+}
+
+struct TextErrorCase {
+    const char* name;
+    BlockMaterial material;
+    void (*change)(LawTexts&);
+    const char* message;
+};
+
+class LawTextError : public testing::TestWithParam<TextErrorCase> {};
+
+TEST_P(LawTextError, NamesTheField) {
+    const TextErrorCase& c = GetParam();
+    const SheetValues sheet = wagonWith(c.material, c.change);
+    const SheetNumbers numbers = readSheetNumbers(sheet, ',');
+    const StopVehicle vehicle = readStopVehicle(numbers);
+    const StopOutcome stop = computeStop(vehicle, 10);
+    ASSERT_TRUE(stop.error);
+    EXPECT_EQ(std::string(stop.error->what()), c.message);
+    EXPECT_EQ(stop.steps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LawTextError,
+    testing::Values(
+        TextErrorCase{"coefficient", BlockMaterial::Parametric,
+                      [](LawTexts& l) { l.coefficients[2] = "5.5"; },
+                      "Pole „k3” musi być liczbą, a jest „5.5”"},
+        TextErrorCase{"empty_table", BlockMaterial::Table, [](LawTexts& l) { l.speedTable = ""; },
+                      "Pole „Tabela μ(V)” musi podawać punkty „x wartość” rozdzielone "
+                      "średnikami, a punkt 1 jest „”"},
+        TextErrorCase{"descending_table", BlockMaterial::Table,
+                      [](LawTexts& l) { l.speedTable = "0 0,3; 50 0,2; 50 0,1"; },
+                      "Pole „Tabela μ(V)” musi podawać punkty w rosnącej kolejności, a punkt 3 "
+                      "nie leży za punktem 2"},
+        TextErrorCase{"force_table", BlockMaterial::Table,
+                      [](LawTexts& l) { l.forceTable = "10 1; 40"; },
+                      "Pole „Współczynnik od siły nacisku” musi podawać punkty „x wartość” "
+                      "rozdzielone średnikami, a punkt 2 jest „40”"},
+        TextErrorCase{"constant", BlockMaterial::Constant,
+                      [](LawTexts& l) { l.constantMu = "1e99999"; },
+                      "Pole „Stałe μ” musi być liczbą, a jest „1e99999”"},
+        TextErrorCase{"g_fill_time", BlockMaterial::P10Bg,
+                      [](LawTexts& l) {
+                          l.position = BrakePosition::G;
+                          l.gFillTime = "1";
+                      },
+                      "Pole „Czas napełniania G [s]” musi być dłuższe niż 1 s (0,5 s opóźnienia "
+                      "i pierwszy szybki stopień)"}),
+    [](const testing::TestParamInfo<TextErrorCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace welkor
