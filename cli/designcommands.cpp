@@ -361,26 +361,7 @@ int runSubsetStudy(const Invocation& call, const OutputsModule& outputs, const P
         print.err("welkor-cli: " + sampleFailureText(*r.failure, study, sep) + "\n");
         return kExitFailed;
     }
-    if (!call.fileToStandardOutput()) {
-        switch (call.format) {
-            case Format::Text:
-                print.out(conditionsLine(study.conditions, sep) + "\n" +
-                          subsetSummaryText(study, sep));
-                break;
-            case Format::Json:
-                print.out(subsetJson(study, figure).toStdString());
-                break;
-            case Format::Csv:
-                break;  // written as the samples came
-        }
-    }
-    if (!call.plot.isEmpty()) {
-        if (const std::optional<WelkorError> error = outputs.marginsPlot(study, call.plot)) {
-            print.err(errorLine(*error));
-            return kExitFailed;
-        }
-    }
-    return kExitOk;
+    return showMarginsStudy(call, study, figure, outputs, print);
 }
 
 }  // namespace
@@ -592,10 +573,12 @@ int showMarginsStudy(const Invocation& call, const MarginsStudy& study, const Fi
         switch (call.format) {
             case Format::Text:
                 print.out(conditionsLine(study.conditions, sep) + "\n" +
-                          marginsSummaryText(study, sep));
+                          (study.subset ? subsetSummaryText(study, sep)
+                                        : marginsSummaryText(study, sep)));
                 break;
             case Format::Json:
-                print.out(marginsJson(study, figure).toStdString());
+                print.out((study.subset ? subsetJson(study, figure) : marginsJson(study, figure))
+                              .toStdString());
                 break;
             case Format::Csv:
                 break;  // written as the samples came
