@@ -3,11 +3,14 @@
 # QLineEdit ...), no caption of the window's buttons. The window adapts the
 # core's values and events to its widgets; a core file that names one is
 # shaped like the window it first served.
-#   cmake -DSOURCE_DIR=... -DFOLDERS="numeric;vehicle;..." -P core_vocabulary_check.cmake
+#   cmake -DSOURCE_DIR=... -P core_vocabulary_check.cmake
+# checks every folder of the layer core/ (see layout.cmake).
+cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/layout.cmake)
 set(pattern
     "(Edit|Label|Button|Panel|ProgressBar|CGauge|ComboBox|CheckBox|Memo|TabControl|Form|Timer|Image)[0-9]+|TProgressBar|TCGauge|TForm|Q[A-Z][A-Za-z]*(Edit|Label|Button|Bar|Box|Widget)|W toku")
 set(findings "")
-foreach(folder ${FOLDERS})
+foreach(folder ${welkor_folders_core})
     file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp"
          "${SOURCE_DIR}/${folder}/*.in")
     foreach(file ${files})

@@ -2,10 +2,12 @@
 # NAME.cpp) that includes another unit's header is never included back by
 # that unit, so that each class can be read, changed and tested above the
 # ones it uses.
-#   cmake -DSOURCE_DIR=... -DFOLDERS="ui;app;..." -P include_cycles_check.cmake
-cmake_policy(SET CMP0057 NEW)
+#   cmake -DSOURCE_DIR=... -P include_cycles_check.cmake
+# checks every folder of the tree that holds sources (see layout.cmake).
+cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/layout.cmake)
 set(findings "")
-foreach(folder ${FOLDERS})
+foreach(folder ${welkor_source_folders})
     file(GLOB files RELATIVE "${SOURCE_DIR}/${folder}" "${SOURCE_DIR}/${folder}/*.h"
          "${SOURCE_DIR}/${folder}/*.cpp")
     set(units "")
