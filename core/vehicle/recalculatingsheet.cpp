@@ -3,7 +3,9 @@
 namespace welkor {
 
 RecalculatingSheet::RecalculatingSheet(char decimalSeparator)
-    : values_(decimalSeparator), separator_(decimalSeparator) {
+    : values_(decimalSeparator),
+      separator_(decimalSeparator),
+      numbers_(readSheetNumbers(values_, decimalSeparator)) {
     result_.forceText = initialForceText(decimalSeparator);
     result_.ratioText = initialRatioText(decimalSeparator);
     result_.highlight = false;
@@ -14,9 +16,35 @@ void RecalculatingSheet::setText(SheetField field, const std::string& text) {
         return;
     }
     values_.setText(field, text);
+    numbers_ = readSheetNumbers(values_, separator_);
     if (sheetFieldInfo(field).recalculates) {
         recalculate();
     }
+}
+
+void RecalculatingSheet::setBearingIndex(int index) {
+    values_.setBearingIndex(index);
+    numbers_ = readSheetNumbers(values_, separator_);
+}
+
+void RecalculatingSheet::setMaterialIndex(int index) {
+    values_.setMaterialIndex(index);
+    numbers_ = readSheetNumbers(values_, separator_);
+}
+
+void RecalculatingSheet::setRMode(bool on) {
+    values_.setRMode(on);
+    numbers_ = readSheetNumbers(values_, separator_);
+}
+
+void RecalculatingSheet::setLawTexts(const LawTexts& texts) {
+    values_.setLawTexts(texts);
+    numbers_ = readSheetNumbers(values_, separator_);
+}
+
+void RecalculatingSheet::setDecimalSeparator(char decimalSeparator) {
+    separator_ = decimalSeparator;
+    numbers_ = readSheetNumbers(values_, separator_);
 }
 
 const StaticResult& RecalculatingSheet::recalculate() {

@@ -5,6 +5,7 @@
 // command-line tool, the tests, the fuzzers and the benchmarks.
 
 #include "sheet.h"
+#include "sheetnumbers.h"
 #include "staticbrakeforce.h"
 
 namespace welkor {
@@ -22,10 +23,15 @@ class RecalculatingSheet : public EditableSheet {
     LawTexts lawTexts() const override { return values_.lawTexts(); }
 
     void setText(SheetField field, const std::string& text) override;
-    void setBearingIndex(int index) override { values_.setBearingIndex(index); }
-    void setMaterialIndex(int index) override { values_.setMaterialIndex(index); }
-    void setRMode(bool on) override { values_.setRMode(on); }
-    void setLawTexts(const LawTexts& texts) override { values_.setLawTexts(texts); }
+    void setBearingIndex(int index) override;
+    void setMaterialIndex(int index) override;
+    void setRMode(bool on) override;
+    void setLawTexts(const LawTexts& texts) override;
+
+    // The sheet as it stands, converted into numbers once per change (each
+    // field's conversion error kept for the moment a calculation uses it):
+    // what a run, an assessment, a solve and a study take.
+    const SheetNumbers& numbers() const { return numbers_; }
 
     // One more calculation of the sheet as it stands, as a click into a
     // result field raises it.
@@ -37,11 +43,12 @@ class RecalculatingSheet : public EditableSheet {
     char decimalSeparator() const { return separator_; }
     // The regional settings changed: the next calculation reads and writes
     // with this separator.
-    void setDecimalSeparator(char decimalSeparator) { separator_ = decimalSeparator; }
+    void setDecimalSeparator(char decimalSeparator);
 
   private:
     SheetValues values_;
     char separator_;
+    SheetNumbers numbers_;
     StaticResult result_;
     int calculations_ = 0;
 };

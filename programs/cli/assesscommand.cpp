@@ -203,7 +203,7 @@ AssessmentOutcome assessCall(const Invocation& call) {
     for (const VehicleOutcome& vehicle : read) {
         if (!vehicle.fileError) {
             vehicles.push_back({vehicle.name.empty() ? vehicle.displayName : vehicle.name,
-                                readSheetNumbers(*vehicle.sheet, separator)});
+                                vehicle.sheet->numbers()});
         }
     }
     FleetSummary summary;

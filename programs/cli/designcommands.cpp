@@ -104,7 +104,7 @@ std::optional<DesignVehicle> setUpVehicle(const Invocation& call, const Printer&
         print.err(errorLine(*vehicle.outcome.fileError));
         return std::nullopt;
     }
-    vehicle.numbers = readSheetNumbers(*vehicle.outcome.sheet, call.decimalSeparator);
+    vehicle.numbers = vehicle.outcome.sheet->numbers();
     return vehicle;
 }
 

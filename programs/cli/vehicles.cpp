@@ -25,8 +25,8 @@ void assessForReport(const Invocation& call, VehicleOutcome& vehicle) {
     const char separator = call.decimalSeparator;
     const bool fleet = call.sheetFiles.size() > 1;
     TypedAssessment typed = assessUnderTexts(
-        vehicle.name.empty() ? vehicle.displayName : vehicle.name,
-        readSheetNumbers(*vehicle.sheet, separator), vehicle.staticResult,
+        vehicle.name.empty() ? vehicle.displayName : vehicle.name, vehicle.sheet->numbers(),
+        vehicle.staticResult,
         callConditionTexts(call, fleet ? defaultConditionTexts(separator) : vehicle.fileConditions),
         separator);
     vehicle.assessmentConditions = typed.conditions;

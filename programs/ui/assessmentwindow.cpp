@@ -347,7 +347,7 @@ void AssessmentWindow::assess() {
     markCondition(std::nullopt, QString());
     session_.setAssessmentConditions(texts);
     std::vector<FleetVehicle> fleet;
-    currentNumbers_ = readSheetNumbers(session_.sheet(), decimalSeparator_);
+    currentNumbers_ = session_.sheet().numbers();
     fleet.push_back({session_.vehicleName().toStdString(), currentNumbers_});
     for (const AddedVehicle& vehicle : added_) {
         fleet.push_back({vehicle.path.toStdString(), vehicle.numbers});
@@ -412,7 +412,7 @@ void AssessmentWindow::addVehicles(const QStringList& paths) {
     for (const QString& path : paths) {
         RecalculatingSheet sheet(separator);
         applyDocument(readVehicleFile(path), sheet, separator);
-        added_.push_back({path, readSheetNumbers(sheet, separator), sheet.recalculate()});
+        added_.push_back({path, sheet.numbers(), sheet.recalculate()});
     }
     assess();
     tabs_->setCurrentIndex(1);

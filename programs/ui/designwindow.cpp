@@ -369,7 +369,7 @@ void DesignWindow::search() {
     showConditions(study.conditions);
     study.request = readSolveRequest(studyTexts(), figureOfChoice(study.figure, study.conditions),
                                      kCaptionNames, sep);
-    const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
+    const SheetNumbers numbers = session_.sheet().numbers();
     writeButton_->setEnabled(false);
     study.result = solve(numbers, study.request);
     answerLabel_->setText(qs(solveOutcomeText(study, sep)));
@@ -418,7 +418,7 @@ void DesignWindow::runTornado() {
     MarginsStudy study = studyAsTyped();
     const Figure figure = figureOfChoice(study.figure, study.conditions);
     showConditions(study.conditions);
-    const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
+    const SheetNumbers numbers = session_.sheet().numbers();
     TornadoResult result = tornado(numbers, figure, study.tolerances, sep, jobs());
     if (result.problem) {
         throw WelkorError(marginsProblemText(*result.problem));
@@ -450,7 +450,7 @@ void DesignWindow::runMonteCarlo() {
         throw WelkorError(memoryShortfallText(*shortfall));
     }
     setup.jobs = jobs();
-    const SheetNumbers numbers = readSheetNumbers(session_.sheet(), sep);
+    const SheetNumbers numbers = session_.sheet().numbers();
 
     // The bar and its text (the samples done, the time left) move at least
     // twice a second, each step painted at once: the run holds the event

@@ -211,9 +211,9 @@ void MainWindow::writeReport() {
     report.runMadeForReport = runFirst;
     // The brake assessment under the conditions the vehicle keeps.
     const char separator = session_.decimalSeparator();
-    const TypedAssessment assessed = assessUnderTexts(
-        session_.vehicleName().toStdString(), readSheetNumbers(session_.sheet(), separator),
-        session_.staticResult(), session_.assessmentConditions(), separator);
+    const TypedAssessment assessed =
+        assessUnderTexts(session_.vehicleName().toStdString(), session_.sheet().numbers(),
+                         session_.staticResult(), session_.assessmentConditions(), separator);
     report.assessment = reportAssessment(
         assessed.vehicle, assessed.conditions ? &*assessed.conditions : nullptr, separator);
     std::string taken = "Sekcje raportu: test, ocena hamulca";

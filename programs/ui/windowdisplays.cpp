@@ -79,8 +79,7 @@ void WindowRunDisplays::runEnded(const RunEnd& end) {
     std::optional<float> fillTimeS;
     if (!end.error && !end.stops.empty()) {
         try {
-            const StopVehicle vehicle =
-                readStopVehicle(readSheetNumbers(session_.sheet(), session_.decimalSeparator()));
+            const StopVehicle vehicle = readStopVehicle(session_.sheet().numbers());
             fillTimeS = cylinderFillTime(vehicle, end.stops.back().startSpeedMs);
         } catch (const WelkorError&) {
             // The run ended without an error, so the sheet reads; nothing
