@@ -57,8 +57,8 @@ void runStop(BrakingModel& model, int speedKmh, StepWatcher* watcher, Extended g
     try {
         runToEnd(model, watcher, cancelled);
     } catch (const WelkorError& e) {
-        if (e.kind() == ErrorKind::Conversion) {
-            place.source.field = place.inputsField;
+        if (const std::optional<SheetField> field = stopErrorField(e, place.inputsField)) {
+            place.source.field = field;
         }
         if (e.kind() == ErrorKind::StopDoesNotEnd && gradientPerMille < 0) {
             throw runawayError(gradientPerMille, speedKmh);
@@ -107,12 +107,11 @@ RunStops runStops(const ReadVehicle& read, int speedKmh, StepWatcher* watcher, P
 ReadVehicle readVehicle(const SheetNumbers& sheet, const AssessmentConditions& conditions,
                         int firstSpeedKmh, Place& place, const std::atomic<bool>* cancelled) {
     ReadVehicle read;
-    read.level = assessmentStopVehicle(sheet, 0, &place.source.field);
+    read.level = assessmentStopVehicle(sheet, 0, &place.source.field, &place.inputsField);
     if (conditions.gradientPerMille != 0) {
         read.onGradient = assessmentStopVehicle(sheet, conditions.gradientPerMille);
         read.gradientPerMille = conditions.gradientPerMille;
     }
-    readStepInputs(sheet, &place.inputsField);
     try {
         read.axle = readAxleQuantities(sheet, read.level.fixed);
     } catch (const WelkorError&) {
@@ -178,10 +177,9 @@ const AssessmentFlagInfo& assessmentFlagInfo(AssessmentFlagKind kind) {
 }
 
 StopVehicle assessmentStopVehicle(const SheetNumbers& sheet, Extended gradientPerMille,
-                                  std::optional<SheetField>* failedField) {
-    StopVehicle vehicle;
-    vehicle.fixed = readFixedQuantities(sheet, failedField);
-    vehicle.inputs = readStepInputs(sheet);
+                                  std::optional<SheetField>* failedField,
+                                  std::optional<SheetField>* inputsField) {
+    StopVehicle vehicle = readStopVehicle(sheet, failedField, inputsField);
     if (gradientPerMille != 0 && vehicle.inputs.ok()) {
         StepInputs inputs = vehicle.inputs.value();
         inputs.gradientPerMille = gradientPerMille;

@@ -125,9 +125,11 @@ VehicleAssessment assessVehicle(const SheetNumbers& sheet, const AssessmentCondi
 // The vehicle as a stop of the assessment reads it: the sheet's, with the
 // gradient of the conditions and the vehicle mass it weighs on. Throws the
 // fixed quantities' errors (the step inputs keep theirs for the first
-// step); `failedField`, if given, names the field of the error.
+// step); `failedField` and `inputsField`, if given, name their fields as
+// readStopVehicle does.
 StopVehicle assessmentStopVehicle(const SheetNumbers& sheet, Extended gradientPerMille,
-                                  std::optional<SheetField>* failedField = nullptr);
+                                  std::optional<SheetField>* failedField = nullptr,
+                                  std::optional<SheetField>* inputsField = nullptr);
 
 // The demand along the assessment's stop from `speedKmh` (any speed, for a
 // chart): the stop on the gradient of the conditions, the one τ comes

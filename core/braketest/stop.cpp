@@ -120,11 +120,20 @@ bool StopCancellation::requested() {
 
 StopCancelledError::StopCancelledError() : WelkorError("Obliczenie przerwano.", ErrorKind::Other) {}
 
-StopVehicle readStopVehicle(const SheetNumbers& sheet) {
+StopVehicle readStopVehicle(const SheetNumbers& sheet, std::optional<SheetField>* fixedField,
+                            std::optional<SheetField>* inputsField) {
     StopVehicle vehicle;
-    vehicle.fixed = readFixedQuantities(sheet);
-    vehicle.inputs = readStepInputs(sheet);
+    vehicle.fixed = readFixedQuantities(sheet, fixedField);
+    vehicle.inputs = readStepInputs(sheet, inputsField);
     return vehicle;
+}
+
+std::optional<SheetField> stopErrorField(const WelkorError& error,
+                                         const std::optional<SheetField>& inputsField) {
+    if (error.kind() == ErrorKind::Conversion) {
+        return inputsField;
+    }
+    return std::nullopt;
 }
 
 std::optional<float> cylinderFillTime(const StopVehicle& vehicle, float startSpeedMs, Carry carry) {

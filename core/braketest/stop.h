@@ -23,8 +23,20 @@ struct StopVehicle {
 };
 
 // The vehicle of the sheet; throws the fixed quantities' errors (the step
-// inputs keep theirs for the first step).
-StopVehicle readStopVehicle(const SheetNumbers& sheet);
+// inputs keep theirs for the first step). Where an error comes from, for
+// those who name it: `fixedField` the fixed quantity's field that did not
+// convert (set before the error is thrown), `inputsField` the first step
+// input's (an error the first step raises). The run, the trace and the
+// assessment all set up their stops here.
+StopVehicle readStopVehicle(const SheetNumbers& sheet,
+                            std::optional<SheetField>* fixedField = nullptr,
+                            std::optional<SheetField>* inputsField = nullptr);
+
+// The field an error that ended a stop comes from: a conversion error is the
+// step input's that did not convert (`inputsField`, from readStopVehicle);
+// the model's own errors name none.
+std::optional<SheetField> stopErrorField(const WelkorError& error,
+                                         const std::optional<SheetField>& inputsField);
 
 // Steps of a stop between two questions whether the run is to stop: about a
 // quarter of a millisecond of model time on this machine.

@@ -190,9 +190,8 @@ class Run {
         listener_.progressRestarted();
         listener_.progressScaled(progressScale(startSpeedMs));
         source_ = {};
-        fixed_ = readFixedQuantities(in_.sheet, &source_.field);
-        vehicle_.fixed = fixed_;
-        vehicle_.inputs = readStepInputs(in_.sheet, &inputsField_);
+        vehicle_ = readStopVehicle(in_.sheet, &source_.field, &inputsField_);
+        fixed_ = vehicle_.fixed;
         if (in_.clear) {
             listener_.logCleared();
         }
@@ -242,9 +241,7 @@ class Run {
             }
             if (stop.error) {
                 source_ = {};
-                if (stop.error->kind() == ErrorKind::Conversion) {
-                    source_.field = inputsField_;
-                }
+                source_.field = stopErrorField(*stop.error, inputsField_);
                 throw *stop.error;
             }
             const StopRecord record{startSpeedMs, stop.end.distanceM, stop.end.timeS, stop.steps};

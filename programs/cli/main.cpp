@@ -262,14 +262,13 @@ int runTrace(const Invocation& call) {
     try {
         const float startSpeedMs = startSpeedFromText(vehicle.page.speed, separator);
         source = {};
-        const SheetNumbers numbers = readSheetNumbers(*vehicle.sheet, separator);
-        StopVehicle stopVehicle;
-        stopVehicle.fixed = readFixedQuantities(numbers, &source.field);
         std::optional<SheetField> inputsField;
-        stopVehicle.inputs = readStepInputs(numbers, &inputsField);
+        const StopVehicle stopVehicle =
+            readStopVehicle(vehicle.sheet->numbers(), &source.field, &inputsField);
         if (startSpeedMs > 0 && !stopVehicle.inputs.ok()) {
-            source.field = inputsField;  // a field that fails at the first step
-            (void)stopVehicle.inputs.value();
+            // A field that fails at the first step: told before any row.
+            source.field = inputsField;
+            throw *stopVehicle.inputs.error();
         }
         // The rows go out as the stop is computed, so that memory stays the
         // same however long it is.
