@@ -74,11 +74,45 @@ std::optional<Extended> meanDecelerationMs2(const StopRecord& stop) {
     return speedMs * speedMs / (Extended{2} * static_cast<Extended>(stop.distanceM));
 }
 
-VehicleReport recordedVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
-                                    const StaticResult& result, const TestPage& page,
-                                    const RunRecord& run, char decimalSeparator) {
+namespace {
+
+// The last solve and margin study, each if made on the sheet as it stands
+// (a solve's answer typed in counts as its sheet); one made on an earlier
+// sheet is left out, and the first page says so.
+void takeDesign(const DesignRecord& design, const VehicleSheet& sheet, VehicleReport& report) {
+    std::string taken = "Sekcje raportu: test, ocena hamulca";
+    std::string leftOut;
+    if (design.solve && design.solveSheet) {
+        if (sameSheetShown(*design.solveSheet, sheet)) {
+            report.design.solve = design.solve;
+            taken += ", dobór";
+        } else {
+            leftOut +=
+                " Pominięto dobór: ostatnie „Szukaj” policzono dla arkusza sprzed "
+                "zmiany.";
+        }
+    }
+    if (design.margins && design.marginsSheet) {
+        if (sameSheetShown(*design.marginsSheet, sheet)) {
+            report.design.margins = design.margins;
+            taken += ", marginesy";
+        } else {
+            leftOut += " Pominięto marginesy: badanie policzono dla arkusza sprzed zmiany.";
+        }
+    }
+    report.sectionsLine = taken + "." + leftOut;
+}
+
+}  // namespace
+
+VehicleReport assembleVehicleReport(const ReportParts& parts) {
+    const VehicleSheet& sheet = parts.sheet;
+    const char decimalSeparator = parts.decimalSeparator;
+    const StaticResult& result = parts.result;
+    const TestPage& page = parts.page;
+    const RunRecord& run = parts.run;
     VehicleReport report;
-    report.vehicleName = vehicleName;
+    report.vehicleName = parts.vehicleName;
     report.decimalSeparator = decimalSeparator;
     report.sheet = reportSheetRows(sheet);
     report.runSheet = sheetValuesOf(sheet);
@@ -102,8 +136,7 @@ VehicleReport recordedVehicleReport(const std::string& vehicleName, const Vehicl
     if (lawOrG && !report.stops.empty() && !report.error) {
         try {
             const std::optional<float> fillTimeS =
-                cylinderFillTime(readStopVehicle(readSheetNumbers(sheet, decimalSeparator)),
-                                 report.stops.back().startSpeedMs);
+                cylinderFillTime(readStopVehicle(parts.numbers), report.stops.back().startSpeedMs);
             if (fillTimeS) {
                 report.sheet.push_back({"95 % ciśnienia w cylindrze",
                                         formatFixed(*fillTimeS, 15, 2, decimalSeparator), "s"});
@@ -111,6 +144,12 @@ VehicleReport recordedVehicleReport(const std::string& vehicleName, const Vehicl
         } catch (const WelkorError&) {
             // The run read the sheet without an error; nothing to state otherwise.
         }
+    }
+    if (parts.assessed != nullptr) {
+        report.assessment = reportAssessment(*parts.assessed, parts.conditions, decimalSeparator);
+    }
+    if (parts.design != nullptr) {
+        takeDesign(*parts.design, sheet, report);
     }
     return report;
 }
@@ -120,7 +159,14 @@ VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleShee
     const StaticResult result = computeStaticBrakeForce(sheet, decimalSeparator);
     RunRecord record;
     runBrakeTest(readRunInputs(sheet, page, decimalSeparator), record);
-    return recordedVehicleReport(vehicleName, sheet, result, page, record, decimalSeparator);
+    const SheetNumbers numbers = readSheetNumbers(sheet, decimalSeparator);
+    return assembleVehicleReport({.vehicleName = vehicleName,
+                                  .sheet = sheet,
+                                  .numbers = numbers,
+                                  .result = result,
+                                  .page = page,
+                                  .run = record,
+                                  .decimalSeparator = decimalSeparator});
 }
 
 ReportAssessment reportAssessment(const AssessedVehicle& vehicle,

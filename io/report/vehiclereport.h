@@ -14,6 +14,7 @@
 #include "extended.h"
 #include "runrecord.h"
 #include "sheet.h"
+#include "sheetnumbers.h"
 #include "staticbrakeforce.h"
 #include "statusline.h"
 #include "testrun.h"
@@ -113,14 +114,31 @@ bool sameSheetShown(const VehicleSheet& a, const VehicleSheet& b);
 // stop that covered no distance.
 std::optional<Extended> meanDecelerationMs2(const StopRecord& stop);
 
-// The one assembly of a report, for the window and the tool alike: the
-// sheet as it stands, its static result as shown, the test page the last
-// run read, and what that run left in its record (its stops, the state shown
-// last, the error that ended it, where it was stopped); a record of no run
-// reports no stops.
-VehicleReport recordedVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
-                                    const StaticResult& result, const TestPage& page,
-                                    const RunRecord& run, char decimalSeparator);
+// What a report is made of, as the window and the tool have it: the sheet
+// as it stands with its numbers and its static result as shown, the test
+// page the last run read and what that run left in its record (its stops,
+// the state shown last, the error that ended it, where it was stopped; a
+// record of no run reports no stops); the vehicle's assessment under its
+// conditions, if made; and the last solve and margin study with the sheets
+// they were made on, if the caller offers them.
+struct ReportParts {
+    const std::string& vehicleName;
+    const VehicleSheet& sheet;
+    const SheetNumbers& numbers;
+    const StaticResult& result;
+    const TestPage& page;
+    const RunRecord& run;
+    char decimalSeparator;
+    const AssessedVehicle* assessed = nullptr;
+    const AssessmentConditions* conditions = nullptr;
+    // Offered design records: a study made on the sheet as it stands goes
+    // in, one made on an earlier sheet is left out, and the first page says
+    // which sections the report took. Not offered (nullptr): no such line.
+    const DesignRecord* design = nullptr;
+};
+
+// The one assembly of a report, for the window and the tool alike.
+VehicleReport assembleVehicleReport(const ReportParts& parts);
 
 // The report of a vehicle as a press of Test would leave it: the static
 // calculation of the sheet, then a brake test run with the page's speed and

@@ -17,16 +17,16 @@ using namespace welkor::cli;
 namespace {
 
 VehicleReport reportOf(const VehicleOutcome& vehicle) {
-    const char separator = vehicle.sheet->decimalSeparator();
-    VehicleReport report =
-        recordedVehicleReport(vehicle.displayName, *vehicle.sheet, vehicle.staticResult,
-                              vehicle.page, *vehicle.run, separator);
-    if (vehicle.assessed) {
-        report.assessment = reportAssessment(
-            *vehicle.assessed,
-            vehicle.assessmentConditions ? &*vehicle.assessmentConditions : nullptr, separator);
-    }
-    return report;
+    const std::optional<AssessmentConditions>& conditions = vehicle.assessmentConditions;
+    return assembleVehicleReport({.vehicleName = vehicle.displayName,
+                                  .sheet = *vehicle.sheet,
+                                  .numbers = vehicle.sheet->numbers(),
+                                  .result = vehicle.staticResult,
+                                  .page = vehicle.page,
+                                  .run = *vehicle.run,
+                                  .decimalSeparator = vehicle.sheet->decimalSeparator(),
+                                  .assessed = vehicle.assessed ? &*vehicle.assessed : nullptr,
+                                  .conditions = conditions ? &*conditions : nullptr});
 }
 
 // Several vehicles, assessed under the same conditions, side by side.

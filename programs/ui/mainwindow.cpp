@@ -207,43 +207,9 @@ void MainWindow::writeReport() {
     if (runFirst) {
         runHandler([this] { runTest(); });
     }
-    VehicleReport report = session_.report();
+    const DesignRecord noDesign;
+    VehicleReport report = session_.report(designWindow_ ? designWindow_->record() : noDesign);
     report.runMadeForReport = runFirst;
-    // The brake assessment under the conditions the vehicle keeps.
-    const char separator = session_.decimalSeparator();
-    const TypedAssessment assessed =
-        assessUnderTexts(session_.vehicleName().toStdString(), session_.sheet().numbers(),
-                         session_.staticResult(), session_.assessmentConditions(), separator);
-    report.assessment = reportAssessment(
-        assessed.vehicle, assessed.conditions ? &*assessed.conditions : nullptr, separator);
-    std::string taken = "Sekcje raportu: test, ocena hamulca";
-    std::string leftOut;
-    if (designWindow_) {
-        // The last solve and margin study, each if made on the sheet as it
-        // stands (a solve's answer typed in counts as its sheet); one made
-        // on an earlier sheet is left out, and the first page says so.
-        const DesignRecord& design = designWindow_->record();
-        const RecalculatingSheet& sheet = session_.sheet();
-        if (design.solve && design.solveSheet) {
-            if (sameSheetShown(*design.solveSheet, sheet)) {
-                report.design.solve = design.solve;
-                taken += ", dobór";
-            } else {
-                leftOut +=
-                    " Pominięto dobór: ostatnie „Szukaj” policzono dla arkusza sprzed "
-                    "zmiany.";
-            }
-        }
-        if (design.margins && design.marginsSheet) {
-            if (sameSheetShown(*design.marginsSheet, sheet)) {
-                report.design.margins = design.margins;
-                taken += ", marginesy";
-            } else {
-                leftOut += " Pominięto marginesy: badanie policzono dla arkusza sprzed zmiany.";
-            }
-        }
-    }
-    report.sectionsLine = taken + "." + leftOut;
     writeVehicleReport({report}, path);
     if (runFirst) {
         QMessageBox::information(this, applicationTitle(),

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "assessmenttexts.h"
+
 namespace welkor {
 
 WindowSession::WindowSession(char decimalSeparator)
@@ -114,9 +116,23 @@ void WindowSession::logRun(bool clearedLog) {
                            end ? end->stoppedAtStartMs : std::nullopt});
 }
 
-VehicleReport WindowSession::report() const {
-    return recordedVehicleReport(vehicleName().toStdString(), sheet_, sheet_.result(), lastRunPage_,
-                                 runRecord_, decimalSeparator());
+VehicleReport WindowSession::report(const DesignRecord& design) const {
+    const std::string name = vehicleName().toStdString();
+    const char separator = decimalSeparator();
+    // The brake assessment under the conditions the vehicle keeps.
+    const TypedAssessment assessed = assessUnderTexts(name, sheet_.numbers(), sheet_.result(),
+                                                      assessmentConditions(), separator);
+    return assembleVehicleReport(
+        {.vehicleName = name,
+         .sheet = sheet_,
+         .numbers = sheet_.numbers(),
+         .result = sheet_.result(),
+         .page = lastRunPage_,
+         .run = runRecord_,
+         .decimalSeparator = separator,
+         .assessed = &assessed.vehicle,
+         .conditions = assessed.conditions ? &*assessed.conditions : nullptr,
+         .design = &design});
 }
 
 SheetContents WindowSession::sheetContents() const {

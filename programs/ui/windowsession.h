@@ -124,8 +124,10 @@ class WindowSession {
     // Whether the sheet is still the one the last run read (false before
     // any run).
     bool reportFresh() const { return reportFresh_; }
-    // The report of the sheet as it stands and of the last run.
-    VehicleReport report() const;
+    // The report of the sheet as it stands, of the last run, of the
+    // assessment under the vehicle's conditions and of the design records
+    // offered (those made on another sheet are left out).
+    VehicleReport report(const DesignRecord& design) const;
 
   private:
     void sheetChanged() {
