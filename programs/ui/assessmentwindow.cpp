@@ -100,72 +100,13 @@ AssessmentWindow::AssessmentWindow(WindowSession& session, QWidget* parent)
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("ResultsTabs"));
 
-    auto* vehiclePage = new QWidget;
-    conditionsLabel_ = new QLabel(vehiclePage);
-    conditionsLabel_->setObjectName(QStringLiteral("ConditionsLabel"));
-    conditionsLabel_->setWordWrap(true);
-    stopsTable_ = textTable(vehiclePage, "StopsTable");
-    figuresLabel_ = new QLabel(vehiclePage);
-    figuresLabel_->setObjectName(QStringLiteral("FiguresLabel"));
-    figuresLabel_->setWordWrap(true);
-    figuresLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* vehicleLayout = new QVBoxLayout(vehiclePage);
-    vehicleLayout->addWidget(conditionsLabel_);
-    vehicleLayout->addWidget(stopsTable_, 1);
-    vehicleLayout->addWidget(figuresLabel_);
-    tabs_->addTab(vehiclePage, QStringLiteral("Pojazd"));
-
+    tabs_->addTab(vehiclePage(), QStringLiteral("Pojazd"));
     summaryTable_ = textTable(this, "SummaryTable");
     tabs_->addTab(summaryTable_, QStringLiteral("Pojazdy obok siebie"));
-
     curveView_ = chartView(this, "CurveChartView");
     tabs_->addTab(curveView_, QStringLiteral("Krzywa oceny"));
-
-    auto* demandPage = new QWidget;
-    demandSpeedBox_ = new QComboBox(demandPage);
-    demandSpeedBox_->setObjectName(QStringLiteral("DemandSpeedBox"));
-    demandView_ = chartView(demandPage, "DemandChartView");
-    auto* demandTop = new QHBoxLayout;
-    demandTop->addWidget(new QLabel(QStringLiteral("Hamowanie z prędkości [km/h]:"), demandPage));
-    demandTop->addWidget(demandSpeedBox_);
-    demandTop->addStretch();
-    auto* demandLayout = new QVBoxLayout(demandPage);
-    demandLayout->addLayout(demandTop);
-    demandLayout->addWidget(demandView_, 1);
-    tabs_->addTab(demandPage, QStringLiteral("Przebieg hamowania"));
-    connect(demandSpeedBox_, &QComboBox::activated, this,
-            [this] { runHandler([this] { showDemand(); }); });
-
-    auto* etcsPage = new QWidget;
-    etcsPage->setObjectName(QStringLiteral("EtcsPage"));
-    etcsLabel_ = new QLabel(etcsPage);
-    etcsLabel_->setObjectName(QStringLiteral("EtcsLabel"));
-    etcsLabel_->setWordWrap(true);
-    etcsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    etcsLabel_->setToolTip(QString::fromUtf8(etcsSourceNote()));
-    etcsEmergencyTable_ = textTable(etcsPage, "EtcsEmergencyTable");
-    etcsServiceTable_ = textTable(etcsPage, "EtcsServiceTable");
-    etcsDistanceTable_ = textTable(etcsPage, "EtcsDistanceTable");
-    etcsView_ = chartView(etcsPage, "EtcsChartView");
-    const auto titled = [etcsPage](const QString& title, QWidget* table) {
-        auto* column = new QVBoxLayout;
-        column->addWidget(new QLabel(title, etcsPage));
-        column->addWidget(table, 1);
-        return column;
-    };
-    auto* etcsTables = new QHBoxLayout;
-    // The steps as wide as their figures, the distances taking the rest.
-    for (QTableWidget* table : {etcsEmergencyTable_, etcsServiceTable_}) {
-        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    }
-    etcsTables->addLayout(titled(QStringLiteral("Hamowanie nagłe"), etcsEmergencyTable_), 0);
-    etcsTables->addLayout(titled(QStringLiteral("Hamowanie służbowe"), etcsServiceTable_), 0);
-    etcsTables->addLayout(titled(QStringLiteral("Droga hamowania"), etcsDistanceTable_), 1);
-    auto* etcsLayout = new QVBoxLayout(etcsPage);
-    etcsLayout->addWidget(etcsLabel_);
-    etcsLayout->addLayout(etcsTables, 2);
-    etcsLayout->addWidget(etcsView_, 3);
-    tabs_->addTab(etcsPage, QStringLiteral("ETCS"));
+    tabs_->addTab(demandPage(), QStringLiteral("Przebieg hamowania"));
+    tabs_->addTab(etcsPage(), QStringLiteral("ETCS"));
 
     // Said when the sheet changed after the results shown were made.
     staleLabel_ = new QLabel(this);
@@ -186,6 +127,78 @@ AssessmentWindow::AssessmentWindow(WindowSession& session, QWidget* parent)
             window->markStaleResults();
         }
     });
+}
+
+// The vehicle's tab: the conditions it was assessed under, its stops and
+// its figures.
+QWidget* AssessmentWindow::vehiclePage() {
+    auto* page = new QWidget;
+    conditionsLabel_ = new QLabel(page);
+    conditionsLabel_->setObjectName(QStringLiteral("ConditionsLabel"));
+    conditionsLabel_->setWordWrap(true);
+    stopsTable_ = textTable(page, "StopsTable");
+    figuresLabel_ = new QLabel(page);
+    figuresLabel_->setObjectName(QStringLiteral("FiguresLabel"));
+    figuresLabel_->setWordWrap(true);
+    figuresLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* vehicleLayout = new QVBoxLayout(page);
+    vehicleLayout->addWidget(conditionsLabel_);
+    vehicleLayout->addWidget(stopsTable_, 1);
+    vehicleLayout->addWidget(figuresLabel_);
+    return page;
+}
+
+// The course of one stop of the assessment, chosen by its start speed.
+QWidget* AssessmentWindow::demandPage() {
+    auto* page = new QWidget;
+    demandSpeedBox_ = new QComboBox(page);
+    demandSpeedBox_->setObjectName(QStringLiteral("DemandSpeedBox"));
+    demandView_ = chartView(page, "DemandChartView");
+    auto* demandTop = new QHBoxLayout;
+    demandTop->addWidget(new QLabel(QStringLiteral("Hamowanie z prędkości [km/h]:"), page));
+    demandTop->addWidget(demandSpeedBox_);
+    demandTop->addStretch();
+    auto* demandLayout = new QVBoxLayout(page);
+    demandLayout->addLayout(demandTop);
+    demandLayout->addWidget(demandView_, 1);
+    connect(demandSpeedBox_, &QComboBox::activated, this,
+            [this] { runHandler([this] { showDemand(); }); });
+    return page;
+}
+
+// The ETCS braking data: the steps of each brake, the distances beside the
+// simulated ones, and the two decelerations on one chart.
+QWidget* AssessmentWindow::etcsPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("EtcsPage"));
+    etcsLabel_ = new QLabel(page);
+    etcsLabel_->setObjectName(QStringLiteral("EtcsLabel"));
+    etcsLabel_->setWordWrap(true);
+    etcsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    etcsLabel_->setToolTip(QString::fromUtf8(etcsSourceNote()));
+    etcsEmergencyTable_ = textTable(page, "EtcsEmergencyTable");
+    etcsServiceTable_ = textTable(page, "EtcsServiceTable");
+    etcsDistanceTable_ = textTable(page, "EtcsDistanceTable");
+    etcsView_ = chartView(page, "EtcsChartView");
+    const auto titled = [page](const QString& title, QWidget* table) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(title, page));
+        column->addWidget(table, 1);
+        return column;
+    };
+    auto* etcsTables = new QHBoxLayout;
+    // The steps as wide as their figures, the distances taking the rest.
+    for (QTableWidget* table : {etcsEmergencyTable_, etcsServiceTable_}) {
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    }
+    etcsTables->addLayout(titled(QStringLiteral("Hamowanie nagłe"), etcsEmergencyTable_), 0);
+    etcsTables->addLayout(titled(QStringLiteral("Hamowanie służbowe"), etcsServiceTable_), 0);
+    etcsTables->addLayout(titled(QStringLiteral("Droga hamowania"), etcsDistanceTable_), 1);
+    auto* etcsLayout = new QVBoxLayout(page);
+    etcsLayout->addWidget(etcsLabel_);
+    etcsLayout->addLayout(etcsTables, 2);
+    etcsLayout->addWidget(etcsView_, 3);
+    return page;
 }
 
 void AssessmentWindow::markStaleResults() {
@@ -325,6 +338,40 @@ void AssessmentWindow::markCondition(std::optional<Condition> failed, const QStr
 
 void AssessmentWindow::assess() {
     decimalSeparator_ = session_.decimalSeparator();
+    const AssessmentConditions conditions = conditionsAsTyped();
+    std::vector<FleetVehicle> fleet;
+    currentNumbers_ = session_.sheet().numbers();
+    fleet.push_back({session_.vehicleName().toStdString(), currentNumbers_});
+    for (const AddedVehicle& vehicle : added_) {
+        fleet.push_back({vehicle.path.toStdString(), vehicle.numbers});
+    }
+    const FleetSummary summary = assessWithProgress(fleet, conditions);
+    if (summary.entries.empty()) {
+        throw WelkorError("Ocenę przerwano, zanim oceniono pierwszy pojazd.");
+    }
+    conditions_ = conditions;
+    assessedSheet_ = sheetValuesOf(session_.sheet());
+    markStaleResults();
+    speedsKmh_ = summary.speedsKmh;
+    vehicles_.clear();
+    for (std::size_t i = 0; i < summary.entries.size(); ++i) {
+        vehicles_.push_back(assessedVehicle(
+            summary.entries[i], i == 0 ? session_.staticResult() : added_[i - 1].statics));
+    }
+    showResults();
+    if (summary.stopped) {
+        conditionsLabel_->setText(conditionsLabel_->text() +
+                                  QStringLiteral("<br><b>Ocenę przerwano (Esc): oceniono %1 z %2 "
+                                                 "pojazdów.</b>")
+                                      .arg(summary.entries.size())
+                                      .arg(fleet.size()));
+    }
+}
+
+// The conditions as the fields show them, read over the session's; a field
+// that does not read is marked and its error thrown. The session keeps the
+// texts that read.
+AssessmentConditions AssessmentWindow::conditionsAsTyped() {
     ConditionTexts texts;
     try {
         texts = conditionTexts();
@@ -346,18 +393,16 @@ void AssessmentWindow::assess() {
     }
     markCondition(std::nullopt, QString());
     session_.setAssessmentConditions(texts);
-    std::vector<FleetVehicle> fleet;
-    currentNumbers_ = session_.sheet().numbers();
-    fleet.push_back({session_.vehicleName().toStdString(), currentNumbers_});
-    for (const AddedVehicle& vehicle : added_) {
-        fleet.push_back({vehicle.path.toStdString(), vehicle.numbers});
-    }
-    // Many vehicles take a while: after half a second a busy cursor, the
-    // count done in the title, and Esc ends the assessment after the
-    // vehicle being taken.
-    // The vehicles are assessed off the window's thread, so that Esc also
-    // answers inside one long stop (a runaway vehicle on a downhill
-    // gradient takes seconds before its stop is known not to end).
+    return conditions;
+}
+
+// Many vehicles take a while: after half a second a busy cursor, the count
+// done in the title, and Esc ends the assessment after the vehicle being
+// taken. The vehicles are assessed off the window's thread, so that Esc
+// also answers inside one long stop (a runaway vehicle on a downhill
+// gradient takes seconds before its stop is known not to end).
+FleetSummary AssessmentWindow::assessWithProgress(const std::vector<FleetVehicle>& fleet,
+                                                  const AssessmentConditions& conditions) {
     const QString title = windowTitle();
     QElapsedTimer clock;
     clock.start();
@@ -385,26 +430,7 @@ void AssessmentWindow::assess() {
     }
     guard_.end();
     setWindowTitle(title);
-    if (summary.entries.empty()) {
-        throw WelkorError("Ocenę przerwano, zanim oceniono pierwszy pojazd.");
-    }
-    conditions_ = conditions;
-    assessedSheet_ = sheetValuesOf(session_.sheet());
-    markStaleResults();
-    speedsKmh_ = summary.speedsKmh;
-    vehicles_.clear();
-    for (std::size_t i = 0; i < summary.entries.size(); ++i) {
-        vehicles_.push_back(assessedVehicle(
-            summary.entries[i], i == 0 ? session_.staticResult() : added_[i - 1].statics));
-    }
-    showResults();
-    if (summary.stopped) {
-        conditionsLabel_->setText(conditionsLabel_->text() +
-                                  QStringLiteral("<br><b>Ocenę przerwano (Esc): oceniono %1 z %2 "
-                                                 "pojazdów.</b>")
-                                      .arg(summary.entries.size())
-                                      .arg(fleet.size()));
-    }
+    return summary;
 }
 
 void AssessmentWindow::addVehicles(const QStringList& paths) {

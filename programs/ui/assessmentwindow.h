@@ -21,6 +21,7 @@
 #include "assessmenttexts.h"
 #include "conditiontexts.h"
 #include "conversionmodel.h"
+#include "fleet.h"
 #include "longrun.h"
 #include "sheet.h"
 #include "sheetnumbers.h"
@@ -66,6 +67,13 @@ class AssessmentWindow : public QWidget {
     const std::vector<AssessedVehicle>& vehicles() const { return vehicles_; }
 
   private:
+    // The result tabs, built with their controls.
+    QWidget* vehiclePage();
+    QWidget* demandPage();
+    QWidget* etcsPage();
+    AssessmentConditions conditionsAsTyped();
+    FleetSummary assessWithProgress(const std::vector<FleetVehicle>& fleet,
+                                    const AssessmentConditions& conditions);
     struct AddedVehicle {
         QString path;
         SheetNumbers numbers;

@@ -110,134 +110,141 @@ DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
     setObjectName(QStringLiteral("DesignWindow"));
     setWindowTitle(QStringLiteral("Welkor — dobór i marginesy"));
     setWindowModality(Qt::NonModal);
-    const char sep = session.decimalSeparator();
-    const auto number = [sep](const char* commaText) {
-        return qs(withDecimalSeparator(commaText, sep));
-    };
+    QGroupBox* figure = figureBox();
+    QGroupBox* solve = solveBox();
+    QGroupBox* margins = marginsBox();
+    // Said when the sheet changed after the results shown were made.
+    staleLabel_ = new QLabel(this);
+    staleLabel_->setObjectName(QStringLiteral("StaleResults"));
+    staleLabel_->setWordWrap(true);
+    staleLabel_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    staleLabel_->hide();
 
-    // The figure of interest, for the solve and the margins alike.
-    auto* figureBox = new QGroupBox(QStringLiteral("Figura"), this);
-    figureList_ = new QComboBox(figureBox);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(figure);
+    layout->addWidget(solve);
+    layout->addWidget(staleLabel_);
+    layout->addWidget(margins, 1);
+    resize(1200, 760);
+
+    connect(figureList_, &QComboBox::currentIndexChanged, this, [this] { figureKindChanged(); });
+    figureKindChanged();
+    showMargins();
+    session_.whenSheetChanges([window = QPointer<DesignWindow>(this)] {
+        if (window) {
+            window->markStaleResults();
+        }
+    });
+}
+
+// The figure of interest, for the solve and the margins alike.
+QGroupBox* DesignWindow::figureBox() {
+    auto* box = new QGroupBox(QStringLiteral("Figura"), this);
+    figureList_ = new QComboBox(box);
     figureList_->setObjectName(QStringLiteral("DesignFigure"));
     for (const char* item : kFigureItems) {
         figureList_->addItem(QString::fromUtf8(item));
     }
-    speedEdit_ = edit("DesignSpeed", QStringLiteral("100"), figureBox);
-    curveList_ = new QComboBox(figureBox);
+    speedEdit_ = edit("DesignSpeed", QStringLiteral("100"), box);
+    curveList_ = new QComboBox(box);
     curveList_->setObjectName(QStringLiteral("DesignCurve"));
     curveList_->addItems({QStringLiteral("pojedynczy pojazd"), QStringLiteral("pociąg")});
-    auto* figureRow = new QHBoxLayout(figureBox);
+    auto* figureRow = new QHBoxLayout(box);
     figureRow->addWidget(figureList_);
-    figureRow->addWidget(caption("Prędkość [km/h]:", figureBox));
+    figureRow->addWidget(caption("Prędkość [km/h]:", box));
     figureRow->addWidget(speedEdit_);
-    figureRow->addWidget(caption("Krzywa λ:", figureBox));
+    figureRow->addWidget(caption("Krzywa λ:", box));
     figureRow->addWidget(curveList_);
     // The conditions λ, τ and the distance were last computed under.
-    conditionsLabel_ = new QLabel(figureBox);
+    conditionsLabel_ = new QLabel(box);
     conditionsLabel_->setObjectName(QStringLiteral("DesignConditions"));
     conditionsLabel_->setWordWrap(true);
     figureRow->addWidget(conditionsLabel_, 1);
 
-    // The solve.
-    auto* solveBox = new QGroupBox(QStringLiteral("Dobór"), this);
-    fieldList_ = new QComboBox(solveBox);
+    return box;
+}
+
+// The solve: the field, the target and the bounds, the answer and its
+// writing into the sheet.
+QGroupBox* DesignWindow::solveBox() {
+    auto* box = new QGroupBox(QStringLiteral("Dobór"), this);
+    fieldList_ = new QComboBox(box);
     fieldList_->setObjectName(QStringLiteral("DesignField"));
     for (const DesignField& field : designFields()) {
         fieldList_->addItem(qs(fieldCaption(field.field)));
     }
     fieldList_->setCurrentIndex(1);  // Ciśnienie
-    targetEdit_ = edit("DesignTarget", QStringLiteral("70"), solveBox);
-    lowEdit_ = edit("DesignLow", QString(), solveBox);
-    highEdit_ = edit("DesignHigh", QString(), solveBox);
+    targetEdit_ = edit("DesignTarget", QStringLiteral("70"), box);
+    lowEdit_ = edit("DesignLow", QString(), box);
+    highEdit_ = edit("DesignHigh", QString(), box);
     for (QLineEdit* bound : {lowEdit_, highEdit_}) {
         bound->setPlaceholderText(QStringLiteral("zakres pola"));
     }
-    auto* searchButton = new QPushButton(QStringLiteral("Szukaj"), solveBox);
+    auto* searchButton = new QPushButton(QStringLiteral("Szukaj"), box);
     searchButton->setObjectName(QStringLiteral("DesignSearch"));
-    answerLabel_ = new QLabel(solveBox);
+    answerLabel_ = new QLabel(box);
     answerLabel_->setObjectName(QStringLiteral("DesignAnswer"));
     answerLabel_->setWordWrap(true);
     answerLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    writeButton_ = new QPushButton(QStringLiteral("Wpisz do arkusza"), solveBox);
+    writeButton_ = new QPushButton(QStringLiteral("Wpisz do arkusza"), box);
     writeButton_->setObjectName(QStringLiteral("DesignWrite"));
     writeButton_->setEnabled(false);
-    auto* solveGrid = new QGridLayout(solveBox);
-    solveGrid->addWidget(caption("Pole:", solveBox), 0, 0);
+    auto* solveGrid = new QGridLayout(box);
+    solveGrid->addWidget(caption("Pole:", box), 0, 0);
     solveGrid->addWidget(fieldList_, 0, 1);
-    solveGrid->addWidget(caption("Cel:", solveBox), 0, 2);
+    solveGrid->addWidget(caption("Cel:", box), 0, 2);
     solveGrid->addWidget(targetEdit_, 0, 3);
-    solveGrid->addWidget(caption("Od:", solveBox), 0, 4);
+    solveGrid->addWidget(caption("Od:", box), 0, 4);
     solveGrid->addWidget(lowEdit_, 0, 5);
-    solveGrid->addWidget(caption("Do:", solveBox), 0, 6);
+    solveGrid->addWidget(caption("Do:", box), 0, 6);
     solveGrid->addWidget(highEdit_, 0, 7);
     solveGrid->addWidget(searchButton, 0, 8);
     solveGrid->addWidget(answerLabel_, 1, 0, 1, 8);
     solveGrid->addWidget(writeButton_, 1, 8);
     solveGrid->setColumnStretch(9, 1);
 
-    // The margins: the tolerances and the study's options on the left, the
-    // charts on the right.
-    auto* marginsBox = new QGroupBox(QStringLiteral("Marginesy"), this);
-    toleranceTable_ = new QTableWidget(marginsBox);
-    toleranceTable_->setObjectName(QStringLiteral("ToleranceTable"));
-    toleranceTable_->setColumnCount(3);
-    toleranceTable_->setHorizontalHeaderLabels(
-        {QStringLiteral("Pole"), QStringLiteral("Tolerancja ±"), QStringLiteral("Normalny")});
-    toleranceTable_->verticalHeader()->hide();
-    for (const SheetFieldInfo& info : sheetFields()) {
-        if (!takesTolerance(info.field)) {
-            continue;
-        }
-        const int row = toleranceTable_->rowCount();
-        toleranceTable_->insertRow(row);
-        auto* name = new QTableWidgetItem(qs(fieldCaption(info.field)));
-        name->setFlags(Qt::ItemIsEnabled);
-        name->setData(Qt::UserRole, static_cast<int>(info.field));
-        toleranceTable_->setItem(row, 0, name);
-        QString amount;
-        if (info.field == SheetField::Mass) {
-            amount = QStringLiteral("5%");
-        } else if (info.field == SheetField::Pressure) {
-            amount = number("0,1");
-        }
-        toleranceTable_->setItem(row, 1, new QTableWidgetItem(amount));
-        auto* normal = new QTableWidgetItem;
-        normal->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        normal->setCheckState(Qt::Unchecked);
-        toleranceTable_->setItem(row, 2, normal);
-    }
-    toleranceTable_->resizeColumnsToContents();
-    toleranceTable_->horizontalHeader()->setStretchLastSection(true);
-    samplesEdit_ = edit("McSamples", QStringLiteral("10000"), marginsBox);
-    seedEdit_ = edit("McSeed", QStringLiteral("1"), marginsBox);
-    frictionEdit_ = edit("McFriction", QStringLiteral("10%"), marginsBox);
-    limitEdit_ = edit("McLimit", QString(), marginsBox);
+    connectHandler(searchButton, &QPushButton::clicked, this, [this] { search(); });
+    connectHandler(targetEdit_, &QLineEdit::returnPressed, this, [this] { search(); });
+    connectHandler(writeButton_, &QPushButton::clicked, this, [this] { writeAnswer(); });
+    return box;
+}
+
+// The margins: the tolerances and the study's options on the left, the
+// charts on the right.
+QGroupBox* DesignWindow::marginsBox() {
+    auto* box = new QGroupBox(QStringLiteral("Marginesy"), this);
+    toleranceTable_ = toleranceTable(box);
+    samplesEdit_ = edit("McSamples", QStringLiteral("10000"), box);
+    seedEdit_ = edit("McSeed", QStringLiteral("1"), box);
+    frictionEdit_ = edit("McFriction", QStringLiteral("10%"), box);
+    limitEdit_ = edit("McLimit", QString(), box);
     limitEdit_->setPlaceholderText(QStringLiteral("brak"));
-    auto* tornadoButton = new QPushButton(QStringLiteral("Pasmo tolerancji"), marginsBox);
+    auto* tornadoButton = new QPushButton(QStringLiteral("Pasmo tolerancji"), box);
     tornadoButton->setObjectName(QStringLiteral("ButtonTornado"));
-    auto* monteCarloButton = new QPushButton(QStringLiteral("Monte Carlo"), marginsBox);
+    auto* monteCarloButton = new QPushButton(QStringLiteral("Monte Carlo"), box);
     monteCarloButton->setObjectName(QStringLiteral("ButtonMonteCarlo"));
-    progress_ = new QProgressBar(marginsBox);
+    progress_ = new QProgressBar(box);
     progress_->setObjectName(QStringLiteral("McProgress"));
     progress_->setRange(0, 1);
     progress_->setValue(0);
     progress_->setFormat(QStringLiteral("%v z %m próbek (Esc przerywa)"));
     progress_->setTextVisible(false);  // until a study runs
     progress_->setToolTip(QStringLiteral("Esc przerywa badanie."));
-    summaryLabel_ = new QLabel(marginsBox);
+    summaryLabel_ = new QLabel(box);
     summaryLabel_->setObjectName(QStringLiteral("MarginsSummary"));
     summaryLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     summaryLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     summaryLabel_->setWordWrap(true);
 
     auto* options = new QGridLayout;
-    options->addWidget(caption("Próbki:", marginsBox), 0, 0);
+    options->addWidget(caption("Próbki:", box), 0, 0);
     options->addWidget(samplesEdit_, 0, 1);
-    options->addWidget(caption("Ziarno:", marginsBox), 0, 2);
+    options->addWidget(caption("Ziarno:", box), 0, 2);
     options->addWidget(seedEdit_, 0, 3);
-    options->addWidget(caption("σ tarcia:", marginsBox), 1, 0);
+    options->addWidget(caption("σ tarcia:", box), 1, 0);
     options->addWidget(frictionEdit_, 1, 1);
-    options->addWidget(caption("Granica:", marginsBox), 1, 2);
+    options->addWidget(caption("Granica:", box), 1, 2);
     options->addWidget(limitEdit_, 1, 3);
     auto* runButtons = new QHBoxLayout;
     runButtons->addWidget(tornadoButton);
@@ -249,47 +256,62 @@ DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
     left->addWidget(progress_);
     left->addWidget(summaryLabel_, 2);
 
-    tornadoView_ = new QChartView(marginsBox);
+    tornadoView_ = new QChartView(box);
     tornadoView_->setObjectName(QStringLiteral("TornadoChart"));
-    histogramView_ = new QChartView(marginsBox);
+    histogramView_ = new QChartView(box);
     histogramView_->setObjectName(QStringLiteral("HistogramChart"));
     for (QChartView* view : {tornadoView_, histogramView_}) {
         view->setRenderHint(QPainter::Antialiasing);
         view->setMinimumSize(280, 240);
     }
-    auto* marginsRow = new QHBoxLayout(marginsBox);
+    auto* marginsRow = new QHBoxLayout(box);
     marginsRow->addLayout(left, 0);
     marginsRow->addWidget(tornadoView_, 1);
     marginsRow->addWidget(histogramView_, 1);
 
-    // Said when the sheet changed after the results shown were made.
-    staleLabel_ = new QLabel(this);
-    staleLabel_->setObjectName(QStringLiteral("StaleResults"));
-    staleLabel_->setWordWrap(true);
-    staleLabel_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
-    staleLabel_->hide();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(figureBox);
-    layout->addWidget(solveBox);
-    layout->addWidget(staleLabel_);
-    layout->addWidget(marginsBox, 1);
-    resize(1200, 760);
-
-    connect(figureList_, &QComboBox::currentIndexChanged, this, [this] { figureKindChanged(); });
-    connectHandler(searchButton, &QPushButton::clicked, this, [this] { search(); });
-    connectHandler(targetEdit_, &QLineEdit::returnPressed, this, [this] { search(); });
-    connectHandler(writeButton_, &QPushButton::clicked, this, [this] { writeAnswer(); });
     connectHandler(tornadoButton, &QPushButton::clicked, this, [this] { runTornado(); });
     connectHandler(monteCarloButton, &QPushButton::clicked, this, [this] { runMonteCarlo(); });
-    figureKindChanged();
-    showMargins();
-    session_.whenSheetChanges([window = QPointer<DesignWindow>(this)] {
-        if (window) {
-            window->markStaleResults();
+    return box;
+}
+
+// The fields that take a tolerance, each with its amount (the mass 5 %,
+// the pressure 0,1 bar, the others none) and whether it is drawn normally.
+QTableWidget* DesignWindow::toleranceTable(QWidget* parent) const {
+    const char sep = session_.decimalSeparator();
+    const auto number = [sep](const char* commaText) {
+        return qs(withDecimalSeparator(commaText, sep));
+    };
+    auto* table = new QTableWidget(parent);
+    table->setObjectName(QStringLiteral("ToleranceTable"));
+    table->setColumnCount(3);
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("Pole"), QStringLiteral("Tolerancja ±"), QStringLiteral("Normalny")});
+    table->verticalHeader()->hide();
+    for (const SheetFieldInfo& info : sheetFields()) {
+        if (!takesTolerance(info.field)) {
+            continue;
         }
-    });
+        const int row = table->rowCount();
+        table->insertRow(row);
+        auto* name = new QTableWidgetItem(qs(fieldCaption(info.field)));
+        name->setFlags(Qt::ItemIsEnabled);
+        name->setData(Qt::UserRole, static_cast<int>(info.field));
+        table->setItem(row, 0, name);
+        QString amount;
+        if (info.field == SheetField::Mass) {
+            amount = QStringLiteral("5%");
+        } else if (info.field == SheetField::Pressure) {
+            amount = number("0,1");
+        }
+        table->setItem(row, 1, new QTableWidgetItem(amount));
+        auto* normal = new QTableWidgetItem;
+        normal->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        normal->setCheckState(Qt::Unchecked);
+        table->setItem(row, 2, normal);
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
 }
 
 void DesignWindow::markStaleResults() {
@@ -452,10 +474,37 @@ void DesignWindow::runMonteCarlo() {
     setup.jobs = jobs();
     const SheetNumbers numbers = session_.sheet().numbers();
 
-    // The bar and its text (the samples done, the time left) move at least
-    // twice a second, each step painted at once: the run holds the event
-    // loop. The samples are computed off the window's thread, so that Esc
-    // answers while one long sample is computed.
+    MonteCarloResult result = monteCarloWithProgress(numbers, figure, setup);
+    if (longRun_.closeRequested()) {
+        close();
+    }
+    if (result.problem) {
+        throw WelkorError(marginsProblemText(*result.problem));
+    }
+    if (result.failure) {
+        study.setup = setup;
+        study.monteCarlo = result;
+        throw WelkorError(sampleFailureText(*result.failure, study, sep));
+    }
+    if (result.stopped) {
+        showInterruptedStudy(study, result.figures.size(), setup.samples);
+        return;
+    }
+    if (const MarginsStudy* before = studyOfSameInput(study)) {
+        study.tornado = before->tornado;
+    }
+    study.setup = setup;
+    study.monteCarlo = std::move(result);
+    keepStudy(std::move(study));
+}
+
+// The study's samples, computed off the window's thread so that Esc answers
+// while one long sample is computed. The bar and its text (the samples
+// done, the time left) move at least twice a second, each step painted at
+// once: the run holds the event loop.
+MonteCarloResult DesignWindow::monteCarloWithProgress(const SheetNumbers& numbers,
+                                                      const Figure& figure,
+                                                      const MonteCarloSetup& setup) {
     QElapsedTimer clock;
     clock.start();
     ProgressPace pace(setup.samples, 0);
@@ -488,57 +537,44 @@ void DesignWindow::runMonteCarlo() {
     progress_->setValue(static_cast<int>(result.figures.size()));
     progress_->setFormat(
         qs(progressText(result.figures.size(), setup.samples, WorkPieces::Samples, std::nullopt)));
-    if (longRun_.closeRequested()) {
-        close();
-    }
-    if (result.problem) {
-        throw WelkorError(marginsProblemText(*result.problem));
-    }
-    if (result.failure) {
-        study.setup = setup;
-        study.monteCarlo = result;
-        throw WelkorError(sampleFailureText(*result.failure, study, sep));
-    }
-    if (result.stopped) {
-        // The histogram of an earlier study goes with it: it must not stand
-        // under the line that says this one was interrupted.
-        const bool hadHistogram = record_.margins && record_.margins->monteCarlo;
-        if (record_.margins && studyOfSameInput(study) == nullptr) {
-            // The earlier band and histogram are of another figure or other
-            // tolerances: nothing of them stays beside this study's line, and
-            // the empty charts carry this study's figure.
-            record_.margins.reset();
-            MarginsStudy interrupted;
-            interrupted.figure = study.figure;
-            interrupted.conditions = study.conditions;
-            replaceChart(tornadoView_, makeTornadoChart(interrupted, sep));
-            replaceChart(histogramView_, makeHistogramChart(interrupted, sep));
-            summaryLabel_->clear();
-        } else {
-            if (hadHistogram) {
-                record_.margins->monteCarlo.reset();
-                record_.margins->setup.reset();
-            }
-            showMargins();
-        }
-        QString text =
-            QStringLiteral("Monte Carlo przerwane po %1 z %2 próbek.")
-                .arg(qs(groupedNumber(result.figures.size())), qs(groupedNumber(setup.samples)));
+    return result;
+}
+
+// What an interrupted study leaves: the line that says so, under the band
+// of the same input if one was shown.
+void DesignWindow::showInterruptedStudy(const MarginsStudy& study, std::size_t done,
+                                        std::size_t samples) {
+    const char sep = session_.decimalSeparator();
+    // The histogram of an earlier study goes with it: it must not stand
+    // under the line that says this one was interrupted.
+    const bool hadHistogram = record_.margins && record_.margins->monteCarlo;
+    if (record_.margins && studyOfSameInput(study) == nullptr) {
+        // The earlier band and histogram are of another figure or other
+        // tolerances: nothing of them stays beside this study's line, and
+        // the empty charts carry this study's figure.
+        record_.margins.reset();
+        MarginsStudy interrupted;
+        interrupted.figure = study.figure;
+        interrupted.conditions = study.conditions;
+        replaceChart(tornadoView_, makeTornadoChart(interrupted, sep));
+        replaceChart(histogramView_, makeHistogramChart(interrupted, sep));
+        summaryLabel_->clear();
+    } else {
         if (hadHistogram) {
-            text += QStringLiteral(" Histogram wcześniejszego badania usunięto.");
+            record_.margins->monteCarlo.reset();
+            record_.margins->setup.reset();
         }
-        if (!summaryLabel_->text().isEmpty()) {
-            text += u'\n' + summaryLabel_->text();
-        }
-        summaryLabel_->setText(text);
-        return;
+        showMargins();
     }
-    if (const MarginsStudy* before = studyOfSameInput(study)) {
-        study.tornado = before->tornado;
+    QString text = QStringLiteral("Monte Carlo przerwane po %1 z %2 próbek.")
+                       .arg(qs(groupedNumber(done)), qs(groupedNumber(samples)));
+    if (hadHistogram) {
+        text += QStringLiteral(" Histogram wcześniejszego badania usunięto.");
     }
-    study.setup = setup;
-    study.monteCarlo = std::move(result);
-    keepStudy(std::move(study));
+    if (!summaryLabel_->text().isEmpty()) {
+        text += u'\n' + summaryLabel_->text();
+    }
+    summaryLabel_->setText(text);
 }
 
 void DesignWindow::showMargins() {

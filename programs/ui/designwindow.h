@@ -30,6 +30,7 @@
 QT_BEGIN_NAMESPACE
 class QChartView;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -71,6 +72,14 @@ class DesignWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The window's three parts, built with their controls and connections.
+    QGroupBox* figureBox();
+    QGroupBox* solveBox();
+    QGroupBox* marginsBox();
+    QTableWidget* toleranceTable(QWidget* parent) const;
+    MonteCarloResult monteCarloWithProgress(const SheetNumbers& numbers, const Figure& figure,
+                                            const MonteCarloSetup& setup);
+    void showInterruptedStudy(const MarginsStudy& study, std::size_t done, std::size_t samples);
     // The study's inputs as typed, for the one reader of a study.
     StudyTexts studyTexts() const;
     FigureChoice figureChoice() const;
