@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "fleet.h"
 #include "interrupt.h"
@@ -69,6 +70,71 @@ std::string speedKey(int speedKmh) {
     return std::to_string(speedKmh);
 }
 
+// Each flag with its figure, its threshold and whether it is raised.
+void flagsJson(JsonText& json, std::span<const AssessmentFlag> flags) {
+    json.beginArray("flags");
+    for (const AssessmentFlag& flag : flags) {
+        const AssessmentFlagInfo& info = assessmentFlagInfo(flag.kind);
+        json.beginObject();
+        json.string("flag", info.key);
+        json.string("label", info.label);
+        if (flag.value) {
+            json.number("value", extendedNumber(*flag.value));
+        } else {
+            json.null("value");
+        }
+        json.number("threshold", extendedNumber(flag.threshold));
+        json.boolean("raised", flag.raised);
+        if (flag.raised) {
+            json.string("meaning", info.meaning);
+        }
+        json.endObject();
+    }
+    json.endArray();
+}
+
+// Each stop of the assessment with its figures.
+void stopsJson(JsonText& json, const std::vector<AssessedStop>& stops) {
+    json.beginArray("stops");
+    for (const AssessedStop& stop : stops) {
+        const StopFigures& f = stop.figures;
+        json.beginObject();
+        json.number("speed_kmh", speedNumber(stop.speedKmh));
+        json.number("start_speed_kmh", speedKmhNumber(stop.record.startSpeedMs));
+        json.number("distance_m", singleNumber(stop.record.distanceM));
+        json.number("time_s", singleNumber(stop.record.timeS));
+        json.number("steps", QByteArray::number(stop.record.steps));
+        if (const auto& gradient = stop.gradientRecord) {
+            json.number("gradient_distance_m", singleNumber(gradient->distanceM));
+            json.number("gradient_time_s", singleNumber(gradient->timeS));
+            json.number("gradient_steps", QByteArray::number(gradient->steps));
+        }
+        json.number("lambda_percent", extendedNumber(stop.lambdaPercent));
+        if (f.tauMax) {
+            json.number("tau_max", extendedNumber(f.tauMax->tau));
+            json.number("tau_max_speed_kmh", speedKmhNumber(f.tauMax->speedMs));
+        } else {
+            json.null("tau_max");
+            json.null("tau_max_speed_kmh");
+        }
+        if (f.tauApplied) {
+            json.number("tau_applied", extendedNumber(f.tauApplied->tau));
+            json.number("tau_applied_speed_kmh", speedKmhNumber(f.tauApplied->speedMs));
+        } else {
+            json.null("tau_applied");
+            json.null("tau_applied_speed_kmh");
+        }
+        json.number("energy_per_wheel_mj", extendedNumber(f.energyPerWheelMj));
+        if (f.peakPower) {
+            json.number("peak_power_per_wheel_kw", extendedNumber(f.peakPower->perWheelKw));
+        } else {
+            json.null("peak_power_per_wheel_kw");
+        }
+        json.endObject();
+    }
+    json.endArray();
+}
+
 void vehicleJson(JsonText& json, const AssessedVehicle& vehicle, char separator) {
     if (vehicle.statics) {
         json.string("force", vehicle.statics->forceText);
@@ -114,70 +180,13 @@ void vehicleJson(JsonText& json, const AssessedVehicle& vehicle, char separator)
     } else {
         json.null("peak_power_per_wheel_kw");
     }
-    json.beginArray("flags");
-    for (const AssessmentFlag& flag : a.flags) {
-        const AssessmentFlagInfo& info = assessmentFlagInfo(flag.kind);
-        json.beginObject();
-        json.string("flag", info.key);
-        json.string("label", info.label);
-        if (flag.value) {
-            json.number("value", extendedNumber(*flag.value));
-        } else {
-            json.null("value");
-        }
-        json.number("threshold", extendedNumber(flag.threshold));
-        json.boolean("raised", flag.raised);
-        if (flag.raised) {
-            json.string("meaning", info.meaning);
-        }
-        json.endObject();
-    }
-    json.endArray();
-    json.beginArray("stops");
-    for (const AssessedStop& stop : a.stops) {
-        const StopFigures& f = stop.figures;
-        json.beginObject();
-        json.number("speed_kmh", speedNumber(stop.speedKmh));
-        json.number("start_speed_kmh", speedKmhNumber(stop.record.startSpeedMs));
-        json.number("distance_m", singleNumber(stop.record.distanceM));
-        json.number("time_s", singleNumber(stop.record.timeS));
-        json.number("steps", QByteArray::number(stop.record.steps));
-        if (const auto& gradient = stop.gradientRecord) {
-            json.number("gradient_distance_m", singleNumber(gradient->distanceM));
-            json.number("gradient_time_s", singleNumber(gradient->timeS));
-            json.number("gradient_steps", QByteArray::number(gradient->steps));
-        }
-        json.number("lambda_percent", extendedNumber(stop.lambdaPercent));
-        if (f.tauMax) {
-            json.number("tau_max", extendedNumber(f.tauMax->tau));
-            json.number("tau_max_speed_kmh", speedKmhNumber(f.tauMax->speedMs));
-        } else {
-            json.null("tau_max");
-            json.null("tau_max_speed_kmh");
-        }
-        if (f.tauApplied) {
-            json.number("tau_applied", extendedNumber(f.tauApplied->tau));
-            json.number("tau_applied_speed_kmh", speedKmhNumber(f.tauApplied->speedMs));
-        } else {
-            json.null("tau_applied");
-            json.null("tau_applied_speed_kmh");
-        }
-        json.number("energy_per_wheel_mj", extendedNumber(f.energyPerWheelMj));
-        if (f.peakPower) {
-            json.number("peak_power_per_wheel_kw", extendedNumber(f.peakPower->perWheelKw));
-        } else {
-            json.null("peak_power_per_wheel_kw");
-        }
-        json.endObject();
-    }
-    json.endArray();
+    flagsJson(json, a.flags);
+    stopsJson(json, a.stops);
 }
 
-}  // namespace
-
-AssessmentOutcome assessCall(const Invocation& call) {
-    const char separator = call.decimalSeparator;
-    const bool fleet = isFleetCall(call);
+// The vehicles of the call: its --sheet files (those of its shard), or the
+// one sheet of the options.
+std::vector<VehicleOutcome> readCallVehicles(const Invocation& call) {
     QStringList files = call.sheetFiles;
     if (const std::optional<SampleRange> shard = fleetShard(call)) {
         files =
@@ -190,6 +199,31 @@ AssessmentOutcome assessCall(const Invocation& call) {
     for (const QString& file : files) {
         read.push_back(computeVehicle(call, file));
     }
+    return read;
+}
+
+// The vehicles assessed side by side; a fleet shows its progress, and
+// Ctrl-C ends the assessment with how far it got.
+FleetSummary assessWithProgress(const std::vector<FleetVehicle>& vehicles,
+                                const AssessmentConditions& conditions, int jobs, bool fleet) {
+    const InterruptWatch interrupt;
+    TerminalProgress shown(WorkPieces::Vehicles, [](const std::string& text) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    });
+    FleetProgress progress;
+    if (fleet) {
+        progress.progress = shown.callback();
+    }
+    progress.stopRequested = [] { return InterruptWatch::interrupted(); };
+    return assessFleet(vehicles, conditions, jobs, progress);
+}
+
+}  // namespace
+
+AssessmentOutcome assessCall(const Invocation& call) {
+    const char separator = call.decimalSeparator;
+    const bool fleet = isFleetCall(call);
+    const std::vector<VehicleOutcome> read = readCallVehicles(call);
     if (!fleet && read.front().fileError) {
         throw *read.front().fileError;
     }
@@ -206,24 +240,11 @@ AssessmentOutcome assessCall(const Invocation& call) {
                                 vehicle.sheet->numbers()});
         }
     }
-    FleetSummary summary;
-    {
-        // Ctrl-C ends the assessment with how far it got.
-        const InterruptWatch interrupt;
-        TerminalProgress shown(WorkPieces::Vehicles, [](const std::string& text) {
-            std::fwrite(text.data(), 1, text.size(), stderr);
-        });
-        FleetProgress progress;
-        if (fleet) {
-            progress.progress = shown.callback();
-        }
-        progress.stopRequested = [] { return InterruptWatch::interrupted(); };
-        summary = assessFleet(vehicles, outcome.conditions, call.jobs, progress);
-        if (summary.stopped || InterruptWatch::interrupted()) {
-            outcome.interrupted =
-                interruptedText(summary.entries.size(), vehicles.size(), WorkPieces::Vehicles);
-            return outcome;
-        }
+    const FleetSummary summary = assessWithProgress(vehicles, outcome.conditions, call.jobs, fleet);
+    if (summary.stopped || InterruptWatch::interrupted()) {
+        outcome.interrupted =
+            interruptedText(summary.entries.size(), vehicles.size(), WorkPieces::Vehicles);
+        return outcome;
     }
     outcome.speedsKmh = summary.speedsKmh;
     std::size_t next = 0;
@@ -294,11 +315,14 @@ bool isFleetCall(const Invocation& call) {
     return call.sheetFiles.size() > 1 || fleetShard(call).has_value();
 }
 
-std::string assessmentCsv(const AssessmentOutcome& outcome, bool header) {
+namespace {
+
+// The header: the static figures, λ at each speed with the stop's distance
+// and time (and on a gradient its own), τ, energy, power, each flag, the
+// error.
+std::string csvHeader(const std::vector<int>& speedsKmh, bool onGradient) {
     std::string text = "vehicle,force_kn,ratio_percent,lambda_min_percent,lambda_min_speed_kmh";
-    const bool onGradient = outcome.conditions.gradientPerMille != 0;
-    const std::size_t perSpeed = onGradient ? 6 : 4;
-    for (int speed : outcome.speedsKmh) {
+    for (int speed : speedsKmh) {
         const std::string s = speedKey(speed);
         text += ",lambda_percent_" + s + ",distance_m_" + s + ",time_s_" + s;
         if (onGradient) {
@@ -313,39 +337,50 @@ std::string assessmentCsv(const AssessmentOutcome& outcome, bool header) {
         text += ",flag_" + key;
     }
     text += ",error\n";
-    if (!header) {
-        text.clear();
+    return text;
+}
+
+// The cells of an assessed vehicle after its static figures.
+void appendAssessmentCells(std::vector<std::string>& row, const VehicleAssessment& assessment,
+                           bool onGradient) {
+    row.push_back(digits(extendedNumber(assessment.lambdaMinStop().lambdaPercent)));
+    row.push_back(speedKey(assessment.lambdaMinStop().speedKmh));
+    for (const AssessedStop& stop : assessment.stops) {
+        row.push_back(digits(extendedNumber(stop.lambdaPercent)));
+        row.push_back(digits(singleNumber(stop.record.distanceM)));
+        row.push_back(digits(singleNumber(stop.record.timeS)));
+        if (onGradient) {
+            const auto& gradient = stop.gradientRecord;
+            row.push_back(gradient ? digits(singleNumber(gradient->distanceM)) : "");
+            row.push_back(gradient ? digits(singleNumber(gradient->timeS)) : "");
+        }
+        const auto& tau = stop.figures.tauApplied;
+        row.push_back(tau ? digits(extendedNumber(tau->tau)) : "");
     }
+    const AssessedStop* tau = assessment.tauMaxStop();
+    row.push_back(tau ? digits(extendedNumber(tau->figures.tauMax->tau)) : "");
+    row.push_back(tau ? digits(speedKmhNumber(tau->figures.tauMax->speedMs)) : "");
+    row.push_back(digits(extendedNumber(assessment.mostEnergyStop().figures.energyPerWheelMj)));
+    const AssessedStop* power = assessment.peakPowerStop();
+    row.push_back(power ? digits(extendedNumber(power->figures.peakPower->perWheelKw)) : "");
+    for (const AssessmentFlag& flag : assessment.flags) {
+        row.push_back(!flag.value ? "" : flag.raised ? "true" : "false");
+    }
+    row.push_back("");
+}
+
+}  // namespace
+
+std::string assessmentCsv(const AssessmentOutcome& outcome, bool header) {
+    const bool onGradient = outcome.conditions.gradientPerMille != 0;
+    const std::size_t perSpeed = onGradient ? 6 : 4;
+    std::string text = header ? csvHeader(outcome.speedsKmh, onGradient) : std::string();
     for (const AssessedVehicle& vehicle : outcome.vehicles) {
         std::vector<std::string> row{vehicle.name};
         row.push_back(vehicle.statics ? digits(singleNumber(vehicle.statics->forceKn)) : "");
         row.push_back(vehicle.statics ? digits(extendedNumber(vehicle.statics->ratioPercent)) : "");
         if (const auto& a = vehicle.assessment) {
-            row.push_back(digits(extendedNumber(a->lambdaMinStop().lambdaPercent)));
-            row.push_back(speedKey(a->lambdaMinStop().speedKmh));
-            for (const AssessedStop& stop : a->stops) {
-                row.push_back(digits(extendedNumber(stop.lambdaPercent)));
-                row.push_back(digits(singleNumber(stop.record.distanceM)));
-                row.push_back(digits(singleNumber(stop.record.timeS)));
-                if (onGradient) {
-                    const auto& gradient = stop.gradientRecord;
-                    row.push_back(gradient ? digits(singleNumber(gradient->distanceM)) : "");
-                    row.push_back(gradient ? digits(singleNumber(gradient->timeS)) : "");
-                }
-                const auto& tau = stop.figures.tauApplied;
-                row.push_back(tau ? digits(extendedNumber(tau->tau)) : "");
-            }
-            const AssessedStop* tau = a->tauMaxStop();
-            row.push_back(tau ? digits(extendedNumber(tau->figures.tauMax->tau)) : "");
-            row.push_back(tau ? digits(speedKmhNumber(tau->figures.tauMax->speedMs)) : "");
-            row.push_back(digits(extendedNumber(a->mostEnergyStop().figures.energyPerWheelMj)));
-            const AssessedStop* power = a->peakPowerStop();
-            row.push_back(power ? digits(extendedNumber(power->figures.peakPower->perWheelKw))
-                                : "");
-            for (const AssessmentFlag& flag : a->flags) {
-                row.push_back(!flag.value ? "" : flag.raised ? "true" : "false");
-            }
-            row.push_back("");
+            appendAssessmentCells(row, *a, onGradient);
         } else {
             row.resize(4 + perSpeed * outcome.speedsKmh.size() + 4 + assessmentFlags().size() + 1,
                        "");

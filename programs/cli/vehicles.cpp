@@ -77,6 +77,28 @@ bool applyLawEdits(const SheetEdits& edits, EditableSheet& sheet, char separator
     return true;
 }
 
+// The options' changes of the sheet, in the order the sheet takes them: a
+// preset first, then the field texts and the lists.
+void applySheetEdits(const SheetEdits& edits, char separator, VehicleOutcome& out) {
+    RecalculatingSheet& sheet = *out.sheet;
+    if (edits.presetKey != nullptr) {
+        applyPreset(*findPreset(edits.presetKey), sheet, separator);
+        out.displayName = findPreset(edits.presetKey)->caption;
+    }
+    for (const auto& [field, text] : edits.texts) {
+        sheet.setText(field, text);
+    }
+    if (edits.bearingIndex) {
+        sheet.setBearingIndex(*edits.bearingIndex);
+    }
+    if (edits.materialIndex) {
+        sheet.setMaterialIndex(*edits.materialIndex);
+    }
+    if (edits.rMode) {
+        sheet.setRMode(*edits.rMode);
+    }
+}
+
 }  // namespace
 
 bool VehicleOutcome::failed() const {
@@ -108,22 +130,7 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
             return out;
         }
     }
-    if (call.edits.presetKey != nullptr) {
-        applyPreset(*findPreset(call.edits.presetKey), sheet, separator);
-        out.displayName = findPreset(call.edits.presetKey)->caption;
-    }
-    for (const auto& [field, text] : call.edits.texts) {
-        sheet.setText(field, text);
-    }
-    if (call.edits.bearingIndex) {
-        sheet.setBearingIndex(*call.edits.bearingIndex);
-    }
-    if (call.edits.materialIndex) {
-        sheet.setMaterialIndex(*call.edits.materialIndex);
-    }
-    if (call.edits.rMode) {
-        sheet.setRMode(*call.edits.rMode);
-    }
+    applySheetEdits(call.edits, separator, out);
     if (!applyLawEdits(call.edits, sheet, separator, out)) {
         return out;
     }
