@@ -333,6 +333,77 @@ const char* usageText() {
            "       welkor-cli [COMMAND] --help | --help-all | --version\n";
 }
 
+namespace {
+
+// What a command line that did not parse is told: the nearest option to an
+// unknown one, or the parser's own words.
+UsageError parseError(const QCommandLineParser& parser, const std::vector<OptionRow>& rows,
+                      std::optional<Command> named) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) {
+        return UsageError(parser.errorText());
+    }
+    const QString given =
+        (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+        unknown.first();
+    return UsageError(
+        QStringLiteral("unknown option %1%2")
+            .arg(quotedArgument(given), nearestOption(unknown.first(), optionNames(rows, named))));
+}
+
+// The help or the version, when asked for.
+std::optional<QString> shownText(const QCommandLineParser& parser,
+                                 const std::vector<OptionRow>& rows, std::optional<Command> named,
+                                 const QCommandLineOption& version) {
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        return helpText(rows, std::nullopt, true);
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        return helpText(rows, named, false);
+    }
+    if (parser.isSet(version)) {
+        return QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() +
+               u'\n';
+    }
+    return std::nullopt;
+}
+
+// Each option given, in the table's order, by its own row.
+void applyOptions(const QCommandLineParser& parser, const std::vector<OptionRow>& rows,
+                  const QString& command, bool merging, Invocation& call) {
+    for (const OptionRow& row : rows) {
+        if (!parser.isSet(row.name)) {
+            continue;
+        }
+        if (!(row.commands & commandBit(call.command))) {
+            throw UsageError(QStringLiteral("the %1 command takes no --%2%3")
+                                 .arg(command, row.name,
+                                      nearestOption(row.name, optionNames(rows, call.command))));
+        }
+        const QStringList values =
+            row.valueName.isEmpty() ? QStringList() : parser.values(row.name);
+        if (values.size() > 1 && !row.repeatable) {
+            // Which of two values was meant is not for the tool to guess.
+            throw UsageError(
+                QStringLiteral("--%1 was given %2 times (%3 and %4): it takes one value")
+                    .arg(row.name)
+                    .arg(values.size())
+                    .arg(quotedArgument(values.at(0)), quotedArgument(values.at(1))));
+        }
+        // A merge's study is the one its parts carry.
+        static const QStringList kMergeTakes = {"merge", "format", "plot", "jobs",
+                                                "decimal-separator"};
+        if (merging && !kMergeTakes.contains(row.name)) {
+            throw UsageError(QStringLiteral("--merge takes the study from its parts: give no "
+                                            "--%1")
+                                 .arg(row.name));
+        }
+        row.apply(values, call);
+    }
+}
+
+}  // namespace
+
 Invocation parseCommandLine(const QStringList& arguments) {
     const std::vector<OptionRow> rows = optionTable(systemDecimalSeparator());
     QCommandLineParser parser;
@@ -359,30 +430,12 @@ Invocation parseCommandLine(const QStringList& arguments) {
                                              ? std::nullopt
                                              : std::optional<Command>(commandRow->command);
     if (!parsed) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (unknown.isEmpty()) {
-            throw UsageError(parser.errorText());
-        }
-        const QString given =
-            (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
-            unknown.first();
-        throw UsageError(QStringLiteral("unknown option %1%2")
-                             .arg(quotedArgument(given),
-                                  nearestOption(unknown.first(), optionNames(rows, named))));
+        throw parseError(parser, rows, named);
     }
-    // Printed by the caller, who checks that standard output took them.
     Invocation call;
-    if (parser.isSet(QStringLiteral("help-all"))) {
-        call.shownText = helpText(rows, std::nullopt, true);
-        return call;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        call.shownText = helpText(rows, named, false);
-        return call;
-    }
-    if (parser.isSet(version)) {
-        call.shownText = QCoreApplication::applicationName() + u' ' +
-                         QCoreApplication::applicationVersion() + u'\n';
+    // Printed by the caller, who checks that standard output took them.
+    if (std::optional<QString> shown = shownText(parser, rows, named, version)) {
+        call.shownText = std::move(*shown);
         return call;
     }
 
@@ -391,7 +444,8 @@ Invocation parseCommandLine(const QStringList& arguments) {
     }
     // The parts of a merge may follow it as arguments of their own, as the
     // shell expands part-*.welkor-part.
-    const bool merging = *named == Command::Margins && parser.isSet(QStringLiteral("merge"));
+    const bool merging =
+        named && *named == Command::Margins && parser.isSet(QStringLiteral("merge"));
     if (positional.size() > 1 && !merging) {
         throw UsageError(
             QStringLiteral("unexpected argument %1").arg(quotedArgument(positional.at(1))));
@@ -408,36 +462,7 @@ Invocation parseCommandLine(const QStringList& arguments) {
     }
     call.jobs = std::max(QThread::idealThreadCount(), 1);
 
-    // Each option given, in the table's order, by its own row.
-    for (const OptionRow& row : rows) {
-        if (!parser.isSet(row.name)) {
-            continue;
-        }
-        if (!(row.commands & commandBit(call.command))) {
-            throw UsageError(
-                QStringLiteral("the %1 command takes no --%2%3")
-                    .arg(command, row.name, nearestOption(row.name, optionNames(rows, named))));
-        }
-        const QStringList values =
-            row.valueName.isEmpty() ? QStringList() : parser.values(row.name);
-        if (values.size() > 1 && !row.repeatable) {
-            // Which of two values was meant is not for the tool to guess.
-            throw UsageError(
-                QStringLiteral("--%1 was given %2 times (%3 and %4): it takes one value")
-                    .arg(row.name)
-                    .arg(values.size())
-                    .arg(quotedArgument(values.at(0)), quotedArgument(values.at(1))));
-        }
-        // A merge's study is the one its parts carry.
-        static const QStringList kMergeTakes = {"merge", "format", "plot", "jobs",
-                                                "decimal-separator"};
-        if (merging && !kMergeTakes.contains(row.name)) {
-            throw UsageError(QStringLiteral("--merge takes the study from its parts: give no "
-                                            "--%1")
-                                 .arg(row.name));
-        }
-        row.apply(values, call);
-    }
+    applyOptions(parser, rows, command, merging, call);
     if (merging) {
         call.design.mergeParts << positional.mid(1);
     }
