@@ -1,5 +1,6 @@
 #include "mergecommand.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,14 +72,10 @@ std::string mergeProblemText(const QStringList& paths, const std::vector<SampleR
     return {};
 }
 
-}  // namespace
-
-int runMarginsMerge(const Invocation& call, const OutputsModule& outputs, const Printer& print) {
-    const char sep = call.decimalSeparator;
-    const QStringList& paths = call.design.mergeParts;
-    std::vector<StudyPart> parts;
-    std::vector<MergeOutline> outlines;
-    std::vector<SampleRange> ranges;
+// Each part as read, with the outline of its study; or the exit status of
+// a part that cannot be read or is not a part, said on standard error.
+std::optional<int> readParts(const QStringList& paths, const Printer& print,
+                             std::vector<StudyPart>& parts, std::vector<MergeOutline>& outlines) {
     for (const QString& path : paths) {
         QByteArray bytes;
         try {
@@ -95,8 +92,53 @@ int runMarginsMerge(const Invocation& call, const OutputsModule& outputs, const 
         }
         outlines.push_back({std::move(reading.definitionText), reading.part->definition.samples,
                             reading.part->range});
-        ranges.push_back(reading.part->range);
         parts.push_back(std::move(*reading.part));
+    }
+    return std::nullopt;
+}
+
+// The study's setup as its parts carry it.
+MonteCarloSetup setupOf(const StudyDefinition& definition, int jobs) {
+    MonteCarloSetup setup;
+    setup.tolerances = definition.tolerances;
+    setup.samples = definition.samples;
+    setup.seed = definition.seed;
+    setup.frictionSigma = definition.frictionSigma;
+    setup.limit = definition.limit;
+    setup.histogramBins = definition.histogramBins;
+    setup.jobs = jobs;
+    return setup;
+}
+
+// The parts' figures in the order of their ranges, each part's released as
+// it is taken.
+FigureColumn joinedFigures(std::vector<StudyPart>& parts, const std::vector<std::size_t>& order,
+                           std::size_t samples) {
+    FigureColumn figures(parts.front().figures.width());
+    figures.reserve(samples);
+    for (const std::size_t index : order) {
+        for (const Extended value : parts[index].figures) {
+            figures.push_back(value);
+        }
+        parts[index].figures = FigureColumn(figures.width());
+    }
+
+    return figures;
+}
+
+}  // namespace
+
+int runMarginsMerge(const Invocation& call, const OutputsModule& outputs, const Printer& print) {
+    const char sep = call.decimalSeparator;
+    const QStringList& paths = call.design.mergeParts;
+    std::vector<StudyPart> parts;
+    std::vector<MergeOutline> outlines;
+    std::vector<SampleRange> ranges;
+    if (const std::optional<int> status = readParts(paths, print, parts, outlines)) {
+        return *status;
+    }
+    for (const MergeOutline& outline : outlines) {
+        ranges.push_back(outline.range);
     }
     const MergePlan plan = planMerge(outlines);
     if (plan.problem) {
@@ -118,24 +160,10 @@ int runMarginsMerge(const Invocation& call, const OutputsModule& outputs, const 
         print.err(errorLine(e));
         return kExitFailed;
     }
-    MonteCarloSetup setup;
-    setup.tolerances = definition.tolerances;
-    setup.samples = definition.samples;
-    setup.seed = definition.seed;
-    setup.frictionSigma = definition.frictionSigma;
-    setup.limit = definition.limit;
-    setup.histogramBins = definition.histogramBins;
-    setup.jobs = call.jobs;
+    const MonteCarloSetup setup = setupOf(definition, call.jobs);
     const SheetNumbers sheet = definition.sheet;
 
-    FigureColumn figures(parts.front().figures.width());
-    figures.reserve(setup.samples);
-    for (const std::size_t index : plan.order) {
-        for (const Extended value : parts[index].figures) {
-            figures.push_back(value);
-        }
-        parts[index].figures = FigureColumn(figures.width());
-    }
+    FigureColumn figures = joinedFigures(parts, plan.order, setup.samples);
 
     study.tornado = tornado(sheet, figure, study.tolerances, sep, call.jobs);
     if (study.tornado->failure) {
