@@ -705,6 +705,54 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
     return rows;
 }
 
+namespace {
+
+// The completion of an option's value: a file name, the words it takes (of
+// the command being typed, if they differ by command), the beginning of a
+// value, or nothing for free text.
+QString valueCompletion(const OptionRow& row) {
+    QString text;
+    if (row.kind == ValueKind::File) {
+        text += QStringLiteral(
+                    "        --%1) COMPREPLY=($(compgen -f -- \"$cur\")); "
+                    "compopt -o filenames 2>/dev/null; return ;;\n")
+                    .arg(row.name);
+    } else if (row.kind == ValueKind::Word && row.wordsOf) {
+        // The words of the command being typed; all of them before it.
+        text += QStringLiteral(
+                    "        --%1)\n"
+                    "            case $command in\n")
+                    .arg(row.name);
+        for (const CommandRow& command : commandTable()) {
+            if (row.commands & commandBit(command.command)) {
+                text += QStringLiteral("                %1) word='%2' ;;\n")
+                            .arg(QString::fromLatin1(command.name),
+                                 row.wordsOf(command.command).join(u' '));
+            }
+        }
+        text += QStringLiteral(
+                    "                *) word='%1' ;;\n"
+                    "            esac\n"
+                    "            COMPREPLY=($(compgen -W \"$word\" -- \"$cur\")); return ;;\n")
+                    .arg(row.words.join(u' '));
+    } else if (row.kind == ValueKind::Word) {
+        text += QStringLiteral(
+                    "        --%1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); "
+                    "return ;;\n")
+                    .arg(row.name, row.words.join(u' '));
+    } else if (row.kind == ValueKind::Leading) {
+        text += QStringLiteral(
+                    "        --%1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); "
+                    "compopt -o nospace 2>/dev/null; return ;;\n")
+                    .arg(row.name, row.words.join(u' '));
+    } else if (row.kind == ValueKind::Text) {
+        text += QStringLiteral("        --%1) return ;;\n").arg(row.name);
+    }
+    return text;
+}
+
+}  // namespace
+
 QString bashCompletion() {
     const std::vector<OptionRow> rows = optionTable('.');
     QStringList commandNames;
@@ -737,43 +785,7 @@ QString bashCompletion() {
     // The value of the option just typed.
     script += QStringLiteral("    case $prev in\n");
     for (const OptionRow& row : rows) {
-        if (row.kind == ValueKind::File) {
-            script += QStringLiteral(
-                          "        --%1) COMPREPLY=($(compgen -f -- \"$cur\")); "
-                          "compopt -o filenames 2>/dev/null; return ;;\n")
-                          .arg(row.name);
-        } else if (row.kind == ValueKind::Word && row.wordsOf) {
-            // The words of the command being typed; all of them before it.
-            script += QStringLiteral(
-                          "        --%1)\n"
-                          "            case $command in\n")
-                          .arg(row.name);
-            for (const CommandRow& command : commandTable()) {
-                if (row.commands & commandBit(command.command)) {
-                    script += QStringLiteral("                %1) word='%2' ;;\n")
-                                  .arg(QString::fromLatin1(command.name),
-                                       row.wordsOf(command.command).join(u' '));
-                }
-            }
-            script +=
-                QStringLiteral(
-                    "                *) word='%1' ;;\n"
-                    "            esac\n"
-                    "            COMPREPLY=($(compgen -W \"$word\" -- \"$cur\")); return ;;\n")
-                    .arg(row.words.join(u' '));
-        } else if (row.kind == ValueKind::Word) {
-            script += QStringLiteral(
-                          "        --%1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); "
-                          "return ;;\n")
-                          .arg(row.name, row.words.join(u' '));
-        } else if (row.kind == ValueKind::Leading) {
-            script += QStringLiteral(
-                          "        --%1) COMPREPLY=($(compgen -W '%2' -- \"$cur\")); "
-                          "compopt -o nospace 2>/dev/null; return ;;\n")
-                          .arg(row.name, row.words.join(u' '));
-        } else if (row.kind == ValueKind::Text) {
-            script += QStringLiteral("        --%1) return ;;\n").arg(row.name);
-        }
+        script += valueCompletion(row);
     }
     script += QStringLiteral("    esac\n");
     // A command first, then the options that command takes.
