@@ -40,13 +40,43 @@ QLineEdit* edit(const std::string& text, const char* tip) {
 LawEditor::LawEditor(const VehicleSheet& sheet, char decimalSeparator, QWidget* parent)
     : QDialog(parent), sheet_(sheetValuesOf(sheet)), separator_(decimalSeparator) {
     setWindowTitle(QStringLiteral("Prawo tarcia klocka"));
-    const LawTexts laws = sheet.lawTexts();
 
+    QFormLayout* form = lawForm(sheet.materialIndex(), sheet.lawTexts());
+
+    statusLabel_ = new QLabel;
+    statusLabel_->setWordWrap(true);
+    chartView_ = new QChartView;
+    chartView_->setMinimumSize(420, 260);
+    chartView_->setRenderHint(QPainter::Antialiasing);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(statusLabel_);
+    layout->addWidget(chartView_, 1);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(setList_, &QComboBox::activated, this, &LawEditor::chooseSet);
+    connect(materialList_, &QComboBox::currentIndexChanged, this, &LawEditor::redraw);
+    for (QLineEdit* line : coefficientEdits_) {
+        connect(line, &QLineEdit::textChanged, this, &LawEditor::redraw);
+    }
+    for (QLineEdit* line : {speedTableEdit_, forceTableEdit_, constantEdit_}) {
+        connect(line, &QLineEdit::textChanged, this, &LawEditor::redraw);
+    }
+    redraw();
+}
+
+// The law's controls: the material, a named set, the coefficients, the
+// tables, the constant μ and the filling time in G, each with its caption.
+QFormLayout* LawEditor::lawForm(int materialIndex, const LawTexts& laws) {
     materialList_ = new QComboBox;
     for (const char* item : kMaterialItems) {
         materialList_->addItem(QString::fromUtf8(item));
     }
-    materialList_->setCurrentIndex(sheet.materialIndex());
+    materialList_->setCurrentIndex(materialIndex);
 
     setList_ = new QComboBox;
     setList_->addItem(QStringLiteral("—"));
@@ -83,32 +113,8 @@ LawEditor::LawEditor(const VehicleSheet& sheet, char decimalSeparator, QWidget* 
     form->addRow(QString::fromUtf8(kForceTableCaption), forceTableEdit_);
     form->addRow(QString::fromUtf8(kConstantMuCaption), constantEdit_);
     form->addRow(QString::fromUtf8(kGFillTimeCaption), fillTimeEdit_);
-
-    statusLabel_ = new QLabel;
-    statusLabel_->setWordWrap(true);
-    chartView_ = new QChartView;
-    chartView_->setMinimumSize(420, 260);
-    chartView_->setRenderHint(QPainter::Antialiasing);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(statusLabel_);
-    layout->addWidget(chartView_, 1);
-    layout->addWidget(buttons);
-
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(setList_, &QComboBox::activated, this, &LawEditor::chooseSet);
     connect(csvButton, &QPushButton::clicked, this, &LawEditor::readCsv);
-    connect(materialList_, &QComboBox::currentIndexChanged, this, &LawEditor::redraw);
-    for (QLineEdit* line : coefficientEdits_) {
-        connect(line, &QLineEdit::textChanged, this, &LawEditor::redraw);
-    }
-    for (QLineEdit* line : {speedTableEdit_, forceTableEdit_, constantEdit_}) {
-        connect(line, &QLineEdit::textChanged, this, &LawEditor::redraw);
-    }
-    redraw();
+    return form;
 }
 
 LawTexts LawEditor::texts() const {

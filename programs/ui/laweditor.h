@@ -15,6 +15,7 @@
 
 class QChartView;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 
@@ -41,6 +42,7 @@ class LawEditor : public QDialog {
     QLabel* statusLabel() const { return statusLabel_; }
 
   private:
+    QFormLayout* lawForm(int materialIndex, const LawTexts& laws);
     void chooseSet(int index);
     void readCsv();
     void redraw();
