@@ -18,6 +18,7 @@
 #include "numberreader.h"
 #include "runrecord.h"
 #include "statusline.h"
+#include "stoplog.h"
 #include "testrun.h"
 #include "version.h"
 

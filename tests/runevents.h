@@ -8,6 +8,7 @@
 
 #include "runrecord.h"
 #include "statusline.h"
+#include "stoplog.h"
 #include "testrun.h"
 
 namespace welkor::testing_support {

@@ -60,17 +60,6 @@ struct StopRecord {
     long long steps;
 };
 
-// The three fields of a stop's log line, as the results log shows them:
-// start speed km/h, stopping distance m, stopping time s.
-struct StopLogFields {
-    std::string startSpeedKmh;
-    std::string distanceM;
-    std::string timeS;
-};
-StopLogFields stopLogFields(const StopRecord& stop, char decimalSeparator);
-// The log line: the three fields separated by tabs.
-std::string stopLogLine(const StopRecord& stop, char decimalSeparator);
-
 // The state display: the state (for the status line) and what the gauges
 // and the braking intensity show. A value that could not be worked out,
 // because its error ended the run, is missing, and so is every value after

@@ -25,6 +25,7 @@
 #include "filewriter.h"
 #include "numberformat.h"
 #include "outputname.h"
+#include "stoplog.h"
 #include "units.h"
 
 namespace welkor {

@@ -20,6 +20,7 @@
 #include "errors.h"
 #include "filewriter.h"
 #include "numberformat.h"
+#include "stoplog.h"
 #include "version.h"
 
 namespace welkor {

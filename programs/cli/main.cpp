@@ -49,6 +49,7 @@
 #include "outputs.h"
 #include "partcommands.h"
 #include "sheetnumbers.h"
+#include "stoplog.h"
 #include "stoptrace.h"
 #include "traceexport.h"
 #include "vehiclefile.h"

@@ -9,6 +9,7 @@
 #include "sheetnumbers.h"
 #include "statusline.h"
 #include "stop.h"
+#include "stoplog.h"
 #include "windowsession.h"
 
 namespace welkor {

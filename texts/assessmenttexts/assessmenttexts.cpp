@@ -2,6 +2,7 @@
 
 #include "conditiontexts.h"
 #include "numberformat.h"
+#include "stoplog.h"
 #include "units.h"
 
 namespace welkor {

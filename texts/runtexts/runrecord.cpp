@@ -2,6 +2,7 @@
 
 #include "numberformat.h"
 #include "statusline.h"
+#include "stoplog.h"
 
 namespace welkor {
 
