@@ -11,6 +11,7 @@
 #include "fuzzsupport.h"
 #include "numberreader.h"
 #include "staticbrakeforce.h"
+#include "statictexts.h"
 
 using namespace welkor;
 using welkor::fuzzing::check;
@@ -20,21 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzzing::SheetInput in = fuzzing::readSheetInput(data, size, false);
     StaticResult result;
     try {
-        result = computeStaticBrakeForce(in.sheet, in.separator);
+        result = computeStaticBrakeForce(readSheetNumbers(in.sheet, in.separator));
     } catch (const std::exception& e) {
         fail(std::string("the static calculation let an error out: ") + e.what());
     }
+    const StaticTexts texts = staticTexts(result, in.separator);
     if (!result.highlight) {
-        check(result.forceText == "0" && result.ratioText == "0%",
-              "fallback texts: " + result.forceText + " / " + result.ratioText);
+        check(texts.force == "0" && texts.ratio == "0%",
+              "fallback texts: " + texts.force + " / " + texts.ratio);
         return 0;
     }
-    check(!result.ratioText.empty() && result.ratioText.back() == '%',
-          "ratio without %: " + result.ratioText);
+    check(!texts.ratio.empty() && texts.ratio.back() == '%', "ratio without %: " + texts.ratio);
     Extended force = 0, ratio = 0;
     try {
-        force = readNumber(result.forceText, in.separator);
-        ratio = readNumber(result.ratioText.substr(0, result.ratioText.size() - 1), in.separator);
+        force = readNumber(texts.force, in.separator);
+        ratio = readNumber(texts.ratio.substr(0, texts.ratio.size() - 1), in.separator);
     } catch (const ConversionError& e) {
         fail(std::string("a result does not read back: ") + e.what());
     }
@@ -42,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The text is rounded, the highlight decided on the exact ratio: a
     // highlighted ratio never reads below 85, a plain one never above.
     if (*result.highlight) {
-        check(ratio >= kHighlightRatioPercent, "highlighted ratio " + result.ratioText);
+        check(ratio >= kHighlightRatioPercent, "highlighted ratio " + texts.ratio);
     } else {
-        check(ratio <= kHighlightRatioPercent, "plain ratio " + result.ratioText);
+        check(ratio <= kHighlightRatioPercent, "plain ratio " + texts.ratio);
     }
     return 0;
 }

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   again.rMode == document.rMode && again.sweep == document.sweep &&
                   again.clear == document.clear,
               "lists or switches changed by loading");
-        (void)computeStaticBrakeForce(sheet, separator);
+        (void)computeStaticBrakeForce(readSheetNumbers(sheet, separator));
     }
 
     const VehicleFile file{QStringLiteral("pojazd.json"), document, bytes};

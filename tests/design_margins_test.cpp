@@ -35,7 +35,7 @@ std::string bitsOf(const FigureColumn& values) {
 // window computes it.
 Extended forwardRatio(SheetValues sheet, SheetField field, const std::string& text) {
     sheet.setText(field, text);
-    return computeStaticBrakeForce(sheet, ',').ratioPercent;
+    return computeStaticBrakeForce(readSheetNumbers(sheet, ',')).ratioPercent;
 }
 
 Extended forwardDistance(SheetValues sheet, SheetField field, const std::string& text) {

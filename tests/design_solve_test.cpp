@@ -55,7 +55,7 @@ Extended forwardFigure(SheetValues sheet, SheetField field, const std::string& t
                        char separator = ',') {
     sheet.setText(field, text);
     if (target.kind == FigureKind::BrakingRatio) {
-        const StaticResult r = computeStaticBrakeForce(sheet, separator);
+        const StaticResult r = computeStaticBrakeForce(readSheetNumbers(sheet, separator));
         EXPECT_FALSE(r.failure.has_value()) << text;
         return r.ratioPercent;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "staticbrakeforce.h"
+#include "statictexts.h"
 
 namespace welkor {
 namespace {
@@ -23,9 +24,10 @@ class RecalculatingSheet : public SheetValues {
         SheetValues::setText(field, text);
         changed.push_back(sheetFieldInfo(field).key);
         if (sheetFieldInfo(field).recalculates) {
-            const StaticResult r = computeStaticBrakeForce(*this, separator_);
-            results.push_back(std::string(sheetFieldInfo(field).key) + " " + r.forceText + " " +
-                              r.ratioText +
+            const StaticResult r = computeStaticBrakeForce(readSheetNumbers(*this, separator_));
+            const StaticTexts texts = staticTexts(r, separator_);
+            results.push_back(std::string(sheetFieldInfo(field).key) + " " + texts.force + " " +
+                              texts.ratio +
                               (r.highlight ? (*r.highlight ? " highlight" : " normal") : ""));
         }
     }

@@ -12,9 +12,9 @@ set(allowed
     # that recalculates, the law's texts and the presets that write texts.
     sheet.h sheetnumbers.h recalculatingsheet.h frictionlaw.h presets.h
     # Still taking texts with their separator: the test page's speed, the
-    # static result's texts, the trace of a stop read from a sheet, and the
+    # trace of a stop read from a sheet, and the
     # design search, which tries values as field texts.
-    testrun.h staticbrakeforce.h stoptrace.h designfield.h solve.h tornado.h)
+    testrun.h stoptrace.h designfield.h solve.h tornado.h)
 set(findings "")
 foreach(folder ${welkor_folders_core})
     file(GLOB headers "${SOURCE_DIR}/${folder}/*.h")

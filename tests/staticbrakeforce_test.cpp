@@ -8,11 +8,28 @@
 
 #include "presets.h"
 #include "sheetfixture.h"
+#include "sheetnumbers.h"
+#include "statictexts.h"
 
 namespace welkor {
 namespace {
 
 using testing_support::sheetWith;
+
+// The calculation of a sheet's texts read with the separator, with its
+// results as the result fields show them.
+struct ShownResult : StaticResult {
+    std::string forceText;
+    std::string ratioText;
+};
+
+ShownResult computeShown(const VehicleSheet& sheet, char separator) {
+    ShownResult shown{computeStaticBrakeForce(readSheetNumbers(sheet, separator)), {}, {}};
+    const StaticTexts texts = staticTexts(shown, separator);
+    shown.forceText = texts.force;
+    shown.ratioText = texts.ratio;
+    return shown;
+}
 
 struct StaticCase {
     const char* name;
@@ -27,7 +44,7 @@ class StaticBrakeForce : public testing::TestWithParam<StaticCase> {};
 TEST_P(StaticBrakeForce, GivesTheShownTexts) {
     const StaticCase& c = GetParam();
     SheetValues sheet = sheetWith(c.changes);
-    const StaticResult r = computeStaticBrakeForce(sheet, ',');
+    const ShownResult r = computeShown(sheet, ',');
     EXPECT_EQ(r.forceText, c.force);
     EXPECT_EQ(r.ratioText, c.ratio);
     EXPECT_EQ(r.highlight, c.highlight);
@@ -86,7 +103,7 @@ TEST_P(StaticBrakeForceOfPreset, FilledInDirectly) {
     const PresetResult& c = GetParam();
     SheetValues sheet;
     applyPreset(*findPreset(c.key), sheet, ',');
-    const StaticResult r = computeStaticBrakeForce(sheet, ',');
+    const ShownResult r = computeShown(sheet, ',');
     EXPECT_EQ(r.forceText, c.force);
     EXPECT_EQ(r.ratioText, c.ratio);
     EXPECT_EQ(r.highlight, c.highlight);
@@ -98,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Presets, StaticBrakeForceOfPreset,
                                          PresetResult{"111A", "504,4", "131,9%", true}));
 
 TEST(StaticBrakeForceUnderPointSeparator, DefaultCommaTextsFallBack) {
-    const StaticResult r = computeStaticBrakeForce(SheetValues{}, '.');
+    const ShownResult r = computeShown(SheetValues{}, '.');
     EXPECT_EQ(r.forceText, "0");
     EXPECT_EQ(r.ratioText, "0%");
     EXPECT_FALSE(r.highlight.has_value());
@@ -110,7 +127,7 @@ TEST(StaticBrakeForceUnderPointSeparator, PointTextsGiveTheSameFigures) {
                                          {SheetField::Efficiency, "0.9"},
                                          {SheetField::Spring, "2.7"},
                                          {SheetField::Adjuster, "2.0"}});
-    const StaticResult r = computeStaticBrakeForce(sheet, '.');
+    const ShownResult r = computeShown(sheet, '.');
     EXPECT_EQ(r.forceText, "488.8");
     EXPECT_EQ(r.ratioText, "62.3%");
 }
@@ -128,7 +145,7 @@ class StaticFailureReason : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(StaticFailureReason, NamesTheFieldAndTheMessage) {
     const FailureCase& c = GetParam();
-    const StaticResult r = computeStaticBrakeForce(sheetWith(c.changes), ',');
+    const ShownResult r = computeShown(sheetWith(c.changes), ',');
     ASSERT_TRUE(r.failure.has_value());
     EXPECT_EQ(r.failure->field, c.field);
     EXPECT_EQ(r.failure->message, c.message);
@@ -167,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(StaticBrakeForceUnderPointSeparator, DefaultsWrittenWithThePointGiveTheFigures) {
-    const StaticResult r = computeStaticBrakeForce(SheetValues('.'), '.');
+    const ShownResult r = computeShown(SheetValues('.'), '.');
     EXPECT_EQ(r.forceText, "488.8");
     EXPECT_EQ(r.ratioText, "62.3%");
     EXPECT_EQ(r.forceText, initialForceText('.'));

@@ -225,8 +225,8 @@ TEST_P(VehicleFileRoundTrip, GivesTheStaticResultsAndTheRunOfTheSameVehicleTyped
 
     const StaticResult& fromFile = loaded.result();
     const StaticResult& fromTyping = typed.recalculate();
-    EXPECT_EQ(fromFile.forceText, fromTyping.forceText);
-    EXPECT_EQ(fromFile.ratioText, fromTyping.ratioText);
+    EXPECT_EQ(fromFile.forceKn, fromTyping.forceKn);
+    EXPECT_EQ(fromFile.ratioPercent, fromTyping.ratioPercent);
     EXPECT_EQ(fromFile.highlight, fromTyping.highlight);
     EXPECT_EQ(std::memcmp(&fromFile.forceKn, &fromTyping.forceKn, sizeof(float)), 0);
     EXPECT_EQ(fromFile.ratioPercent, fromTyping.ratioPercent);

@@ -200,7 +200,7 @@ VehicleAssessment assessVehicle(const SheetNumbers& sheet, const AssessmentCondi
         result.position = sheet.position;
 
         // The sheet's static figures; a fallback does not end the assessment.
-        const StaticResult statics = computeStaticBrakeForce(sheet, '.');
+        const StaticResult statics = computeStaticBrakeForce(sheet);
         if (statics.failure) {
             result.staticFailure = statics.failure;
         } else {

@@ -47,9 +47,7 @@ Extended figureTolerance(FigureKind kind) {
 Figure brakingRatioFigure() {
     return figureOf(FigureKind::BrakingRatio, 0, FigurePrecision::Extended, false,
                     [](const SheetNumbers& sheet, Extended) {
-                        // The separator only writes the result texts, which
-                        // are not used here.
-                        const StaticResult result = computeStaticBrakeForce(sheet, ',');
+                        const StaticResult result = computeStaticBrakeForce(sheet);
                         if (result.failure) {
                             // A field whose text is not a number fails with
                             // the error the sheet kept for it, which says so.

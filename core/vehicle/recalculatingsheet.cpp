@@ -5,11 +5,8 @@ namespace welkor {
 RecalculatingSheet::RecalculatingSheet(char decimalSeparator)
     : values_(decimalSeparator),
       separator_(decimalSeparator),
-      numbers_(readSheetNumbers(values_, decimalSeparator)) {
-    result_.forceText = initialForceText(decimalSeparator);
-    result_.ratioText = initialRatioText(decimalSeparator);
-    result_.highlight = false;
-}
+      numbers_(readSheetNumbers(values_, decimalSeparator)),
+      result_(computeStaticBrakeForce(numbers_)) {}
 
 void RecalculatingSheet::setText(SheetField field, const std::string& text) {
     if (values_.text(field) == text) {
@@ -48,7 +45,7 @@ void RecalculatingSheet::setDecimalSeparator(char decimalSeparator) {
 }
 
 const StaticResult& RecalculatingSheet::recalculate() {
-    result_ = computeStaticBrakeForce(*this, separator_);
+    result_ = computeStaticBrakeForce(numbers_);
     ++calculations_;
     return result_;
 }

@@ -12,8 +12,9 @@ namespace welkor {
 
 class RecalculatingSheet : public EditableSheet {
   public:
-    // Starts from the default sheet written with the separator; nothing is
-    // calculated yet, and the result is what the window shows at start-up.
+    // Starts from the default sheet written with the separator; its result
+    // is the default sheet's, as the window shows it at start-up, and no
+    // calculation is counted yet.
     explicit RecalculatingSheet(char decimalSeparator);
 
     std::string text(SheetField field) const override { return values_.text(field); }
@@ -41,8 +42,8 @@ class RecalculatingSheet : public EditableSheet {
     // How many calculations the changes have run.
     int calculations() const { return calculations_; }
     char decimalSeparator() const { return separator_; }
-    // The regional settings changed: the next calculation reads and writes
-    // with this separator.
+    // The regional settings changed: the texts are read with this separator
+    // from now on.
     void setDecimalSeparator(char decimalSeparator);
 
   private:

@@ -14,19 +14,13 @@ using A = CheckedArithmetic;
 
 StaticResult fallback(std::optional<SheetField> field, std::string message) {
     StaticResult result;
-    result.forceText = "0";
-    result.ratioText = "0%";
     result.failure = StaticFailure{field, std::move(message)};
     return result;
 }
 
 }  // namespace
 
-StaticResult computeStaticBrakeForce(const VehicleSheet& sheet, char decimalSeparator) {
-    return computeStaticBrakeForce(readSheetNumbers(sheet, decimalSeparator), decimalSeparator);
-}
-
-StaticResult computeStaticBrakeForce(const SheetNumbers& sheet, char decimalSeparator) {
+StaticResult computeStaticBrakeForce(const SheetNumbers& sheet) {
     // The field a conversion error or an arithmetic fault belongs to: the
     // one read just before the failing operation. The force's total belongs
     // to no single field.
@@ -57,11 +51,9 @@ StaticResult computeStaticBrakeForce(const SheetNumbers& sheet, char decimalSepa
         const float forceKn = A::store(A::mul(A::sub(cylindersKn, adjusterAllKn), efficiency));
 
         StaticResult result;
-        result.forceText = formatFixed(forceKn, 5, 1, decimalSeparator);
         const Extended massT = read(SheetField::Mass);
         const Extended ratioPercent =
             A::mul(A::div(A::mul(forceKn, 100.0L), massT), kReciprocalOfGravity);
-        result.ratioText = formatFixed(ratioPercent, 5, 1, decimalSeparator) + "%";
         result.highlight = ratioPercent > kHighlightRatioPercent;
         result.forceKn = forceKn;
         result.ratioPercent = ratioPercent;
@@ -69,14 +61,6 @@ StaticResult computeStaticBrakeForce(const SheetNumbers& sheet, char decimalSepa
     } catch (const WelkorError& e) {
         return fallback(current, e.what());
     }
-}
-
-std::string initialForceText(char decimalSeparator) {
-    return withDecimalSeparator("488,8", decimalSeparator);
-}
-
-std::string initialRatioText(char decimalSeparator) {
-    return withDecimalSeparator("62,3%", decimalSeparator);
 }
 
 }  // namespace welkor

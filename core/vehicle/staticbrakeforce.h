@@ -23,12 +23,10 @@ struct StaticFailure {
 };
 
 struct StaticResult {
-    std::string forceText;  // for "Nacisk", kN
-    std::string ratioText;  // for "N/Q", with "%"
     // Whether the ratio is above 85 %; empty after a failure.
     std::optional<bool> highlight;
-    // The values behind the texts (0 after a failure): the force as stored
-    // in single precision, the ratio as computed in extended precision.
+    // The force as stored in single precision, the ratio as computed in
+    // extended precision; 0 after a failure.
     float forceKn = 0;
     Extended ratioPercent = 0;
     std::optional<StaticFailure> failure;
@@ -36,17 +34,9 @@ struct StaticResult {
 
 inline constexpr float kHighlightRatioPercent = 85.0f;
 
-// Reads the sheet in the calculation's order. Any failure (diameter not in
-// the cylinder table, a text that is not a number, an overflow, a zero mass)
-// gives the fallback "0" and "0%".
-StaticResult computeStaticBrakeForce(const VehicleSheet& sheet, char decimalSeparator);
-// The same from the sheet's numbers, as read once; the separator writes the
-// texts.
-StaticResult computeStaticBrakeForce(const SheetNumbers& sheet, char decimalSeparator);
-
-// What the result fields hold before anything is calculated: the results of
-// the default sheet, "488,8" and "62,3%", written with the separator.
-std::string initialForceText(char decimalSeparator);
-std::string initialRatioText(char decimalSeparator);
+// Reads the sheet's numbers in the calculation's order. Any failure
+// (diameter not in the cylinder table, a text that is not a number, an
+// overflow, a zero mass) gives the fallback: 0 and 0, with the failure.
+StaticResult computeStaticBrakeForce(const SheetNumbers& sheet);
 
 }  // namespace welkor

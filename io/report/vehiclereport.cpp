@@ -5,6 +5,7 @@
 #include "etcstexts.h"
 #include "numberformat.h"
 #include "sheetnumbers.h"
+#include "statictexts.h"
 #include "stop.h"
 
 namespace welkor {
@@ -116,8 +117,9 @@ VehicleReport assembleVehicleReport(const ReportParts& parts) {
     report.decimalSeparator = decimalSeparator;
     report.sheet = reportSheetRows(sheet);
     report.runSheet = sheetValuesOf(sheet);
-    report.forceText = result.forceText;
-    report.ratioText = result.ratioText;
+    const StaticTexts statics = staticTexts(result, decimalSeparator);
+    report.forceText = statics.force;
+    report.ratioText = statics.ratio;
     report.ratioHighlighted = result.highlight.value_or(false);
     report.speedText = page.speedText();
     report.sweep = page.sweepChecked();
@@ -156,10 +158,10 @@ VehicleReport assembleVehicleReport(const ReportParts& parts) {
 
 VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
                                const TestPage& page, char decimalSeparator) {
-    const StaticResult result = computeStaticBrakeForce(sheet, decimalSeparator);
+    const SheetNumbers numbers = readSheetNumbers(sheet, decimalSeparator);
+    const StaticResult result = computeStaticBrakeForce(numbers);
     RunRecord record;
     runBrakeTest(readRunInputs(sheet, page, decimalSeparator), record);
-    const SheetNumbers numbers = readSheetNumbers(sheet, decimalSeparator);
     return assembleVehicleReport({.vehicleName = vehicleName,
                                   .sheet = sheet,
                                   .numbers = numbers,

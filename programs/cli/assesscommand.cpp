@@ -8,6 +8,7 @@
 #include "interrupt.h"
 #include "jsontext.h"
 #include "partcommands.h"
+#include "statictexts.h"
 #include "traceexport.h"
 #include "vehiclefile.h"
 #include "writers.h"
@@ -137,9 +138,10 @@ void stopsJson(JsonText& json, const std::vector<AssessedStop>& stops) {
 
 void vehicleJson(JsonText& json, const AssessedVehicle& vehicle, char separator) {
     if (vehicle.statics) {
-        json.string("force", vehicle.statics->forceText);
+        const StaticTexts statics = staticTexts(*vehicle.statics, separator);
+        json.string("force", statics.force);
         json.number("force_kn", singleNumber(vehicle.statics->forceKn));
-        json.string("ratio", vehicle.statics->ratioText);
+        json.string("ratio", statics.ratio);
         json.number("ratio_percent", extendedNumber(vehicle.statics->ratioPercent));
     }
     if (!vehicle.assessment) {
@@ -275,8 +277,9 @@ std::string assessmentText(const AssessmentOutcome& outcome, bool fleet, char se
     }
     const AssessedVehicle& vehicle = outcome.vehicles.front();
     if (vehicle.statics) {
-        text += "Nacisk: " + vehicle.statics->forceText + " kN\n";
-        text += "N/Q: " + vehicle.statics->ratioText + "\n\n";
+        const StaticTexts statics = staticTexts(*vehicle.statics, separator);
+        text += "Nacisk: " + statics.force + " kN\n";
+        text += "N/Q: " + statics.ratio + "\n\n";
     }
     if (!vehicle.assessment) {
         return text;

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "errors.h"
+#include "statictexts.h"
 #include "traceexport.h"
 
 namespace welkor::cli {
@@ -66,12 +67,13 @@ std::string vehicleText(const VehicleOutcome& vehicle, Command command, bool fle
     if (vehicle.fileError) {
         return text;
     }
+    const char separator = vehicle.sheet->decimalSeparator();
     if (command == Command::Static) {
-        text += "Nacisk: " + vehicle.staticResult.forceText + " kN\n";
-        text += "N/Q: " + vehicle.staticResult.ratioText + "\n";
+        const StaticTexts statics = staticTexts(vehicle.staticResult, separator);
+        text += "Nacisk: " + statics.force + " kN\n";
+        text += "N/Q: " + statics.ratio + "\n";
         return text;
     }
-    const char separator = vehicle.sheet->decimalSeparator();
     if (!logStreamed) {
         for (const std::string& line : vehicle.run->logLines(separator)) {
             text += line + '\n';
@@ -96,9 +98,10 @@ QJsonObject vehicleJson(const VehicleOutcome& vehicle, Command command, bool fle
     }
     if (command == Command::Static) {
         const StaticResult& result = vehicle.staticResult;
-        object["force"] = qs(result.forceText);
+        const StaticTexts texts = staticTexts(result, vehicle.sheet->decimalSeparator());
+        object["force"] = qs(texts.force);
         object["force_kn"] = singleJson(result.forceKn);
-        object["ratio"] = qs(result.ratioText);
+        object["ratio"] = qs(texts.ratio);
         object["ratio_percent"] = static_cast<double>(result.ratioPercent);
         object["highlight"] = result.highlight.value_or(false);
         if (result.failure) {

@@ -25,6 +25,7 @@
 #include "fleet.h"
 #include "progresspace.h"
 #include "progresstext.h"
+#include "statictexts.h"
 #include "vehiclefile.h"
 #include "vehiclefiles.h"
 #include "vehiclereport.h"
@@ -480,8 +481,9 @@ void AssessmentWindow::showResults() {
                               qs(conditionsLine(*conditions_, separator)).toHtmlEscaped());
     QStringList lines;
     if (current.statics) {
-        lines << QStringLiteral("Nacisk: ") + qs(current.statics->forceText) +
-                     QStringLiteral(" kN; N/Q: ") + qs(current.statics->ratioText);
+        const StaticTexts statics = staticTexts(*current.statics, separator);
+        lines << QStringLiteral("Nacisk: ") + qs(statics.force) + QStringLiteral(" kN; N/Q: ") +
+                     qs(statics.ratio);
     }
     if (current.assessment) {
         fill(stopsTable_, stopsTable(*current.assessment, separator));

@@ -14,6 +14,7 @@
 #include "errors.h"
 #include "laweditor.h"
 #include "staticbrakeforce.h"
+#include "statictexts.h"
 #include "windowsession.h"
 
 namespace welkor {
@@ -131,10 +132,10 @@ VehiclePage::VehiclePage(WindowSession& session, QWidget* window)
     : WindowPage(window, "Panel1"), session_(session) {
     addSheetFields();
     // The results start with the stored results of the default sheet.
-    const StaticResult& result = session.staticResult();
-    forceEdit_ = resultEdit(this, "Edit8", result.forceText, 272, kForceTip);
+    const StaticTexts result = staticTexts(session.staticResult(), session.decimalSeparator());
+    forceEdit_ = resultEdit(this, "Edit8", result.force, 272, kForceTip);
     captionOver(forceEdit_, "Label8", "Nacisk");
-    ratioEdit_ = resultEdit(this, "Edit16", result.ratioText, 336, kRatioTip);
+    ratioEdit_ = resultEdit(this, "Edit16", result.ratio, 336, kRatioTip);
     captionOver(ratioEdit_, "Label16", "N/Q");
 
     bearingList_ = list(this, "ComboBox1", kBearingItems, 256, 80);
@@ -324,8 +325,9 @@ void VehiclePage::recalculate() {
 }
 
 void VehiclePage::showResult(const StaticResult& result) {
-    forceEdit_->setText(QString::fromStdString(result.forceText));
-    ratioEdit_->setText(QString::fromStdString(result.ratioText));
+    const StaticTexts texts = staticTexts(result, session_.decimalSeparator());
+    forceEdit_->setText(QString::fromStdString(texts.force));
+    ratioEdit_->setText(QString::fromStdString(texts.ratio));
     // A fallback "0%" is no ratio above 85 %: it shows in the normal colours.
     const bool highlight = result.highlight.value_or(false);
     const QPalette& window = palette();

@@ -296,8 +296,8 @@ VehicleReport assessedReport(const std::string& name, const SheetValues& sheet,
     VehicleReport report = runVehicleReport(name, sheet, page, ',');
     const AssessmentConditions conditions;
     const FleetSummary fleet = assessFleet({{name, readSheetNumbers(sheet, ',')}}, conditions, 1);
-    const AssessedVehicle vehicle =
-        assessedVehicle(fleet.entries.front(), computeStaticBrakeForce(sheet, ','));
+    const AssessedVehicle vehicle = assessedVehicle(
+        fleet.entries.front(), computeStaticBrakeForce(readSheetNumbers(sheet, ',')));
     report.assessment = reportAssessment(vehicle, &conditions, ',');
     if (assessed != nullptr) {
         *assessed = vehicle;
@@ -350,7 +350,8 @@ TEST_F(Report, OfAnAssessedVehicleStatesItsEtcsBrakingData) {
     const FleetSummary fleet =
         assessFleet({{"bez nazwy", readSheetNumbers(SheetValues(','), ',')}}, conditions, 1);
     refused.assessment = reportAssessment(
-        assessedVehicle(fleet.entries.front(), computeStaticBrakeForce(SheetValues(','), ',')),
+        assessedVehicle(fleet.entries.front(),
+                        computeStaticBrakeForce(readSheetNumbers(SheetValues(','), ','))),
         &conditions, ',');
     const QString refusedPath = write({refused}, withoutCharts);
     const std::string refusedText = flat(pdfText(refusedPath));

@@ -25,6 +25,7 @@
 #include "assessmentwindow.h"
 #include "designwindow.h"
 #include "pdftext.h"
+#include "statictexts.h"
 #include "windowtesting.h"
 
 namespace welkor::testing_ui {
@@ -92,7 +93,7 @@ TEST_F(DesignWindowTest, TheSolvedValueWrittenIntoTheSheetGivesTheTarget) {
     EXPECT_EQ(text(field(SheetField::Pressure)), "4,23");
     EXPECT_EQ(form->session().sheet().text(SheetField::Pressure), "4,23");
     EXPECT_EQ(text(edit("Edit16")), "70,0%");
-    EXPECT_EQ(form->session().staticResult().ratioText, "70,0%");
+    EXPECT_EQ(staticTexts(form->session().staticResult(), ',').ratio, "70,0%");
 }
 
 TEST_F(DesignWindowTest, ADistanceTargetIsSolvedOnTheSheetAsItStands) {

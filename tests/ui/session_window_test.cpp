@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 
+#include "statictexts.h"
 #include "vehiclefile.h"
 #include "vehiclefiles.h"
 #include "windowtesting.h"
@@ -46,8 +47,9 @@ TEST_P(SessionFollowsThePages, AfterEveryKindOfChange) {
     EXPECT_EQ(session.testPage().speed, text(edit("Edit2")));
     EXPECT_EQ(session.testPage().sweep, checkBox("CheckBox1")->isChecked());
     EXPECT_EQ(session.testPage().clear, checkBox("CheckBox2")->isChecked());
-    EXPECT_EQ(session.staticResult().forceText, text(edit("Edit8")));
-    EXPECT_EQ(session.staticResult().ratioText, text(edit("Edit16")));
+    const StaticTexts shown = staticTexts(session.staticResult(), session.decimalSeparator());
+    EXPECT_EQ(shown.force, text(edit("Edit8")));
+    EXPECT_EQ(shown.ratio, text(edit("Edit16")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

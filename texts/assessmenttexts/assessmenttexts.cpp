@@ -2,6 +2,7 @@
 
 #include "conditiontexts.h"
 #include "numberformat.h"
+#include "statictexts.h"
 #include "stoplog.h"
 #include "units.h"
 
@@ -210,8 +211,14 @@ TextTable summaryTable(const std::vector<AssessedVehicle>& vehicles,
 
     for (const AssessedVehicle& vehicle : vehicles) {
         std::vector<std::string> row{vehicle.name};
-        row.push_back(vehicle.statics ? vehicle.statics->forceText : kNone);
-        row.push_back(vehicle.statics ? vehicle.statics->ratioText : kNone);
+        if (vehicle.statics) {
+            const StaticTexts statics = staticTexts(*vehicle.statics, separator);
+            row.push_back(statics.force);
+            row.push_back(statics.ratio);
+        } else {
+            row.push_back(kNone);
+            row.push_back(kNone);
+        }
         if (const auto& a = vehicle.assessment) {
             const AssessedStop& lowest = a->lambdaMinStop();
             row.push_back(lambdaText(lowest.lambdaPercent, separator));
