@@ -461,9 +461,10 @@ class ReportBody {
         }
     }
 
-    // The ETCS braking data, after the assessment it comes from.
+    // The ETCS braking data, after the assessment it comes from, on a page
+    // of its own.
     void etcsSection(const ReportEtcs& etcs) {
-        heading(QStringLiteral("Dane hamowania ETCS"));
+        heading(QStringLiteral("Dane hamowania ETCS"), 11.5, true);
         paragraph(text(etcsSourceNote()));
         if (etcs.refusal) {
             paragraph(text(*etcs.refusal), true);

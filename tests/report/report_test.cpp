@@ -361,6 +361,26 @@ TEST_F(Report, OfAnAssessedVehicleStatesItsEtcsBrakingData) {
     EXPECT_EQ(refusedText.find("V_lim"), std::string::npos) << refusedText;
 }
 
+// The ETCS data start a page: its heading comes first under the running
+// head, after the page that holds the assessment.
+TEST_F(Report, StartsTheEtcsDataOnAPageOfTheirOwn) {
+    ReportOptions withoutCharts;
+    withoutCharts.chart = {};
+    const QString path = write({assessedReport("bez nazwy", SheetValues(','))}, withoutCharts);
+    int etcsPage = 0;
+    for (int page = 1; page <= pdfPages(path) && etcsPage == 0; ++page) {
+        if (pdfText(path, page).find("Dane hamowania ETCS") != std::string::npos) {
+            etcsPage = page;
+        }
+    }
+    ASSERT_GT(etcsPage, 1);
+    EXPECT_EQ(flat(pdfText(path, etcsPage))
+                  .rfind("Welkor 0.1 Raport hamulca pojazdu Dane hamowania ETCS", 0),
+              0u)
+        << pdfText(path, etcsPage);
+    EXPECT_NE(pdfText(path, etcsPage - 1).find("Uwagi:"), std::string::npos);
+}
+
 TEST_F(Report, CombinedWithASummaryHasTheVehiclesSideBySideOnItsFirstPage) {
     SheetValues loaded(',');
     applyPreset(*findPreset("412Za-L"), loaded, ',');
