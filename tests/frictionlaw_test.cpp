@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "brakingmodel.h"
 #include "sheet.h"
@@ -102,6 +104,98 @@ INSTANTIATE_TEST_SUITE_P(
                            nullptr,
                            {{0.28, 0.28}, {0.28, 0.28}, {0.28, 0.28}}}),
     [](const testing::TestParamInfo<MuCase>& info) { return info.param.name; });
+
+// The curve of a law sampled every `step` km/h from 0, at one force on a
+// block, worked out by hand: Karwatzki at 25 kN has the force term
+// (40 + 100)/(200 + 100) = 7/15, so μ = 0,28 (V + 100)/(5 V + 100); the
+// table is flat before its first point and beyond its last.
+struct CurveCase {
+    const char* name;
+    BlockMaterial material;
+    void (*change)(LawTexts&);
+    double forceKn;
+    int mostKmh, stepKmh;
+    std::vector<std::pair<double, double>> points;  // km/h, μ
+};
+
+class FrictionCurve : public testing::TestWithParam<CurveCase> {};
+
+TEST_P(FrictionCurve, SamplesTheLawAtTheHandWorkedFigures) {
+    const CurveCase& c = GetParam();
+    const SheetValues sheet = wagonWith(c.material, c.change);
+    const std::vector<FrictionCurvePoint> curve =
+        frictionCurve(static_cast<int>(c.material), lawOf(sheet), c.forceKn, c.mostKmh, c.stepKmh);
+    ASSERT_EQ(curve.size(), c.points.size());
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        EXPECT_EQ(curve[i].speedKmh, c.points[i].first) << i;
+        EXPECT_NEAR(curve[i].mu, c.points[i].second, 5e-7) << curve[i].speedKmh << " km/h";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Laws, FrictionCurve,
+    testing::Values(
+        // 0,28 × 1; 0,28 × 160/400; 0,28 × 220/700.
+        CurveCase{"karwatzki_25_kn",
+                  BlockMaterial::Karwatzki,
+                  nullptr,
+                  25,
+                  120,
+                  60,
+                  {{0, 0.28}, {60, 0.112}, {120, 0.088}}},
+        CurveCase{"constant",
+                  BlockMaterial::Constant,
+                  nullptr,
+                  40,
+                  160,
+                  80,
+                  {{0, 0.28}, {80, 0.28}, {160, 0.28}}},
+        // Between 20 and 60 km/h a straight line; a last step that would
+        // pass the highest speed is not taken.
+        CurveCase{"table_held_flat",
+                  BlockMaterial::Table,
+                  [](LawTexts& l) { l.speedTable = "20 0,3; 60 0,2"; },
+                  30,
+                  130,
+                  40,
+                  {{0, 0.3}, {40, 0.25}, {80, 0.2}, {120, 0.2}}},
+        // k5 = 0 divides by zero at standstill: that speed has no point.
+        // At 100 km/h: 0,055 × 230/80 × 250/100.
+        CurveCase{"parametric_fault_left_out",
+                  BlockMaterial::Parametric,
+                  [](LawTexts& l) { l.coefficients[4] = "0"; },
+                  30,
+                  100,
+                  50,
+                  {{50, 0.055 * 230 / 80 * 200 / 50}, {100, 0.055 * 230 / 80 * 250 / 100}}}),
+    [](const testing::TestParamInfo<CurveCase>& info) { return info.param.name; });
+
+// The force a law's curve is drawn at is the stop's own once the cylinder is
+// at its limit: by hand, (p A − spring) × cylinders × ratio × efficiency
+// shared among 16 blocks, less half the adjuster, with the cylinder's last
+// filling step (at most 1,2 bar/s × 0,00327 s) of overshoot at most. G
+// fills to the same limit, only more slowly.
+TEST(BlockForceAtLimit, IsTheStopsForceWithTheCylinderFull) {
+    SheetValues inG;
+    LawTexts laws = inG.lawTexts();
+    laws.position = BrakePosition::G;
+    inG.setLawTexts(laws);
+    for (const SheetValues& wagon : {SheetValues{}, inG}) {
+        const SheetNumbers numbers = readSheetNumbers(wagon, ',');
+        const auto force = [&](long double bar) {
+            return (bar * numbers.cylinderAreaDm2 - 2.7L) * 12 * 0.9L / 16 - 1.0L;
+        };
+        const std::optional<float> atLimit = blockForceAtLimit(readStopVehicle(numbers));
+        ASSERT_TRUE(atLimit);
+        EXPECT_GE(*atLimit, force(3.8L) - 1e-4);
+        EXPECT_LE(*atLimit, force(3.8L + 1.2L * 0.00327L) + 1e-4);
+    }
+
+    // A sheet whose step inputs do not read has no force.
+    SheetValues broken;
+    broken.setText(SheetField::Cylinders, "x");
+    EXPECT_FALSE(blockForceAtLimit(readStopVehicle(readSheetNumbers(broken, ','))));
+}
 
 struct StopResult {
     StopOutcome outcome;

@@ -19,4 +19,12 @@ namespace welkor {
 // a little above the highest.
 QChart* frictionCurveChart(const std::vector<FrictionCurvePoint>& points, const QString& title);
 
+// The same curve on paper (the report): the axes "Prędkość [km/h]" and
+// "μ [–]", each from 0 to a round figure at or above its highest value (the
+// speed at least `mostKmh`) in round steps, as the run charts have them,
+// the numbers with the separator in force. Lay it out at its size, then
+// fitTicksToRoom.
+QChart* frictionCurvePaperChart(const std::vector<FrictionCurvePoint>& points, const QString& title,
+                                double mostKmh, char decimalSeparator);
+
 }  // namespace welkor

@@ -574,6 +574,10 @@ void fitTicksToRoom(QChart* chart) {
     }
 }
 
+void setRoundRange(QValueAxis* axis, double high) {
+    setRange(axis, high);
+}
+
 void saveRunChart(const std::vector<ChartedRun>& runs, const QString& path, char decimalSeparator,
                   QSize size) {
     QChartView view(makeRunChart(runs, decimalSeparator));

@@ -27,6 +27,7 @@
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
+class QValueAxis;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -78,6 +79,12 @@ void setSeriesShown(QChart* chart, const QString& seriesName, bool shown);
 // the chart's size, so that every label is drawn whole rather than cut to
 // "...". Call it once the chart is in a view of its final size.
 void fitTicksToRoom(QChart* chart);
+
+// Sets a value axis from 0 to a round figure at or above `high` in round
+// steps (1, 2, 2,5 or 5 times a power of ten), its labels with as many
+// decimals as the step needs, as the run charts' axes are; fitTicksToRoom
+// thins those steps on a chart drawn at a fixed size.
+void setRoundRange(QValueAxis* axis, double high);
 
 // Draws the chart of the runs into a file: PNG, SVG or PDF by the file's
 // extension (any case; "-", standard output, is PNG), `size` pixels at 96 dpi

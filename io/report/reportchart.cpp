@@ -10,6 +10,8 @@
 
 #include "designcharts.h"
 #include "errors.h"
+#include "lawchart.h"
+#include "numberformat.h"
 #include "runchart.h"
 
 namespace welkor {
@@ -35,6 +37,29 @@ void drawRunChart(QPainter& painter, const QRectF& area, const VehicleReport& ve
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->legend()->setContentsMargins(0, 0, 0, 0);
+    QChartView view(chart);
+    view.setRenderHint(QPainter::Antialiasing);
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(area.size().toSize());
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    fitTicksToRoom(chart);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    view.render(&painter, area, view.rect());
+}
+
+void drawFrictionCurveChart(QPainter& painter, const QRectF& area, const ReportFrictionCurve& curve,
+                            char decimalSeparator) {
+    // Laid out and drawn as the run's chart is.
+    const QString title =
+        QString::fromUtf8(curve.material) +
+        QStringLiteral(" — μ(V) przy sile nacisku klocka %1 kN")
+            .arg(QString::fromStdString(formatFixed(curve.forceKn, 15, 2, decimalSeparator)));
+    QChart* chart = frictionCurvePaperChart(curve.points, title, curve.mostKmh, decimalSeparator);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
     QChartView view(chart);
     view.setRenderHint(QPainter::Antialiasing);
     view.setFrameShape(QFrame::NoFrame);

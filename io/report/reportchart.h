@@ -1,8 +1,8 @@
 #pragma once
-// The chart of a vehicle's run in the report, as the chart window draws it:
-// stopping distance and time against the start speed for a sweep, the
-// course of the stop for a single one. Needs a QApplication (the offscreen
-// platform will do).
+// The charts of a vehicle's report: its run, as the chart window draws it
+// (stopping distance and time against the start speed for a sweep, the
+// course of the stop for a single one), its friction law's curve and its
+// margin study. Needs a QApplication (the offscreen platform will do).
 
 #include <QRectF>
 
@@ -16,6 +16,11 @@ namespace welkor {
 // stop is run again on the report's sheet to trace its course; when that
 // fails, the area states why instead.
 void drawRunChart(QPainter& painter, const QRectF& area, const VehicleReport& vehicle);
+
+// Draws the curve of the vehicle's friction law (μ against speed) into
+// `area`, as vector graphics.
+void drawFrictionCurveChart(QPainter& painter, const QRectF& area, const ReportFrictionCurve& curve,
+                            char decimalSeparator);
 
 // Draws the charts of the report's margin study (the tolerance band and the
 // Monte Carlo histogram, side by side) into `area`, as vector graphics.

@@ -16,6 +16,8 @@
 #include "etcstexts.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "errors.h"
 #include "filewriter.h"
@@ -45,18 +47,33 @@ constexpr qreal kBodyPointSize = 9.5;
 // drawer when the page is painted, so that it stays vector graphics.
 constexpr int kChartObjectType = QTextFormat::UserObject + 1;
 constexpr int kChartVehicleProperty = QTextFormat::UserProperty + 1;
-// Which chart the object is: of the run (0) or of the margin study (1).
+// Which chart the object is: of the run (0), of the margin study (1) or
+// the curve of the friction law (2).
 constexpr int kChartKindProperty = QTextFormat::UserProperty + 2;
+constexpr int kRunChart = 0;
+constexpr int kMarginsChart = 1;
+constexpr int kLawChart = 2;
+// The law's curve is a smaller chart: this share of the others' height.
+constexpr qreal kLawChartHeightShare = 0.7;
+
+// The curve of each vehicle's friction law, by the vehicle's index; none
+// for a P10 vehicle.
+using FrictionCurves = std::vector<std::optional<ReportFrictionCurve>>;
 
 class ChartObject : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
   public:
-    ChartObject(const std::vector<VehicleReport>& vehicles, const ReportChartDrawer& drawer,
-                QSizeF size)
-        : vehicles_(vehicles), drawer_(drawer), size_(size) {}
+    ChartObject(const std::vector<VehicleReport>& vehicles, const FrictionCurves& curves,
+                const ReportChartDrawer& drawer, QSizeF size)
+        : vehicles_(vehicles), curves_(curves), drawer_(drawer), size_(size) {}
 
-    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size_; }
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
+        if (format.intProperty(kChartKindProperty) == kLawChart) {
+            return {size_.width(), size_.height() * kLawChartHeightShare};
+        }
+        return size_;
+    }
 
     // The part of the document on the page being painted: a chart is drawn
     // on its own page only.
@@ -73,8 +90,13 @@ class ChartObject : public QObject, public QTextObjectInterface {
         const int index = format.intProperty(kChartVehicleProperty);
         const VehicleReport& vehicle = vehicles_[static_cast<std::size_t>(index)];
         painter->save();
-        if (format.intProperty(kChartKindProperty) == 1) {
+        const int kind = format.intProperty(kChartKindProperty);
+        if (kind == kMarginsChart) {
             drawMarginsCharts(*painter, rect, vehicle);
+        } else if (kind == kLawChart) {
+            if (const auto& curve = curves_[static_cast<std::size_t>(index)]) {
+                drawFrictionCurveChart(*painter, rect, *curve, vehicle.decimalSeparator);
+            }
         } else {
             drawer_(*painter, rect, vehicle);
         }
@@ -83,6 +105,7 @@ class ChartObject : public QObject, public QTextObjectInterface {
 
   private:
     const std::vector<VehicleReport>& vehicles_;
+    const FrictionCurves& curves_;
     const ReportChartDrawer& drawer_;
     QSizeF size_;
     QRectF pageArea_;
@@ -102,8 +125,9 @@ QString typed(const std::string& utf8) {
 // Builds the body of the report, vehicle after vehicle, with a cursor.
 class ReportBody {
   public:
-    ReportBody(QTextDocument& document, const QDateTime& writtenAt, bool chart)
-        : cursor_(&document), writtenAt_(writtenAt), chart_(chart) {}
+    ReportBody(QTextDocument& document, const QDateTime& writtenAt, bool chart,
+               const FrictionCurves& curves)
+        : cursor_(&document), writtenAt_(writtenAt), chart_(chart), curves_(curves) {}
 
     // The first page: the vehicles side by side, in a smaller type so that
     // a row of every speed's figures fits the width of the page.
@@ -139,6 +163,7 @@ class ReportBody {
                                      "wyróżniony kolorem)."),
                       true);
         }
+        frictionCurveSection(index);
 
         heading(QStringLiteral("Test hamowania"));
         const QString kind = vehicle.sweep
@@ -190,7 +215,7 @@ class ReportBody {
             // The chart in a block of its own, its caption under it: a
             // chart that does not fit moves to the next page with nothing
             // left behind.
-            chartObject(index, 0);
+            chartObject(index, kRunChart);
             paragraph(QStringLiteral("Wykres przebiegu testu."));
         }
 
@@ -211,8 +236,26 @@ class ReportBody {
     }
 
   private:
-    // The chart object of the vehicle: its run's (0) or its margin
-    // study's (1), in a block of its own.
+    // The curve of the vehicle's friction law, where its material has a law
+    // of its own, and which speeds it spans.
+    void frictionCurveSection(int index) {
+        const std::optional<ReportFrictionCurve>& curve = curves_[static_cast<std::size_t>(index)];
+        if (!chart_ || !curve) {
+            return;
+        }
+        heading(QStringLiteral("Prawo tarcia μ(V)"));
+        chartObject(index, kLawChart);
+        paragraph(
+            QStringLiteral("Współczynnik tarcia klocka według prawa „") + text(curve->material) +
+            QStringLiteral("” przy sile nacisku klocka, jaką daje cylinder przy granicy "
+                           "ciśnienia, od 0 do %1 km/h")
+                .arg(curve->mostKmh) +
+            (curve->ofTheReport ? QStringLiteral(", najwyższej prędkości hamowania w raporcie.")
+                                : QStringLiteral(" (raport nie ma prędkości hamowania).")));
+    }
+
+    // The chart object of the vehicle (kRunChart, kMarginsChart or
+    // kLawChart), in a block of its own.
     void chartObject(int index, int kind) {
         QTextBlockFormat block;
         block.setTopMargin(8);
@@ -314,7 +357,7 @@ class ReportBody {
             paragraph(text(drawingRuleText()));
         }
         if (chart_) {
-            chartObject(index, 1);
+            chartObject(index, kMarginsChart);
             paragraph(QStringLiteral("Pasmo tolerancji i rozkład figury w próbkach Monte Carlo."));
         }
     }
@@ -462,9 +505,10 @@ class ReportBody {
         }
     }
 
-    // The ETCS braking data, after the assessment it comes from.
+    // The ETCS braking data, after the assessment it comes from, on a page
+    // of its own.
     void etcsSection(const ReportEtcs& etcs) {
-        heading(QStringLiteral("Dane hamowania ETCS"));
+        heading(QStringLiteral("Dane hamowania ETCS"), 11.5, true);
         paragraph(text(etcsSourceNote()));
         if (etcs.refusal) {
             paragraph(text(*etcs.refusal), true);
@@ -546,6 +590,7 @@ class ReportBody {
     bool emptyBlock_ = true;
     QDateTime writtenAt_;
     bool chart_;
+    const FrictionCurves& curves_;
 };
 
 }  // namespace
@@ -582,7 +627,12 @@ void writeReportInto(QIODevice& device, const std::vector<VehicleReport>& vehicl
     document.setDefaultFont(font);
     document.setDocumentMargin(0);
     document.setPageSize(bodySize);
-    ChartObject chart(vehicles, options.chart, QSizeF(width, width * 0.5));
+    FrictionCurves curves;
+    for (const VehicleReport& vehicle : vehicles) {
+        // Drawn only with the other charts.
+        curves.push_back(options.chart ? reportFrictionCurve(vehicle) : std::nullopt);
+    }
+    ChartObject chart(vehicles, curves, options.chart, QSizeF(width, width * 0.5));
     if (options.chart) {
         document.documentLayout()->registerHandler(kChartObjectType, &chart);
     }
@@ -593,7 +643,7 @@ void writeReportInto(QIODevice& device, const std::vector<VehicleReport>& vehicl
         // after every cell.
         QTextCursor edit(&document);
         edit.beginEditBlock();
-        ReportBody body(document, writtenAt, static_cast<bool>(options.chart));
+        ReportBody body(document, writtenAt, static_cast<bool>(options.chart), curves);
         if (options.summary) {
             body.addSummary(*options.summary, static_cast<int>(vehicles.size()));
         }

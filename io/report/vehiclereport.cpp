@@ -1,12 +1,14 @@
 #include "vehiclereport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "etcstexts.h"
 #include "numberformat.h"
 #include "sheetnumbers.h"
 #include "statictexts.h"
 #include "stop.h"
+#include "units.h"
 
 namespace welkor {
 
@@ -106,6 +108,54 @@ void takeDesign(const DesignRecord& design, const VehicleSheet& sheet, VehicleRe
 
 }  // namespace
 
+std::optional<ReportFrictionCurve> reportFrictionCurve(const VehicleReport& vehicle) {
+    const SheetNumbers numbers = readSheetNumbers(vehicle.runSheet, vehicle.decimalSeparator);
+    const int material = numbers.materialIndex;
+    if (material < static_cast<int>(BlockMaterial::Karwatzki) ||
+        static_cast<std::size_t>(material) >= kMaterialItems.size() || !numbers.law.ok()) {
+        return std::nullopt;
+    }
+    std::optional<float> force;
+    try {
+        force = blockForceAtLimit(readStopVehicle(numbers));
+    } catch (const WelkorError&) {
+        return std::nullopt;  // a fixed quantity does not read
+    }
+    if (!force || !(*force > 0)) {
+        return std::nullopt;
+    }
+    // The speeds the report deals with: its test's stops and the speeds
+    // assessed; with none of them, 0 to 160 km/h, as the law editor draws
+    // it (the span of the default table).
+    constexpr int kWithoutSpeedsKmh = 160;
+    // Beyond any vehicle's speed: an absurd test speed still makes a curve
+    // of a few hundred points.
+    constexpr Extended kMostKmh = 10000;
+    constexpr int kMostPoints = 500;
+    Extended highest = 0;
+    for (const StopRecord& stop : vehicle.stops) {
+        highest = std::max(highest, kmhOf(stop.startSpeedMs));
+    }
+    if (vehicle.assessment) {
+        highest = std::max(highest, static_cast<Extended>(vehicle.assessment->mostSpeedKmh));
+    }
+    ReportFrictionCurve curve;
+    curve.material = kMaterialItems[static_cast<std::size_t>(material)];
+    curve.forceKn = *force;
+    // A stored start speed a hair above a whole km/h (100,0000006) counts
+    // as that speed.
+    curve.ofTheReport = highest > 0;
+    curve.mostKmh = curve.ofTheReport
+                        ? static_cast<int>(std::ceil(std::min(highest, kMostKmh) - 1e-3L))
+                        : kWithoutSpeedsKmh;
+    const int step = std::max(1, (curve.mostKmh + kMostPoints - 1) / kMostPoints);
+    curve.points = frictionCurve(material, numbers.law.value(), *force, curve.mostKmh, step);
+    if (curve.points.empty()) {
+        return std::nullopt;
+    }
+    return curve;
+}
+
 VehicleReport assembleVehicleReport(const ReportParts& parts) {
     const VehicleSheet& sheet = parts.sheet;
     const char decimalSeparator = parts.decimalSeparator;
@@ -182,6 +232,11 @@ ReportAssessment reportAssessment(const AssessedVehicle& vehicle,
         report.figures = figureLines(*vehicle.assessment, decimalSeparator);
     }
     report.error = vehicle.error;
+    if (vehicle.assessment) {
+        for (const AssessedStop& stop : vehicle.assessment->stops) {
+            report.mostSpeedKmh = std::max(report.mostSpeedKmh, stop.speedKmh);
+        }
+    }
     if (vehicle.assessment && conditions != nullptr) {
         ReportEtcs etcs;
         try {

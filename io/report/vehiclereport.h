@@ -17,6 +17,7 @@
 #include "sheetnumbers.h"
 #include "staticbrakeforce.h"
 #include "statusline.h"
+#include "stop.h"
 #include "testrun.h"
 
 namespace welkor {
@@ -52,6 +53,8 @@ struct ReportAssessment {
     // The ETCS braking data of the vehicle's λ, after the assessment; none
     // when there is no assessment.
     std::optional<ReportEtcs> etcs;
+    // The highest speed assessed, km/h; 0 when the assessment has no stop.
+    int mostSpeedKmh = 0;
 };
 
 // Several vehicles side by side, for a combined report's first page.
@@ -102,6 +105,25 @@ struct VehicleReport {
     // The brake assessment; none: the report has no "Ocena" section.
     std::optional<ReportAssessment> assessment;
 };
+
+// The curve of the vehicle's friction law in the report: μ against speed at
+// the force on one block once the cylinder is at its limit, as the stop
+// computes it (blockForceAtLimit), sampled by the core (frictionCurve).
+struct ReportFrictionCurve {
+    std::string material;  // the item of "Materiał"
+    float forceKn = 0;
+    // The speed axis reaches this: the highest speed of the test's stops
+    // and of the assessment, or 160 km/h when neither has one
+    // (`ofTheReport` false).
+    int mostKmh = 0;
+    bool ofTheReport = false;
+    std::vector<FrictionCurvePoint> points;
+};
+
+// The curve of the report's vehicle, from the sheet as the run read it;
+// none for the two P10 formulas, and none when the law's texts or the
+// vehicle do not read or its blocks never press.
+std::optional<ReportFrictionCurve> reportFrictionCurve(const VehicleReport& vehicle);
 
 // The sheet's rows as listed in VehicleReport::sheet.
 std::vector<ReportSheetRow> reportSheetRows(const VehicleSheet& sheet);

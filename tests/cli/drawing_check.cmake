@@ -49,10 +49,10 @@ endif()
 
 # report: the reference stop's figures as extractable text, then the
 # vehicle's assessment (λ at 100 and 120 km/h, τ max, energy) on a second
-# page.
+# page and its ETCS braking data on a third of their own.
 run_cli(report --output "default.pdf")
 execute_process(COMMAND pdftotext -layout "${WORK}/default.pdf" - OUTPUT_VARIABLE text)
-foreach(figure "488,8" "62,3%" "100,00" "648,92" "40,22" "strona 1 z 2" "Ocena" "71,4%"
+foreach(figure "488,8" "62,3%" "100,00" "648,92" "40,22" "strona 1 z 3" "Ocena" "71,4%"
                "67,5%" "τ max: 0,139" "5,22 MJ")
     string(FIND "${text}" "${figure}" at)
     if(status EQUAL 0 AND at EQUAL -1)
@@ -79,7 +79,7 @@ endforeach()
 run_cli(report --sheet 111A.json --sheet 412Za-L.json --combined --output both.pdf)
 execute_process(COMMAND pdftotext "${WORK}/both.pdf" - OUTPUT_VARIABLE text)
 execute_process(COMMAND pdftotext -f 1 -l 1 "${WORK}/both.pdf" - OUTPUT_VARIABLE first)
-if(NOT text MATCHES "111A" OR NOT text MATCHES "412Za" OR NOT text MATCHES "strona 5 z 5"
+if(NOT text MATCHES "111A" OR NOT text MATCHES "412Za" OR NOT text MATCHES "strona 7 z 7"
    OR NOT first MATCHES "zestawienie pojazdów" OR NOT first MATCHES "111A.json"
    OR NOT first MATCHES "412Za-L.json" OR first MATCHES "Arkusz pojazdu")
     fault("combined report: a summary page, then both vehicles on numbered pages expected")

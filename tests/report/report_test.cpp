@@ -19,6 +19,7 @@
 #include "pdftext.h"
 #include "presets.h"
 #include "reportwriter.h"
+#include "stop.h"
 #include "vehiclereport.h"
 
 namespace welkor {
@@ -360,6 +361,131 @@ TEST_F(Report, OfAnAssessedVehicleStatesItsEtcsBrakingData) {
               std::string::npos)
         << refusedText;
     EXPECT_EQ(refusedText.find("V_lim"), std::string::npos) << refusedText;
+}
+
+// The ETCS data start a page: its heading comes first under the running
+// head, after the page that holds the assessment.
+TEST_F(Report, StartsTheEtcsDataOnAPageOfTheirOwn) {
+    ReportOptions withoutCharts;
+    withoutCharts.chart = {};
+    const QString path = write({assessedReport("bez nazwy", SheetValues(','))}, withoutCharts);
+    int etcsPage = 0;
+    for (int page = 1; page <= pdfPages(path) && etcsPage == 0; ++page) {
+        if (pdfText(path, page).find("Dane hamowania ETCS") != std::string::npos) {
+            etcsPage = page;
+        }
+    }
+    ASSERT_GT(etcsPage, 1);
+    EXPECT_EQ(flat(pdfText(path, etcsPage))
+                  .rfind("Welkor 0.1 Raport hamulca pojazdu Dane hamowania ETCS", 0),
+              0u)
+        << pdfText(path, etcsPage);
+    EXPECT_NE(pdfText(path, etcsPage - 1).find("Uwagi:"), std::string::npos);
+}
+
+// The curve of a law of its own: at the force on one block the stop has
+// with the cylinder full, from 0 to the report's highest speed of braking
+// (the test's, or the assessment's when higher), or to 160 km/h without
+// one; μ as Karwatzki's formula gives it by hand. The P10 formulas and a
+// law whose texts do not read have none.
+struct CurveCase {
+    const char* name;
+    BlockMaterial material;
+    const char* speedTable;  // for the table law; null: the default
+    const char* testSpeed;
+    bool assessed;
+    bool drawn;
+    int mostKmh;
+    bool ofTheReport;
+};
+
+void PrintTo(const CurveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReportCurve : public Report, public testing::WithParamInterface<CurveCase> {};
+
+long double karwatzki(long double forceKn, long double kmh) {
+    return 0.6L * (1.6L * forceKn + 100) / (8 * forceKn + 100) * (kmh + 100) / (5 * kmh + 100);
+}
+
+TEST_P(ReportCurve, SpansTheReportsSpeedsAtTheStopsBlockForce) {
+    const CurveCase& c = GetParam();
+    SheetValues sheet(',');
+    sheet.setMaterialIndex(static_cast<int>(c.material));
+    if (c.speedTable != nullptr) {
+        LawTexts laws = sheet.lawTexts();
+        laws.speedTable = c.speedTable;
+        sheet.setLawTexts(laws);
+    }
+    TestPageValues page;
+    page.speed = c.testSpeed;
+    VehicleReport report = runVehicleReport("klocki", sheet, page, ',');
+    if (c.assessed) {
+        report.assessment = assessedReport("klocki", sheet).assessment;
+    }
+    const std::optional<ReportFrictionCurve> curve = reportFrictionCurve(report);
+    ASSERT_EQ(curve.has_value(), c.drawn);
+    if (!curve) {
+        return;
+    }
+    EXPECT_EQ(curve->material, kMaterialItems[static_cast<std::size_t>(c.material)]);
+    EXPECT_EQ(curve->forceKn,
+              blockForceAtLimit(readStopVehicle(readSheetNumbers(sheet, ','))).value());
+    EXPECT_EQ(curve->mostKmh, c.mostKmh);
+    EXPECT_EQ(curve->ofTheReport, c.ofTheReport);
+    ASSERT_EQ(curve->points.size(), static_cast<std::size_t>(c.mostKmh + 1));
+    EXPECT_EQ(curve->points.back().speedKmh, c.mostKmh);
+    if (c.material == BlockMaterial::Karwatzki) {
+        for (const FrictionCurvePoint& p : {curve->points.front(), curve->points.back()}) {
+            EXPECT_NEAR(p.mu, static_cast<double>(karwatzki(curve->forceKn, p.speedKmh)), 1e-9)
+                << p.speedKmh << " km/h";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Laws, ReportCurve,
+    testing::Values(
+        CurveCase{"karwatzki_test_100", BlockMaterial::Karwatzki, nullptr, "100", false, true, 100,
+                  true},
+        CurveCase{"karwatzki_assessed_to_120", BlockMaterial::Karwatzki, nullptr, "100", true, true,
+                  120, true},
+        CurveCase{"table_test_80", BlockMaterial::Table, nullptr, "80", false, true, 80, true},
+        // A test from standstill brakes from no speed.
+        CurveCase{"constant_without_speeds", BlockMaterial::Constant, nullptr, "0", false, true,
+                  160, false},
+        CurveCase{"p10_bg", BlockMaterial::P10Bg, nullptr, "100", true, false, 0, false},
+        CurveCase{"p10_bgu", BlockMaterial::P10Bgu, nullptr, "100", false, false, 0, false},
+        CurveCase{"table_not_read", BlockMaterial::Table, "0 0,3; 40", "100", false, false, 0,
+                  false}),
+    [](const testing::TestParamInfo<CurveCase>& info) { return std::string(info.param.name); });
+
+// On paper: a section with the chart, its axes titled, the force in its
+// title and the span in the caption; none for a P10 vehicle, none without
+// charts.
+TEST_F(Report, DrawsTheCurveOfALawOfItsOwnAndNoneForP10) {
+    SheetValues sheet(',');
+    sheet.setMaterialIndex(static_cast<int>(BlockMaterial::Karwatzki));
+    const VehicleReport report = runVehicleReport("żeliwo", sheet, TestPageValues{}, ',');
+    const std::string text = flat(pdfText(write({report})));
+    for (const char* shown :
+         {"Prawo tarcia μ(V)", "Żeliwo (Karwatzki) — μ(V) przy sile nacisku klocka 30,47 kN",
+          "Prędkość [km/h]", "μ [–]", "0,25",
+          "Współczynnik tarcia klocka według prawa „Żeliwo (Karwatzki)” przy sile nacisku "
+          "klocka, jaką daje cylinder przy granicy ciśnienia, od 0 do 100 km/h, najwyższej "
+          "prędkości hamowania w raporcie."}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing in\n" << text;
+    }
+    EXPECT_EQ(text.find("..."), std::string::npos) << text;
+
+    ReportOptions withoutCharts;
+    withoutCharts.chart = {};
+    EXPECT_EQ(flat(pdfText(write({report}, withoutCharts))).find("Prawo tarcia μ(V)"),
+              std::string::npos);
+    const std::string plain = flat(pdfText(write({assessedReport("bez nazwy", SheetValues(','))})));
+    EXPECT_EQ(plain.find("Prawo tarcia μ(V)"), std::string::npos);
+    EXPECT_EQ(plain.find("μ [–]"), std::string::npos);
 }
 
 TEST_F(Report, CombinedWithASummaryHasTheVehiclesSideBySideOnItsFirstPage) {
