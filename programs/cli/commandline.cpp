@@ -327,6 +327,7 @@ const char* usageText() {
            "VALUE]\n"
            "                         [--format text|json|csv] [--plot FILE] [--jobs N]\n"
            "                         [--shard K/N --output PART]\n"
+           "       welkor-cli margins --sheet FILE --sheet FILE… --figure FIGURE … [--shard K/N]\n"
            "       welkor-cli margins --merge PART… [--format text|json|csv] [--plot FILE]\n"
            "       SHEET OPTIONS: [--sheet FILE]… or [--preset NAME], then the fields: "
            "[--mass TEXT] …\n"

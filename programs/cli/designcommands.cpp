@@ -110,13 +110,14 @@ std::optional<DesignVehicle> setUpVehicle(const Invocation& call, const Printer&
 
 // The conditions of a solve or a margin study: the vehicle file's, the
 // options over them, and the figure's own curve over those.
-AssessmentConditions studyConditions(const Invocation& call, const DesignVehicle& vehicle,
+AssessmentConditions studyConditions(const Invocation& call,
+                                     const ConditionTexts& vehicleConditions,
                                      const FigureAsTyped& typed) {
     ConditionEdits edits = call.conditionEdits;
     if (typed.curve) {
         edits.curve = typed.curve;
     }
-    return readCallConditions(vehicle.outcome.fileConditions, edits, call.decimalSeparator);
+    return readCallConditions(vehicleConditions, edits, call.decimalSeparator);
 }
 
 QByteArray solveJson(const SolveStudy& study) {
@@ -165,11 +166,11 @@ void tornadoJson(JsonText& json, const MarginsStudy& study, const Figure& figure
     json.endArray();
 }
 
-QByteArray marginsJson(const MarginsStudy& study, const Figure& figure) {
+// A Monte Carlo study's members, in the object being written.
+void marginsJson(JsonText& json, const MarginsStudy& study, const Figure& figure) {
     const MonteCarloResult& mc = *study.monteCarlo;
     constexpr FigurePrecision kExtended = FigurePrecision::Extended;
-    JsonText json;
-    json.beginObject().string("figure", figureWordOf(study.figure.kind));
+    json.string("figure", figureWordOf(study.figure.kind));
     conditionsJson(json, study.conditions);
     figureMember(json, "nominal_figure", mc.nominalFigure, figure.precision);
     json.number("samples", QByteArray::number(static_cast<qulonglong>(mc.samples)))
@@ -190,19 +191,17 @@ QByteArray marginsJson(const MarginsStudy& study, const Figure& figure) {
         json.null("limit").null("share_beyond_limit");
     }
     tornadoJson(json, study, figure);
-    return json.endObject().text();
 }
 
 // A subset simulation: its setup, each level's threshold, share and
 // coefficient of variation, the probability beyond the limit and the mean
-// of what the samples beyond it drew.
-QByteArray subsetJson(const MarginsStudy& study, const Figure& figure) {
+// of what the samples beyond it drew; members of the object being written.
+void subsetJson(JsonText& json, const MarginsStudy& study, const Figure& figure) {
     const SubsetSetup& setup = *study.subsetSetup;
     const SubsetResult& r = *study.subset;
     constexpr FigurePrecision kExtended = FigurePrecision::Extended;
     const auto count = [](std::size_t n) { return QByteArray::number(static_cast<qulonglong>(n)); };
-    JsonText json;
-    json.beginObject().string("figure", figureWordOf(study.figure.kind));
+    json.string("figure", figureWordOf(study.figure.kind));
     conditionsJson(json, study.conditions);
     figureMember(json, "nominal_figure", r.nominalFigure, figure.precision);
     json.string("method", "subset")
@@ -241,7 +240,21 @@ QByteArray subsetJson(const MarginsStudy& study, const Figure& figure) {
         json.null("mean_beyond_limit");
     }
     tornadoJson(json, study, figure);
-    return json.endObject().text();
+}
+
+// A finished study's members, whichever its method.
+void studyJson(JsonText& json, const MarginsStudy& study, const Figure& figure) {
+    if (study.subset) {
+        subsetJson(json, study, figure);
+    } else {
+        marginsJson(json, study, figure);
+    }
+}
+
+// A finished study as text: the conditions' line, then what it found.
+std::string studyText(const MarginsStudy& study, char sep) {
+    return conditionsLine(study.conditions, sep) + "\n" +
+           (study.subset ? subsetSummaryText(study, sep) : marginsSummaryText(study, sep));
 }
 
 // The CSV's first line: the sample's number, what it drew, its figure.
@@ -326,10 +339,159 @@ SubsetSetup subsetSetupOf(const Invocation& call, const MonteCarloSetup& study) 
     return setup;
 }
 
-// The subset simulation of a study whose tornado ran, with its outputs.
-int runSubsetStudy(const Invocation& call, const OutputsModule& outputs, const Printer& print,
-                   MarginsStudy& study, const Figure& figure, const SheetNumbers& sheet) {
+// The columns of a fleet's CSV row between the vehicle and the error: what
+// its study found, by the study's method.
+const std::vector<const char*>& summaryColumns(bool subset) {
+    static const std::vector<const char*> monteCarlo{"figure",
+                                                     "nominal_figure",
+                                                     "samples",
+                                                     "seed",
+                                                     "not_stopping",
+                                                     "mean",
+                                                     "std",
+                                                     "quantile_5",
+                                                     "quantile_50",
+                                                     "quantile_95",
+                                                     "quantile_99_9",
+                                                     "limit",
+                                                     "share_beyond_limit"};
+    static const std::vector<const char*> levels{"figure",
+                                                 "nominal_figure",
+                                                 "level_samples",
+                                                 "level_probability",
+                                                 "seed",
+                                                 "limit",
+                                                 "limit_reached",
+                                                 "probability",
+                                                 "coefficient_of_variation",
+                                                 "coefficient_of_variation_bound",
+                                                 "probability_bound",
+                                                 "evaluations",
+                                                 "not_stopping",
+                                                 "beyond_limit"};
+    return subset ? levels : monteCarlo;
+}
+
+// A figure as a CSV cell: its digits, or nothing when it is not finite.
+std::string figureCell(Extended value, FigurePrecision precision) {
+    return std::isfinite(value) ? figureDigits(value, precision).toStdString() : std::string();
+}
+
+// The cells of summaryColumns, in their order, for a finished study.
+std::vector<std::string> summaryCells(const MarginsStudy& study, const Figure& figure) {
+    constexpr FigurePrecision kExtended = FigurePrecision::Extended;
+    const std::string word = figureWordOf(study.figure.kind);
+    if (study.subset) {
+        const SubsetSetup& setup = *study.subsetSetup;
+        const SubsetResult& r = *study.subset;
+        return {word,
+                figureCell(r.nominalFigure, figure.precision),
+                std::to_string(setup.levelSamples),
+                figureCell(setup.levelProbability, kExtended),
+                std::to_string(r.seed),
+                figureCell(r.limit.value, kExtended),
+                r.limitReached ? "true" : "false",
+                figureCell(r.probability, kExtended),
+                figureCell(r.coefficientOfVariation, kExtended),
+                figureCell(r.variationBound, kExtended),
+                r.limitReached ? std::string() : figureCell(r.bound, kExtended),
+                std::to_string(r.evaluations),
+                std::to_string(r.notStopping),
+                std::to_string(r.beyondLimit)};
+    }
+    const MonteCarloResult& mc = *study.monteCarlo;
+    return {word,
+            figureCell(mc.nominalFigure, figure.precision),
+            std::to_string(mc.samples),
+            std::to_string(mc.seed),
+            std::to_string(mc.notStopping),
+            figureCell(mc.mean, kExtended),
+            figureCell(mc.standardDeviation, kExtended),
+            figureCell(mc.quantiles.p5, kExtended),
+            figureCell(mc.quantiles.p50, kExtended),
+            figureCell(mc.quantiles.p95, kExtended),
+            figureCell(mc.quantiles.p999, kExtended),
+            mc.limit ? figureCell(mc.limit->value, kExtended) : std::string(),
+            mc.limit ? figureCell(mc.shareBeyondLimit, kExtended) : std::string()};
+}
+
+// What a margin study is, as the options give it, before any vehicle: the
+// figure under the conditions, the tolerances, the samples or the levels.
+struct MarginsDefinition {
+    MarginsStudy study;
+    Figure figure;
+    MonteCarloSetup setup;
+};
+
+// Reads the study's options under `vehicleConditions` (the one vehicle
+// file's, or the defaults for a fleet); throws what does not read.
+MarginsDefinition readMarginsDefinition(const Invocation& call,
+                                        const ConditionTexts& vehicleConditions) {
     const char sep = call.decimalSeparator;
+    MarginsDefinition d;
+    d.study.decimalSeparator = sep;
+    const StudyTexts texts = studyTextsOf(call.design, *call.design.figure);
+    d.study.conditions = studyConditions(call, vehicleConditions, *call.design.figure);
+    d.study.figure = readFigureChoice(texts, d.study.conditions.curve, kOptionNames, sep);
+    d.figure = figureOfChoice(d.study.figure, d.study.conditions);
+    d.setup = readMonteCarloSetup(texts, d.study.figure.kind, kOptionNames, sep);
+    d.study.tolerances = d.setup.tolerances;
+    d.setup.samples = call.design.samples;
+    d.setup.seed = call.design.seed;
+    d.setup.jobs = call.jobs;
+    if (call.design.method == MarginsMethod::Subset) {
+        d.study.subsetSetup = subsetSetupOf(call, d.setup);
+    }
+    return d;
+}
+
+// The study's definition, or nothing when an option does not read (said
+// on standard error: a usage error).
+std::optional<MarginsDefinition> marginsDefinitionOf(const Invocation& call,
+                                                     const ConditionTexts& vehicleConditions,
+                                                     const Printer& print) {
+    try {
+        return readMarginsDefinition(call, vehicleConditions);
+    } catch (const FrictionSigmaRefusal& e) {
+        print.err("welkor-cli: " + std::string(frictionSigmaUsageError(e.reading()).what()) + "\n");
+    } catch (const UsageError& e) {
+        print.err("welkor-cli: " + std::string(e.what()) + "\n");
+    } catch (const WelkorError& e) {
+        print.err(errorLine(e));
+    }
+    return std::nullopt;
+}
+
+// Why a study of one vehicle ended without its result: the exit status and
+// what standard error says after "welkor-cli: ", its line end included.
+struct StudyStop {
+    int status;
+    std::string message;
+};
+
+// Whether the tolerances hold on the vehicle and its figures fit in
+// memory; keeps them in a temporary file when they fit only so (not a
+// shard's, which keeps them for its part).
+std::optional<StudyStop> checkStudyInputs(const SheetNumbers& sheet, MarginsDefinition& d) {
+    if (const std::optional<MarginsInputProblem> problem =
+            checkTolerances(sheet, d.study.tolerances)) {
+        return StudyStop{kExitUsage, marginsProblemText(*problem) + ".\n"};
+    }
+    MonteCarloSetup& setup = d.setup;
+    setup.spill = !setup.range && studySpillsFigures(d.figure, setup.samples);
+    if (const std::optional<MemoryShortfall> shortfall =
+            studyMemoryShortfall(d.figure, setup.samples,
+                                 setup.range ? setup.range->count : setup.samples, setup.spill)) {
+        return StudyStop{kExitFailed, memoryShortfallText(*shortfall) + " (--samples).\n"};
+    }
+    return std::nullopt;
+}
+
+// The subset simulation of a study whose tornado ran; `streamCsv`: each
+// sample's row goes out as the study takes it.
+std::optional<StudyStop> computeSubset(const Printer& print, MarginsStudy& study,
+                                       const Figure& figure, const SheetNumbers& sheet,
+                                       bool streamCsv) {
     const SubsetSetup& setup = *study.subsetSetup;
     {
         TerminalProgress progress(WorkPieces::Samples,
@@ -337,7 +499,7 @@ int runSubsetStudy(const Invocation& call, const OutputsModule& outputs, const P
         SubsetWatch watch;
         watch.progress = progress.callback();
         watch.stopRequested = [] { return InterruptWatch::interrupted(); };
-        if (!call.fileToStandardOutput() && call.format == Format::Csv) {
+        if (streamCsv) {
             print.out(subsetCsvHeader(study));
             watch.sample = [&print, &figure](const SubsetSample& sample) {
                 print.out(subsetCsvRow(sample, figure.precision));
@@ -347,21 +509,210 @@ int runSubsetStudy(const Invocation& call, const OutputsModule& outputs, const P
     }
     const SubsetResult& r = *study.subset;
     if (r.stopped) {
-        print.err("welkor-cli: " +
-                  interruptedText(r.samplesDone, (r.levels.size() + 1) * setup.levelSamples,
-                                  WorkPieces::Samples) +
-                  ".\n");
-        return kExitInterrupted;
+        return StudyStop{kExitInterrupted,
+                         interruptedText(r.samplesDone, (r.levels.size() + 1) * setup.levelSamples,
+                                         WorkPieces::Samples) +
+                             ".\n"};
     }
     if (r.problem) {
-        print.err("welkor-cli: " + marginsProblemText(*r.problem) + ".\n");
-        return kExitUsage;
+        return StudyStop{kExitUsage, marginsProblemText(*r.problem) + ".\n"};
     }
     if (r.failure) {
-        print.err("welkor-cli: " + sampleFailureText(*r.failure, study, sep) + "\n");
-        return kExitFailed;
+        return StudyStop{kExitFailed,
+                         sampleFailureText(*r.failure, study, study.decimalSeparator) + "\n"};
     }
-    return showMarginsStudy(call, study, figure, outputs, print);
+    return std::nullopt;
+}
+
+// The Monte Carlo study of a study whose tornado ran; `streamCsv`: each
+// sample's row goes out as it comes.
+std::optional<StudyStop> computeMonteCarlo(const Printer& print, MarginsDefinition& d,
+                                           const SheetNumbers& sheet, bool streamCsv) {
+    MarginsStudy& study = d.study;
+    const Figure& figure = d.figure;
+    study.setup = d.setup;
+    {
+        TerminalProgress progress(WorkPieces::Samples,
+                                  [&print](const std::string& text) { print.err(text); });
+        StudyWatch watch;
+        watch.progress = progress.callback();
+        watch.stopRequested = [] { return InterruptWatch::interrupted(); };
+        if (streamCsv) {
+            watch.sample = [&print, &figure, &study](std::size_t index, const SampleDraw& draw,
+                                                     Extended value) {
+                if (index == 0) {
+                    print.out(marginsCsvHeader(study));
+                }
+                print.out(marginsCsvRow(index, draw, value, figure.precision));
+            };
+        }
+        study.monteCarlo = monteCarlo(sheet, figure, d.setup, watch);
+    }
+    const MonteCarloResult& mc = *study.monteCarlo;
+    if (mc.stopped) {
+        return StudyStop{kExitInterrupted,
+                         interruptedText(mc.taken, d.setup.samples, WorkPieces::Samples) + ".\n"};
+    }
+    if (mc.problem) {
+        return StudyStop{kExitUsage, marginsProblemText(*mc.problem) + ".\n"};
+    }
+    if (mc.failure) {
+        return StudyStop{kExitFailed,
+                         sampleFailureText(*mc.failure, study, study.decimalSeparator) + "\n"};
+    }
+    return std::nullopt;
+}
+
+// The study of one vehicle whose inputs hold: the tornado, then the subset
+// simulation or the Monte Carlo study. Ctrl-C, which the caller watches,
+// ends it with how far it got.
+std::optional<StudyStop> studyVehicle(const Invocation& call, const Printer& print,
+                                      MarginsDefinition& d, const SheetNumbers& sheet,
+                                      bool streamCsv) {
+    const char sep = call.decimalSeparator;
+    MarginsStudy& study = d.study;
+    study.tornado = tornado(sheet, d.figure, study.tolerances, sep, call.jobs);
+    if (InterruptWatch::interrupted()) {
+        return StudyStop{kExitInterrupted,
+                         interruptedText(0, d.setup.samples, WorkPieces::Samples) + ".\n"};
+    }
+    if (study.tornado->failure) {
+        return StudyStop{
+            kExitFailed,
+            errorBoxMessage(tornadoFailureText(*study.tornado->failure, study.figure, sep)) + "\n"};
+    }
+    if (study.subsetSetup) {
+        return computeSubset(print, study, d.figure, sheet, streamCsv);
+    }
+    return computeMonteCarlo(print, d, sheet, streamCsv);
+}
+
+// A message without its line end, as a JSON member or a CSV cell holds it.
+std::string withoutLineEnd(std::string message) {
+    while (!message.empty() && message.back() == '\n') {
+        message.pop_back();
+    }
+    return message;
+}
+
+// The output of a fleet's studies, written vehicle by vehicle in the order
+// given: text under a heading that names the vehicle, a CSV row each, or
+// one JSON document at the end.
+class FleetStudiesOutput {
+  public:
+    FleetStudiesOutput(const Invocation& call, const Printer& print, bool subset, bool header)
+        : call_(call), print_(print), subset_(subset) {
+        json_.beginObject().beginArray("vehicles");
+        if (header && call.format == Format::Csv) {
+            std::string line = "vehicle";
+            for (const char* column : summaryColumns(subset)) {
+                line += std::string(",") + column;
+            }
+            print.out(line + ",error\n");
+        }
+    }
+
+    // One vehicle: its finished study, or the error that ended it.
+    void add(const std::string& name, const MarginsDefinition* studied, const std::string& error) {
+        switch (call_.format) {
+            case Format::Text:
+                print_.out(fleetHeading(name) +
+                           (studied ? studyText(studied->study, call_.decimalSeparator) : ""));
+                break;
+            case Format::Json:
+                json_.beginObject().string("vehicle", name);
+                if (studied) {
+                    studyJson(json_, studied->study, studied->figure);
+                } else {
+                    json_.string("error", error);
+                }
+                json_.endObject();
+                break;
+            case Format::Csv:
+                csvRow(name, studied, error);
+                break;
+        }
+    }
+
+    void finish() {
+        if (call_.format == Format::Json) {
+            print_.out(json_.endArray().endObject().text().toStdString());
+        }
+    }
+
+  private:
+    void csvRow(const std::string& name, const MarginsDefinition* studied,
+                const std::string& error) {
+        std::vector<std::string> row{name};
+        if (studied) {
+            for (std::string& cell : summaryCells(studied->study, studied->figure)) {
+                row.push_back(std::move(cell));
+            }
+        } else {
+            row.resize(1 + summaryColumns(subset_).size());
+        }
+        row.push_back(error);
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            line += (i > 0 ? "," : "") + csvField(row[i]);
+        }
+        print_.out(line + '\n');
+    }
+
+    const Invocation& call_;
+    const Printer& print_;
+    bool subset_;
+    JsonText json_;
+};
+
+// The study of each vehicle of a fleet, under the conditions of the
+// options (over the defaults), each vehicle's output as it is studied; a
+// vehicle whose file does not read, or whose study fails, is named on
+// standard error, the others still studied, and the call then fails.
+int runMarginsFleet(const Invocation& call, const Printer& print) {
+    QStringList files = call.sheetFiles;
+    const std::optional<SampleRange> shard = fleetShard(call);
+    files = files.mid(static_cast<qsizetype>(shard ? shard->first : 0),
+                      static_cast<qsizetype>(shard ? shard->count : files.size()));
+    const std::optional<MarginsDefinition> definition =
+        marginsDefinitionOf(call, defaultConditionTexts(call.decimalSeparator), print);
+    if (!definition) {
+        return kExitUsage;
+    }
+    if (files.isEmpty()) {
+        return kExitOk;  // a shard of fewer files than shards
+    }
+    // The shards' outputs one after another are the fleet's.
+    FleetStudiesOutput output(call, print, definition->study.subsetSetup.has_value(),
+                              !shard || shard->first == 0);
+    const InterruptWatch interrupt;
+    bool anyFailed = false;
+    for (const QString& file : files) {
+        const VehicleOutcome vehicle = computeVehicle(call, file);
+        MarginsDefinition d = *definition;
+        std::optional<StudyStop> stop;
+        if (vehicle.fileError) {
+            // The file's own message names it.
+            stop = StudyStop{kExitFailed, errorText(*vehicle.fileError) + '\n'};
+        } else {
+            stop = checkStudyInputs(vehicle.sheet->numbers(), d);
+            if (!stop) {
+                stop = studyVehicle(call, print, d, vehicle.sheet->numbers(), false);
+            }
+        }
+        if (stop && stop->status == kExitInterrupted) {
+            print.err("welkor-cli: " + vehicle.name + ": " + stop->message);
+            return kExitInterrupted;
+        }
+        output.add(vehicle.name, stop ? nullptr : &d, stop ? withoutLineEnd(stop->message) : "");
+        if (stop) {
+            anyFailed = true;
+            print.err("welkor-cli: " + (vehicle.fileError ? "" : vehicle.name + ": ") +
+                      stop->message);
+        }
+    }
+    output.finish();
+    return anyFailed ? kExitFailed : kExitOk;
 }
 
 }  // namespace
@@ -370,9 +721,9 @@ void checkDesignCall(const Invocation& call) {
     if (call.command != Command::Solve && call.command != Command::Margins) {
         return;
     }
-    if (call.sheetFiles.size() > 1) {
-        throw UsageError(QStringLiteral("%1 takes one vehicle: give at most one --sheet")
-                             .arg(call.command == Command::Solve ? "solve" : "margins"));
+    const bool fleet = call.sheetFiles.size() > 1;
+    if (fleet && call.command == Command::Solve) {
+        throw UsageError("solve takes one vehicle: give at most one --sheet");
     }
     if (call.command == Command::Solve && (!call.design.vary || !call.design.target)) {
         throw UsageError("solve needs --vary FIELD and --target FIGURE=VALUE");
@@ -385,8 +736,21 @@ void checkDesignCall(const Invocation& call) {
         !call.design.limitText) {
         throw UsageError("margins --method subset needs --limit: the probability beyond it");
     }
+    if (call.command == Command::Margins && fleet) {
+        // Each vehicle's study is written whole, side by side with the others'.
+        if (!call.output.isEmpty()) {
+            throw UsageError(
+                "margins over several --sheet files writes no part files: --output goes with "
+                "one vehicle's --shard");
+        }
+        if (!call.plot.isEmpty()) {
+            throw UsageError(
+                "margins over several --sheet files draws no chart: --plot goes with one "
+                "vehicle");
+        }
+    }
     if (call.command == Command::Margins && call.design.method == MarginsMethod::Subset &&
-        (call.design.shard || !call.design.mergeParts.isEmpty())) {
+        ((call.design.shard && !fleet) || !call.design.mergeParts.isEmpty())) {
         // Each level grows from the seeds of the one before: the levels
         // cannot be split into parts computed apart.
         throw UsageError(
@@ -407,7 +771,8 @@ int runSolve(const Invocation& call, const Printer& print) {
     SolveStudy study;
     try {
         const StudyTexts texts = studyTextsOf(call.design, *call.design.target);
-        study.conditions = studyConditions(call, *vehicle, *call.design.target);
+        study.conditions =
+            studyConditions(call, vehicle->outcome.fileConditions, *call.design.target);
         study.figure = readFigureChoice(texts, study.conditions.curve, kOptionNames, sep);
         study.request = readSolveRequest(texts, figureOfChoice(study.figure, study.conditions),
                                          kOptionNames, sep);
@@ -453,117 +818,38 @@ int runSolve(const Invocation& call, const Printer& print) {
 }
 
 int runMargins(const Invocation& call, const OutputsModule& outputs, const Printer& print) {
-    const char sep = call.decimalSeparator;
+    if (call.sheetFiles.size() > 1) {
+        return runMarginsFleet(call, print);
+    }
     std::optional<DesignVehicle> vehicle = setUpVehicle(call, print);
     if (!vehicle) {
         return kExitUsage;
     }
-    MarginsStudy study;
-    study.decimalSeparator = sep;
-    Figure figure;
-    MonteCarloSetup setup;
-    try {
-        const StudyTexts texts = studyTextsOf(call.design, *call.design.figure);
-        study.conditions = studyConditions(call, *vehicle, *call.design.figure);
-        study.figure = readFigureChoice(texts, study.conditions.curve, kOptionNames, sep);
-        figure = figureOfChoice(study.figure, study.conditions);
-        setup = readMonteCarloSetup(texts, study.figure.kind, kOptionNames, sep);
-        study.tolerances = setup.tolerances;
-    } catch (const FrictionSigmaRefusal& e) {
-        print.err("welkor-cli: " + std::string(frictionSigmaUsageError(e.reading()).what()) + "\n");
-        return kExitUsage;
-    } catch (const UsageError& e) {
-        print.err("welkor-cli: " + std::string(e.what()) + "\n");
-        return kExitUsage;
-    } catch (const WelkorError& e) {
-        print.err(errorLine(e));
-        return kExitUsage;
-    }
-    setup.samples = call.design.samples;
-    setup.seed = call.design.seed;
-    setup.jobs = call.jobs;
-    if (call.design.method == MarginsMethod::Subset) {
-        try {
-            study.subsetSetup = subsetSetupOf(call, setup);
-        } catch (const UsageError& e) {
-            print.err("welkor-cli: " + std::string(e.what()) + "\n");
-            return kExitUsage;
-        } catch (const WelkorError& e) {
-            print.err(errorLine(e));
-            return kExitUsage;
-        }
-    }
-
-    if (const std::optional<MarginsInputProblem> problem =
-            checkTolerances(vehicle->numbers, study.tolerances)) {
-        print.err("welkor-cli: " + marginsProblemText(*problem) + ".\n");
+    std::optional<MarginsDefinition> d =
+        marginsDefinitionOf(call, vehicle->outcome.fileConditions, print);
+    if (!d) {
         return kExitUsage;
     }
     if (call.design.shard) {
-        setup.range = shardOf(setup.samples, call.design.shard->first, call.design.shard->second);
+        d->setup.range =
+            shardOf(d->setup.samples, call.design.shard->first, call.design.shard->second);
     }
-    // A shard keeps its figures for its part.
-    setup.spill = !setup.range && studySpillsFigures(figure, setup.samples);
-    if (const std::optional<MemoryShortfall> shortfall = studyMemoryShortfall(
-            figure, setup.samples, setup.range ? setup.range->count : setup.samples, setup.spill)) {
-        print.err("welkor-cli: " + memoryShortfallText(*shortfall) + " (--samples).\n");
-        return kExitFailed;
+    std::optional<StudyStop> stop = checkStudyInputs(vehicle->numbers, *d);
+    if (!stop && d->setup.range) {
+        return runMarginsShard(call, vehicle->numbers, d->study, d->figure, d->setup, print);
     }
-    if (setup.range) {
-        return runMarginsShard(call, vehicle->numbers, study, figure, setup, print);
+    if (!stop) {
+        // Ctrl-C ends the study with how far it got.
+        const InterruptWatch interrupt;
+        // The CSV's rows go out as the samples come.
+        const bool streamCsv = !call.fileToStandardOutput() && call.format == Format::Csv;
+        stop = studyVehicle(call, print, *d, vehicle->numbers, streamCsv);
     }
-    // Ctrl-C ends the study with how far it got.
-    const InterruptWatch interrupt;
-    const auto interruptedAfter = [&print, &setup](std::size_t done) {
-        print.err("welkor-cli: " + interruptedText(done, setup.samples, WorkPieces::Samples) +
-                  ".\n");
-        return kExitInterrupted;
-    };
-    study.tornado = tornado(vehicle->numbers, figure, study.tolerances, sep, call.jobs);
-    if (InterruptWatch::interrupted()) {
-        return interruptedAfter(0);
+    if (stop) {
+        print.err("welkor-cli: " + stop->message);
+        return stop->status;
     }
-    if (study.tornado->failure) {
-        print.err("welkor-cli: " +
-                  errorBoxMessage(tornadoFailureText(*study.tornado->failure, study.figure, sep)) +
-                  "\n");
-        return kExitFailed;
-    }
-    if (study.subsetSetup) {
-        return runSubsetStudy(call, outputs, print, study, figure, vehicle->numbers);
-    }
-    study.setup = setup;
-    {
-        TerminalProgress progress(WorkPieces::Samples,
-                                  [&print](const std::string& text) { print.err(text); });
-        StudyWatch watch;
-        watch.progress = progress.callback();
-        watch.stopRequested = [] { return InterruptWatch::interrupted(); };
-        // The rows of the samples go out as they come.
-        if (!call.fileToStandardOutput() && call.format == Format::Csv) {
-            watch.sample = [&print, &figure, &study](std::size_t index, const SampleDraw& draw,
-                                                     Extended value) {
-                if (index == 0) {
-                    print.out(marginsCsvHeader(study));
-                }
-                print.out(marginsCsvRow(index, draw, value, figure.precision));
-            };
-        }
-        study.monteCarlo = monteCarlo(vehicle->numbers, figure, setup, watch);
-    }
-    const MonteCarloResult& mc = *study.monteCarlo;
-    if (mc.stopped) {
-        return interruptedAfter(mc.taken);
-    }
-    if (mc.problem) {
-        print.err("welkor-cli: " + marginsProblemText(*mc.problem) + ".\n");
-        return kExitUsage;
-    }
-    if (mc.failure) {
-        print.err("welkor-cli: " + sampleFailureText(*mc.failure, study, sep) + "\n");
-        return kExitFailed;
-    }
-    return showMarginsStudy(call, study, figure, outputs, print);
+    return showMarginsStudy(call, d->study, d->figure, outputs, print);
 }
 
 int showMarginsStudy(const Invocation& call, const MarginsStudy& study, const Figure& figure,
@@ -572,14 +858,14 @@ int showMarginsStudy(const Invocation& call, const MarginsStudy& study, const Fi
     if (!call.fileToStandardOutput()) {
         switch (call.format) {
             case Format::Text:
-                print.out(conditionsLine(study.conditions, sep) + "\n" +
-                          (study.subset ? subsetSummaryText(study, sep)
-                                        : marginsSummaryText(study, sep)));
+                print.out(studyText(study, sep));
                 break;
-            case Format::Json:
-                print.out((study.subset ? subsetJson(study, figure) : marginsJson(study, figure))
-                              .toStdString());
+            case Format::Json: {
+                JsonText json;
+                studyJson(json.beginObject(), study, figure);
+                print.out(json.endObject().text().toStdString());
                 break;
+            }
             case Format::Csv:
                 break;  // written as the samples came
         }

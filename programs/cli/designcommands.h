@@ -16,8 +16,9 @@
 namespace welkor::cli {
 
 // What the options of `solve` and `margins` must say together: solve needs
-// --vary and --target, margins --figure (also for its --limit), and both
-// take one vehicle. Throws UsageError.
+// --vary and --target and takes one vehicle, margins --figure (also for
+// its --limit), and over several vehicles neither --output nor --plot.
+// Throws UsageError.
 void checkDesignCall(const Invocation& call);
 
 // Each returns the exit status: 0 a result, 1 a failed calculation, a
@@ -25,6 +26,10 @@ void checkDesignCall(const Invocation& call);
 // cannot be read, a number of an option that does not read, or a margin
 // study's input that cannot be used.
 int runSolve(const Invocation& call, const Printer& print);
+// margins over several --sheet files studies each vehicle alike, under the
+// options' conditions, and writes the studies one after another (--shard:
+// those of its range of the files); a vehicle that cannot be studied is
+// named on standard error, the others still studied, and the call fails.
 int runMargins(const Invocation& call, const OutputsModule& outputs, const Printer& print);
 
 // A finished margin study as the call asks for it: its text or JSON on

@@ -246,7 +246,8 @@ const std::vector<CommandRow>& commandTable() {
          "distance, λ or τ; --write-sheet writes the vehicle with it"},
         {Command::Margins, "margins",
          "how a figure (--figure) moves with the fields' tolerances (--tolerance): the band of "
-         "each field and a Monte Carlo study; --plot draws both"},
+         "each field and a Monte Carlo study; --plot draws both; several --sheet: the same "
+         "study of each vehicle, one after another"},
         {Command::Etcs, "etcs",
          "ETCS braking data from the vehicle's λ (the lowest over the assessed speeds): the "
          "deceleration steps and brake build-up times of the conversion model, and its stopping "
@@ -495,7 +496,7 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "Draw the chart of the run (margins: the tolerance band and the histogram) "
                     "into this file after it: PNG, SVG or PDF by the extension, 1200 x 800; - "
                     "for a PNG on standard output. Several --sheet share one chart, a name that "
-                    "repeats numbered in the legend.",
+                    "repeats numbered in the legend (margins: one vehicle only).",
                     [](const QStringList& values, Invocation& call) {
                         call.plot = fileName("plot", lastValue(values));
                     }});
@@ -506,8 +507,8 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     kReport | kMargins,
                     false,
                     "report: the PDF file (the folder, for several vehicles without --combined); "
-                    "- for standard output. margins --shard: the part file of the shard's "
-                    "samples (part-K.welkor-part).",
+                    "- for standard output. margins --shard of one vehicle: the part file of "
+                    "the shard's samples (part-K.welkor-part).",
                     [](const QStringList& values, Invocation& call) {
                         call.output = fileName("output", lastValue(values));
                     }});
@@ -621,12 +622,12 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     {},
                     kMargins | kAssess,
                     false,
-                    "Shard K of N (K from 0 to N-1, as a Slurm array's task id): margins "
-                    "computes only its contiguous range of the samples into --output, to be "
-                    "joined by --merge; assess over several --sheet files takes only its "
-                    "contiguous range of the files in their order, and the outputs of the shards "
-                    "0 to N-1 put one after another are the whole fleet's (csv: the header in "
-                    "shard 0 only).",
+                    "Shard K of N (K from 0 to N-1, as a Slurm array's task id): margins of one "
+                    "vehicle computes only its contiguous range of the samples into --output, to "
+                    "be joined by --merge; assess, and margins over several --sheet files, take "
+                    "only their contiguous range of the files in their order, and the outputs of "
+                    "the shards 0 to N-1 put one after another are the whole fleet's (csv: the "
+                    "header in shard 0 only).",
                     [](const QStringList& values, Invocation& call) {
                         call.design.shard = shardOption(values.last());
                     }});

@@ -17,7 +17,8 @@
 namespace welkor::cli {
 
 void checkShardCall(const Invocation& call) {
-    if (call.command == Command::Margins) {
+    // Over several vehicle files, --shard takes a range of the files.
+    if (call.command == Command::Margins && call.sheetFiles.size() <= 1) {
         if (call.design.shard && call.output.isEmpty()) {
             throw UsageError("margins --shard needs --output FILE.welkor-part for its part");
         }
@@ -36,7 +37,9 @@ void checkShardCall(const Invocation& call) {
 }
 
 std::optional<SampleRange> fleetShard(const Invocation& call) {
-    if (call.command != Command::Assess || !call.design.shard) {
+    const bool overFiles = call.command == Command::Assess ||
+                           (call.command == Command::Margins && call.sheetFiles.size() > 1);
+    if (!overFiles || !call.design.shard) {
         return std::nullopt;
     }
     return shardOf(static_cast<std::size_t>(call.sheetFiles.size()), call.design.shard->first,

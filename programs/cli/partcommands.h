@@ -1,8 +1,9 @@
 #pragma once
 // A margin study in shards: `margins --shard K/N --output FILE` computes
 // one contiguous range of the samples into a part file (mergecommand.h
-// joins the parts). And a fleet in shards: `assess --shard K/N` over its
-// range of the --sheet files.
+// joins the parts). And a fleet in shards: `assess --shard K/N`, and
+// `margins --shard K/N` over several vehicle files, over its range of the
+// --sheet files.
 
 #include <optional>
 
@@ -22,7 +23,8 @@ int runMarginsShard(const Invocation& call, const SheetNumbers& sheet, const Mar
                     const Figure& figure, const MonteCarloSetup& setup, const Printer& print);
 
 // The range of the --sheet files that a fleet's shard takes; nothing
-// without --shard.
+// without --shard, or for the one vehicle of a margin study (whose shard
+// takes a range of the samples).
 std::optional<SampleRange> fleetShard(const Invocation& call);
 
 }  // namespace welkor::cli

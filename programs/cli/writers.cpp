@@ -58,11 +58,15 @@ QJsonValue runErrorFieldKey(const VehicleOutcome& vehicle) {
 
 }  // namespace
 
+std::string fleetHeading(const std::string& name) {
+    return "== " + name + " ==\n";
+}
+
 std::string vehicleText(const VehicleOutcome& vehicle, Command command, bool fleet,
                         bool logStreamed) {
     std::string text;
     if (fleet) {
-        text += "== " + vehicle.name + " ==\n";
+        text += fleetHeading(vehicle.name);
     }
     if (vehicle.fileError) {
         return text;

@@ -11,6 +11,8 @@
 
 namespace welkor::cli {
 
+// The line above a vehicle's text among several: its name ("== a.json ==").
+std::string fleetHeading(const std::string& name);
 // One vehicle as text. `fleet`: the vehicle is one of several and gets a
 // heading. `logStreamed`: its log lines went out as the run appended them.
 std::string vehicleText(const VehicleOutcome& vehicle, Command command, bool fleet,

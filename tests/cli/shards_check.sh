@@ -2,8 +2,8 @@
 # A margin study run in shards and merged: the merge's output in every
 # format, and its plot, byte for byte those of the study run in one process;
 # the parts that do not make one study refused, naming the files and the
-# samples; a fleet's shards that put one after another give the fleet's
-# output.
+# samples; a fleet's shards (assess, and margins over several files) that
+# put one after another give the fleet's output.
 #
 #   shards_check.sh PROGRAM WORK VEHICLES
 set -uo pipefail
@@ -118,6 +118,41 @@ for k in 0 1 2 3; do
 done
 cmp -s fleet.csv fleet-shards.csv || fault "the fleet's shards put together differ from the fleet"
 [[ $(grep -c '^vehicle,' fleet-shards.csv) -eq 1 ]] || fault "the fleet's shards repeat the header"
+
+# Margins of a fleet in shards, the same way: 3 files in 2 shards, and in 4
+# with an empty one among them. The whole fleet's text is each vehicle's own
+# study under a heading that names its file.
+"$program" static --mass 60,5 --write-sheet wagon.json >/dev/null || fault "writing wagon.json failed"
+margins_files=("$vehicles/111A.json" "$vehicles/412Za-P.json" wagon.json)
+margins_study=(--figure nq --tolerance pressure=0,1 --tolerance mass=5% --samples 50 --jobs 2)
+margins_fleet=()
+for file in "${margins_files[@]}"; do
+    margins_fleet+=(--sheet "$file")
+done
+margins_fleet+=("${margins_study[@]}")
+: >margins-each.text
+for file in "${margins_files[@]}"; do
+    echo "== $file ==" >>margins-each.text
+    "$program" margins --sheet "$file" "${margins_study[@]}" >>margins-each.text ||
+        fault "margins of $file alone failed"
+done
+for format in text csv; do
+    "$program" margins "${margins_fleet[@]}" --format "$format" >"margins-fleet.$format" ||
+        fault "margins of the fleet, $format, failed"
+    for shards in 2 4; do
+        : >"margins-shards-$shards.$format"
+        for ((k = 0; k < shards; k++)); do
+            "$program" margins "${margins_fleet[@]}" --format "$format" --shard "$k/$shards" \
+                >>"margins-shards-$shards.$format" || fault "margins --shard $k/$shards failed"
+        done
+        cmp -s "margins-fleet.$format" "margins-shards-$shards.$format" ||
+            fault "margins, $format: the fleet's $shards shards put together differ from the fleet"
+    done
+done
+[[ $(grep -c '^vehicle,' margins-shards-4.csv) -eq 1 ]] || fault "the margins shards repeat the header"
+[[ $(wc -l <margins-fleet.csv) -eq 4 ]] || fault "margins of the fleet: not one row per vehicle"
+cmp -s margins-each.text margins-fleet.text ||
+    fault "margins of the fleet differ from each vehicle's study alone: $(diff margins-each.text margins-fleet.text | head -5)"
 
 if ((failures)); then
     echo "$failures failure(s)"
