@@ -173,6 +173,35 @@ int runOne(const Invocation& call, const QString& sheetFile, const OutputsModule
     return status;
 }
 
+// The fleet's vehicles computed with the count done on a terminal's
+// standard error; the number of vehicles handed to `finished`.
+int computeFleetWithProgress(const Invocation& call,
+                             const std::function<void(VehicleOutcome&)>& finished) {
+    TerminalProgress shown(WorkPieces::Vehicles, [](const std::string& text) { writeErr(text); });
+    const std::function<void(std::size_t, std::size_t)> show = shown.callback();
+    return computeFleet(call, finished,
+                        show ? std::function<void(int, int)>([&show](int done, int total) {
+                            show(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+                        })
+                             : std::function<void(int, int)>(),
+                        [] { return InterruptWatch::interrupted(); });
+}
+
+// The chart of the fleet's runs; false, said on standard error, when it
+// cannot be drawn or written.
+bool plotFleet(const std::vector<VehicleOutcome>& charted, const QString& path,
+               const OutputsModule& outputs) {
+    std::vector<const VehicleOutcome*> vehicles;
+    for (const VehicleOutcome& vehicle : charted) {
+        vehicles.push_back(&vehicle);
+    }
+    if (const std::optional<WelkorError> error = outputs.plot(vehicles, path)) {
+        writeErr(errorLine(*error));
+        return false;
+    }
+    return true;
+}
+
 // Several vehicle files: each vehicle's output in the order given, whatever
 // the number of jobs; a vehicle that fails is reported and the others still
 // computed. --plot draws the runs of every vehicle that could be read on
@@ -210,19 +239,7 @@ int runFleet(const Invocation& call, const OutputsModule& outputs) {
     };
     // Ctrl-C ends the fleet with how far it got.
     const InterruptWatch interrupt;
-    int handed = 0;
-    {
-        TerminalProgress shown(WorkPieces::Vehicles,
-                               [](const std::string& text) { writeErr(text); });
-        const std::function<void(std::size_t, std::size_t)> show = shown.callback();
-        handed =
-            computeFleet(call, finished,
-                         show ? std::function<void(int, int)>([&show](int done, int total) {
-                             show(static_cast<std::size_t>(done), static_cast<std::size_t>(total));
-                         })
-                              : std::function<void(int, int)>(),
-                         [] { return InterruptWatch::interrupted(); });
-    }
+    const int handed = computeFleetWithProgress(call, finished);
     if (InterruptWatch::interrupted()) {
         writeErr("welkor-cli: " +
                  interruptedText(static_cast<std::size_t>(handed),
@@ -234,15 +251,8 @@ int runFleet(const Invocation& call, const OutputsModule& outputs) {
     if (print && call.format == Format::Json) {
         writeOut(jsonText(QJsonDocument(array)));
     }
-    if (!call.plot.isEmpty()) {
-        std::vector<const VehicleOutcome*> vehicles;
-        for (const VehicleOutcome& vehicle : charted) {
-            vehicles.push_back(&vehicle);
-        }
-        if (const std::optional<WelkorError> error = outputs.plot(vehicles, call.plot)) {
-            writeErr(errorLine(*error));
-            anyFailed = true;
-        }
+    if (!call.plot.isEmpty() && !plotFleet(charted, call.plot, outputs)) {
+        anyFailed = true;
     }
     return anyFailed ? kExitFailed : kExitOk;
 }
@@ -288,6 +298,31 @@ int runTrace(const Invocation& call) {
     return kExitOk;
 }
 
+// The vehicles of a report, each computed and run: several are assessed
+// under the options' conditions, which must read before any vehicle is
+// computed. False, said on standard error, when the conditions do not read
+// or the one vehicle file cannot be read.
+bool readReportVehicles(const Invocation& call, std::vector<VehicleOutcome>& vehicles) {
+    if (call.sheetFiles.size() > 1) {
+        try {
+            readCallConditions(defaultConditionTexts(call.decimalSeparator), call.conditionEdits,
+                               call.decimalSeparator);
+        } catch (const UsageError& e) {
+            writeErr("welkor-cli: " + std::string(e.what()) + '\n');
+            return false;
+        }
+        computeFleet(call, [&](VehicleOutcome& vehicle) { vehicles.push_back(std::move(vehicle)); },
+                     {});
+        return true;
+    }
+    vehicles.push_back(computeVehicle(call, call.sheetFiles.value(0), call.jobs));
+    if (vehicles.front().fileError) {
+        writeErr(errorLine(*vehicles.front().fileError));
+        return false;
+    }
+    return true;
+}
+
 // One report per vehicle, or one for them all. Each file written is named
 // on standard output (unless the report itself goes there); a vehicle that
 // cannot be read, or whose run an error ended (the report states it), is
@@ -295,24 +330,8 @@ int runTrace(const Invocation& call) {
 int runReport(const Invocation& call, const OutputsModule& outputs) {
     const bool fleet = call.sheetFiles.size() > 1;
     std::vector<VehicleOutcome> vehicles;
-    if (fleet) {
-        // Several vehicles are assessed under the options' conditions,
-        // which must read before any vehicle is computed.
-        try {
-            readCallConditions(defaultConditionTexts(call.decimalSeparator), call.conditionEdits,
-                               call.decimalSeparator);
-        } catch (const UsageError& e) {
-            writeErr("welkor-cli: " + std::string(e.what()) + '\n');
-            return kExitUsage;
-        }
-        computeFleet(call, [&](VehicleOutcome& vehicle) { vehicles.push_back(std::move(vehicle)); },
-                     {});
-    } else {
-        vehicles.push_back(computeVehicle(call, call.sheetFiles.value(0), call.jobs));
-        if (vehicles.front().fileError) {
-            writeErr(errorLine(*vehicles.front().fileError));
-            return kExitUsage;
-        }
+    if (!readReportVehicles(call, vehicles)) {
+        return kExitUsage;
     }
     int status = kExitOk;
     std::vector<const VehicleOutcome*> readable;
