@@ -49,17 +49,17 @@ void attachAxes(const CurveChart& made, QValueAxis* x, QValueAxis* y) {
 
 }  // namespace
 
-QChart* frictionCurveChart(const std::vector<FrictionCurvePoint>& points, const QString& title) {
+QChart* frictionCurveChart(const std::vector<FrictionCurvePoint>& points, const QString& title,
+                           char decimalSeparator) {
     const CurveChart made = curveChart(points, title);
+    made.chart->setLocale(chartLocale(decimalSeparator));
+    made.chart->setLocalizeNumbers(true);
     auto* x = new QValueAxis;
     x->setTitleText(QStringLiteral("V [km/h]"));
-    x->setRange(0, made.mostKmh > 0 ? made.mostKmh : 1);
-    x->setLabelFormat(QStringLiteral("%.0f"));
+    setRoundRange(x, made.mostKmh);
     auto* y = new QValueAxis;
     y->setTitleText(QStringLiteral("μ"));
-    // Up to the next tenth above the highest μ.
-    y->setRange(0, std::max(0.1, std::ceil(made.mostMu * 10 + 1e-9) / 10));
-    y->setLabelFormat(QStringLiteral("%.2f"));
+    setRoundRange(y, made.mostMu);
     attachAxes(made, x, y);
     return made.chart;
 }

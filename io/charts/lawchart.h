@@ -15,9 +15,11 @@ QT_END_NAMESPACE
 namespace welkor {
 
 // A new chart (the caller owns it) of the points, titled with the law's
-// name and the force; the speed axis from 0 to the last point, μ from 0 to
-// a little above the highest.
-QChart* frictionCurveChart(const std::vector<FrictionCurvePoint>& points, const QString& title);
+// name and the force; the speed axis and μ each from 0 to a round figure at
+// or above its highest value in round steps, as the run charts have them,
+// the numbers with the separator in force.
+QChart* frictionCurveChart(const std::vector<FrictionCurvePoint>& points, const QString& title,
+                           char decimalSeparator);
 
 // The same curve on paper (the report): the axes "Prędkość [km/h]" and
 // "μ [–]", each from 0 to a round figure at or above its highest value (the

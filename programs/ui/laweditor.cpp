@@ -186,7 +186,7 @@ void LawEditor::redraw() {
                                   : QString());
     }
     QChart* old = chartView_->chart();
-    chartView_->setChart(frictionCurveChart(points, title));
+    chartView_->setChart(frictionCurveChart(points, title, separator_));
     delete old;
 }
 

@@ -20,6 +20,7 @@
 
 #include "chartdata.h"
 #include "chartinteraction.h"
+#include "lawchart.h"
 #include "numberformat.h"
 #include "units.h"
 
@@ -223,6 +224,25 @@ TEST(RunChart, TickLabelsCarryTheSeparatorInForce) {
         // The title's speed too.
         EXPECT_TRUE(texts.contains(QStringLiteral("bez nazwy — hamowanie z 100") +
                                    QChar(separator) + QStringLiteral("00 km/h")));
+    }
+}
+
+// The law editor's μ(V) curve: its axes in round steps, the numbers with
+// the separator in force (a constant μ of 0,28 gives 0 to 0,30 by 0,05).
+TEST(FrictionCurveChart, TicksAreRoundAndCarryTheSeparatorInForce) {
+    for (const char separator : {',', '.'}) {
+        SCOPED_TRACE(separator);
+        QChartView view(frictionCurveChart({{0, 0.28}, {80, 0.28}, {160, 0.28}},
+                                           QStringLiteral("stałe μ"), separator));
+        const QStringList texts = drawnTexts(view);
+        const QChar wrongSeparator(separator == ',' ? '.' : ',');
+        for (const char* tick : {"0?05", "0?25", "0?30"}) {
+            QString shown = QString::fromLatin1(tick);
+            EXPECT_TRUE(texts.contains(QString(shown).replace(u'?', QChar(separator))))
+                << tick << ": " << texts.join(u' ').toStdString();
+            EXPECT_FALSE(texts.contains(shown.replace(u'?', wrongSeparator)));
+        }
+        EXPECT_TRUE(texts.contains(QStringLiteral("160")));
     }
 }
 
