@@ -16,23 +16,14 @@
 
 namespace welkor {
 
-void drawRunChart(QPainter& painter, const QRectF& area, const VehicleReport& vehicle) {
-    ChartedRun run;
-    try {
-        run = chartedRun(vehicle.runSheet, vehicle.sweep, vehicle.stops,
-                         QString::fromStdString(shortenedForPage(vehicle.vehicleName)),
-                         vehicle.decimalSeparator, vehicle.interruptedAtMs);
-    } catch (const std::exception& error) {
-        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                         QStringLiteral("Wykres niedostępny: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    // Laid out in a view of the area's size, the page's own units, so that
-    // its texts have the size they have on paper; then drawn item by item
-    // into the painter. On paper the chart needs no frame or margins of a
-    // window around it, and its axes no more ticks than their labels have
-    // room for.
-    QChart* chart = makeRunChart({run}, vehicle.decimalSeparator);
+namespace {
+
+// A chart (taken over) laid out in a view of the area's size, the page's
+// own units, so that its texts have the size they have on paper; then drawn
+// item by item into the painter. On paper the chart needs no frame or
+// margins of a window around it, and its axes no more ticks than their
+// labels have room for.
+void drawOnPaper(QPainter& painter, const QRectF& area, QChart* chart) {
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
@@ -49,27 +40,30 @@ void drawRunChart(QPainter& painter, const QRectF& area, const VehicleReport& ve
     view.render(&painter, area, view.rect());
 }
 
+}  // namespace
+
+void drawRunChart(QPainter& painter, const QRectF& area, const VehicleReport& vehicle) {
+    ChartedRun run;
+    try {
+        run = chartedRun(vehicle.runSheet, vehicle.sweep, vehicle.stops,
+                         QString::fromStdString(shortenedForPage(vehicle.vehicleName)),
+                         vehicle.decimalSeparator, vehicle.interruptedAtMs);
+    } catch (const std::exception& error) {
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
+                         QStringLiteral("Wykres niedostępny: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    drawOnPaper(painter, area, makeRunChart({run}, vehicle.decimalSeparator));
+}
+
 void drawFrictionCurveChart(QPainter& painter, const QRectF& area, const ReportFrictionCurve& curve,
                             char decimalSeparator) {
-    // Laid out and drawn as the run's chart is.
     const QString title =
         QString::fromUtf8(curve.material) +
         QStringLiteral(" — μ(V) przy sile nacisku klocka %1 kN")
             .arg(QString::fromStdString(formatFixed(curve.forceKn, 15, 2, decimalSeparator)));
-    QChart* chart = frictionCurvePaperChart(curve.points, title, curve.mostKmh, decimalSeparator);
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    QChartView view(chart);
-    view.setRenderHint(QPainter::Antialiasing);
-    view.setFrameShape(QFrame::NoFrame);
-    view.resize(area.size().toSize());
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.show();
-    fitTicksToRoom(chart);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    view.render(&painter, area, view.rect());
+    drawOnPaper(painter, area,
+                frictionCurvePaperChart(curve.points, title, curve.mostKmh, decimalSeparator));
 }
 
 void drawMarginsCharts(QPainter& painter, const QRectF& area, const VehicleReport& vehicle) {

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "assessmentcharts.h"
+#include "caption.h"
 #include "errorbox.h"
 #include "etcschart.h"
 #include "etcstexts.h"
@@ -110,11 +111,7 @@ AssessmentWindow::AssessmentWindow(WindowSession& session, QWidget* parent)
     tabs_->addTab(etcsPage(), QStringLiteral("ETCS"));
 
     // Said when the sheet changed after the results shown were made.
-    staleLabel_ = new QLabel(this);
-    staleLabel_->setObjectName(QStringLiteral("StaleResults"));
-    staleLabel_->setWordWrap(true);
-    staleLabel_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
-    staleLabel_->hide();
+    staleLabel_ = staleResultsLabel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

@@ -37,4 +37,13 @@ QLabel* autoSizeCaption(QWidget* page, const char* name, const char* text, QPoin
     return label;
 }
 
+QLabel* staleResultsLabel(QWidget* window) {
+    auto* label = new QLabel(window);
+    label->setObjectName(QStringLiteral("StaleResults"));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    label->hide();
+    return label;
+}
+
 }  // namespace welkor

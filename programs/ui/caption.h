@@ -1,5 +1,6 @@
 #pragma once
-// Captions of the pages: single-line labels, 13 pixels high.
+// Captions of the pages: single-line labels, 13 pixels high; and the line
+// of a results window whose results are older than the sheet.
 
 #include <QLabel>
 
@@ -16,5 +17,10 @@ QLabel* fixedCaption(QWidget* page, const char* name, const char* text, Qt::Alig
 
 // A caption as wide as its text.
 QLabel* autoSizeCaption(QWidget* page, const char* name, const char* text, QPoint topLeft);
+
+// The line a window of results shows when the sheet changed after the
+// results shown were made: bold dark red, wrapped, hidden until it has
+// something to say.
+QLabel* staleResultsLabel(QWidget* window);
 
 }  // namespace welkor

@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "assessmenttexts.h"
+#include "caption.h"
 #include "conditiontexts.h"
 #include "designcharts.h"
 #include "designfield.h"
@@ -114,11 +115,7 @@ DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
     QGroupBox* solve = solveBox();
     QGroupBox* margins = marginsBox();
     // Said when the sheet changed after the results shown were made.
-    staleLabel_ = new QLabel(this);
-    staleLabel_->setObjectName(QStringLiteral("StaleResults"));
-    staleLabel_->setWordWrap(true);
-    staleLabel_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
-    staleLabel_->hide();
+    staleLabel_ = staleResultsLabel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
