@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "exactmath.h"
 #include "runchart.h"
 
 namespace welkor {
@@ -87,9 +88,12 @@ QChart* makeLambdaCurveChart(const std::vector<ChartedAssessment>& vehicles, Lam
     }
     QLogValueAxis* x = logAxis(chart, QStringLiteral("Procent masy hamującej λ [%]"),
                                Qt::AlignBottom, kLowestLambda, kHighestLambda);
-    QLogValueAxis* y = logAxis(chart, QStringLiteral("Droga hamowania [m]"), Qt::AlignLeft,
-                               std::pow(10.0, std::floor(std::log10(std::max(lowest, 1.0)))),
-                               std::pow(10.0, std::ceil(std::log10(highest))));
+    // From the power of ten at or below the shortest distance to the one at
+    // or above the longest, found without a logarithm.
+    const double below = powerOfTenAtMost(highest);
+    QLogValueAxis* y =
+        logAxis(chart, QStringLiteral("Droga hamowania [m]"), Qt::AlignLeft,
+                powerOfTenAtMost(std::max(lowest, 1.0)), below < highest ? below * 10 : below);
 
     int index = 0;
     for (int speed : speedsKmh) {
@@ -104,8 +108,11 @@ QChart* makeLambdaCurveChart(const std::vector<ChartedAssessment>& vehicles, Lam
         const double d = static_cast<double>(curveD(*row, curve));
         QList<QPointF> points;
         for (int i = 0; i <= kCurvePoints; ++i) {
-            const double lambda = kLowestLambda * std::pow(kHighestLambda / kLowestLambda,
-                                                           static_cast<double>(i) / kCurvePoints);
+            // Evenly spaced on the logarithmic axis, by the program's own
+            // power, the same on every processor.
+            const double lambda = static_cast<double>(
+                kLowestLambda * power(static_cast<Extended>(kHighestLambda) / kLowestLambda,
+                                      static_cast<Extended>(i) / kCurvePoints));
             points.append({lambda, c / (lambda + d)});
         }
         line->replace(points);

@@ -147,22 +147,6 @@ constexpr int kMostSteps = 10;
 // as the step needs. A last point a hair above a round figure (the
 // 120.00002 km/h from a single speed) does not take the axis one step
 // further.
-// The largest power of ten not above a positive finite x, found by
-// comparisons with powers made exactly (10^n by multiplication, 10^-n as
-// one correctly rounded division), never by a logarithm, whose last bit
-// differs between processors.
-double powerOfTenAtMost(double x) {
-    double power = 1;
-    while (power * 10 <= x) {
-        power *= 10;
-    }
-    double below = 1;
-    while (1 / below > x) {
-        below *= 10;
-    }
-    return below > 1 ? 1 / below : power;
-}
-
 void setRange(QValueAxis* axis, double high, int mostSteps = kMostSteps) {
     if (!(high > 0)) {
         high = 1;
@@ -549,6 +533,22 @@ void setSeriesShown(QChart* chart, const QString& seriesName, bool shown) {
             axis->setVisible(used);
         }
     }
+}
+
+// The largest power of ten not above a positive finite x, found by
+// comparisons with powers made exactly (10^n by multiplication, 10^-n as
+// one correctly rounded division), never by a logarithm, whose last bit
+// differs between processors.
+double powerOfTenAtMost(double x) {
+    double power = 1;
+    while (power * 10 <= x) {
+        power *= 10;
+    }
+    double below = 1;
+    while (1 / below > x) {
+        below *= 10;
+    }
+    return below > 1 ? 1 / below : power;
 }
 
 void fitTicksToRoom(QChart* chart) {

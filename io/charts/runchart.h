@@ -80,6 +80,10 @@ void setSeriesShown(QChart* chart, const QString& seriesName, bool shown);
 // "...". Call it once the chart is in a view of its final size.
 void fitTicksToRoom(QChart* chart);
 
+// The largest power of ten not above a positive finite x, found by
+// comparisons with powers made exactly, never by a logarithm.
+double powerOfTenAtMost(double x);
+
 // Sets a value axis from 0 to a round figure at or above `high` in round
 // steps (1, 2, 2,5 or 5 times a power of ten), its labels with as many
 // decimals as the step needs, as the run charts' axes are; fitTicksToRoom
