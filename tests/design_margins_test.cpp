@@ -71,14 +71,14 @@ TEST_P(Tornado, EndsAreForwardRunsOfTheirTexts) {
     std::string rows;
     Extended swing = HUGE_VALL;
     for (const TornadoRow& row : r.rows) {
-        rows += std::string(sheetFieldInfo(row.tolerance.field).key) + " " + row.low.value.text +
+        rows += std::string(quantityInfo(row.tolerance.field).key) + " " + row.low.value.text +
                 " " + printed(row.low.figure, digits) + " " + row.high.value.text + " " +
                 printed(row.high.figure, digits) + "; ";
         const auto forward = c.distance ? forwardDistance : forwardRatio;
         EXPECT_EQ(bits(row.low.figure),
-                  bits(forward(sheet, row.tolerance.field, row.low.value.text)));
+                  bits(forward(sheet, *row.tolerance.field.sheetField(), row.low.value.text)));
         EXPECT_EQ(bits(row.high.figure),
-                  bits(forward(sheet, row.tolerance.field, row.high.value.text)));
+                  bits(forward(sheet, *row.tolerance.field.sheetField(), row.high.value.text)));
         EXPECT_LE(row.swing(), swing);
         swing = row.swing();
     }

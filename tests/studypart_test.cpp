@@ -29,10 +29,22 @@ StudyDefinition studyDefinition() {
     StudyDefinition d;
     d.sheet = readSheetNumbers(SheetValues{}, ',');
     d.sheet.fields[static_cast<std::size_t>(SheetField::Lever)] = ConversionError("abc");
+    // A parametric law with both tables, in position G.
+    FrictionLaw law;
+    law.coefficients = {0.055L, 200, 50, 150, 75};
+    law.constantMu = 0.28L;
+    law.speedTable = {{0, 0.32L}, {120, 0.26L}};
+    law.forceTable = {{10, 1.05L}};
+    d.sheet.law = law;
+    d.sheet.materialIndex = static_cast<int>(BlockMaterial::Parametric);
+    d.sheet.position = BrakePosition::G;
+    d.sheet.gFillTimeS = Extended{18};
     d.conditions.speedsKmh = {100, 120};
     d.conditions.gradientPerMille = -12.5L;
     d.figure.kind = FigureKind::BrakingRatio;
-    d.tolerances = {{SheetField::Pressure, 0.1L}, {SheetField::Mass, 5, true, Spread::Normal}};
+    d.tolerances = {{SheetField::Pressure, 0.1L},
+                    {SheetField::Mass, 5, true, Spread::Normal},
+                    {LawQuantity::K2, 10, true}};
     d.frictionSigma = 0;
     d.limit = Limit{60, LimitSide::Below};
     d.samples = 10;
@@ -77,6 +89,14 @@ TEST(StudyPart, ReadsBackWhatWasWritten) {
         EXPECT_EQ(lever->kind(), ErrorKind::Conversion);
         EXPECT_EQ(lever->subject(), "abc");
         EXPECT_EQ(std::string(lever->what()), ConversionError("abc").what());
+        const SheetNumbers& sheet = reading.part->definition.sheet;
+        ASSERT_TRUE(sheet.law.ok());
+        EXPECT_EQ(bits(sheet.law.value().coefficients[1]), bits(200));
+        EXPECT_EQ(sheet.law.value().speedTable.size(), 2u);
+        EXPECT_EQ(bits(sheet.law.value().forceTable.at(0).value), bits(1.05L));
+        EXPECT_EQ(sheet.position, BrakePosition::G);
+        EXPECT_EQ(bits(sheet.gFillTimeS.value()), bits(18));
+        EXPECT_EQ(reading.part->definition.tolerances.at(2).field, Quantity(LawQuantity::K2));
     }
 }
 

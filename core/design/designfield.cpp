@@ -22,8 +22,12 @@ int inchesOf(std::string_view key) {
 
 }  // namespace
 
-FieldValues fieldValues(SheetField field) {
-    switch (field) {
+FieldValues fieldValues(Quantity quantity) {
+    const std::optional<SheetField> field = quantity.sheetField();
+    if (!field) {
+        return FieldValues::Continuous;
+    }
+    switch (*field) {
         case SheetField::Cylinders:
         case SheetField::Axles:
         case SheetField::BlocksPerAxle:
@@ -35,9 +39,20 @@ FieldValues fieldValues(SheetField field) {
     }
 }
 
-PhysicalRange physicalRange(SheetField field) {
+PhysicalRange physicalRange(Quantity quantity) {
+    if (const std::optional<LawQuantity> law = quantity.lawQuantity()) {
+        switch (*law) {
+            case LawQuantity::K2:
+            case LawQuantity::K4:
+                return {0, true, HUGE_VALL, false};
+            case LawQuantity::GFillTime:
+                return {1, false, HUGE_VALL, false};  // s: over the delay and the quick stage
+            default:
+                return {0, false, HUGE_VALL, false};
+        }
+    }
     using F = SheetField;
-    switch (field) {
+    switch (*quantity.sheetField()) {
         case F::Mass:
         case F::OwnMass:
         case F::Pressure:
@@ -63,7 +78,7 @@ PhysicalRange physicalRange(SheetField field) {
     return {};
 }
 
-const std::array<DesignField, 11>& designFields() {
+const std::array<DesignField, 18>& designFields() {
     // The ranges span the vehicles the tool knows (the default wagon, the
     // 412Za empty and loaded, the 111A coach) and beyond. Their upper ends
     // keep the force on one block of those vehicles below the 157.59 kN at
@@ -71,9 +86,15 @@ const std::array<DesignField, 11>& designFields() {
     // longer ends: four cylinders at most (the default wagon's block force
     // at full pressure is 30.5 kN with one), a rigging ratio of 20, 6 bar.
     // Masses from a light two-axle wagon to a heavy six-axle vehicle.
+    // The law's constants around the three named sets of the parametric
+    // law (k1 0,024 to 0,055, k2 62,5 to 200, k3 12,5 to 50, k4 100 to 150,
+    // k5 20 to 75), μ from a worn cast-iron block to a high-friction
+    // composite one, the filling time in G across the 18 to 30 s that
+    // distributor valves give and beyond.
     using F = SheetField;
+    using L = LawQuantity;
     using V = FieldValues;
-    static const std::array<DesignField, 11> fields = {{
+    static const std::array<DesignField, 18> fields = {{
         {F::RiggingRatio, V::Continuous, 1, 20},
         {F::Pressure, V::Continuous, 0.5L, 6},  // bar; the brake pipe runs at 5 bar
         {F::Lever, V::Continuous, 0.1L, 10},    // read by no calculation
@@ -85,11 +106,18 @@ const std::array<DesignField, 11>& designFields() {
         {F::Spring, V::Continuous, 0, 10},    // kN
         {F::Adjuster, V::Continuous, 0, 10},  // kN
         {F::Diameter, V::TableSizes, 8, 16},  // inches: the whole table
+        {L::K1, V::Continuous, 0.01L, 0.1L},
+        {L::K2, V::Continuous, 0, 500},  // kN
+        {L::K3, V::Continuous, 1, 500},  // kN
+        {L::K4, V::Continuous, 0, 300},  // km/h
+        {L::K5, V::Continuous, 1, 300},  // km/h
+        {L::ConstantMu, V::Continuous, 0.05L, 0.6L},
+        {L::GFillTime, V::Continuous, 10, 40},  // s
     }};
     return fields;
 }
 
-const DesignField* findDesignField(SheetField field) {
+const DesignField* findDesignField(Quantity field) {
     for (const DesignField& f : designFields()) {
         if (f.field == field) {
             return &f;
@@ -111,7 +139,7 @@ const std::vector<TableSize>& tableSizesByArea() {
     return sizes;
 }
 
-std::string fieldText(SheetField field, Extended value, char decimalSeparator) {
+std::string fieldText(Quantity field, Extended value, char decimalSeparator) {
     std::string text = formatGeneral(value, decimalSeparator);
     if (field == SheetField::Diameter) {
         text += '"';
@@ -119,7 +147,7 @@ std::string fieldText(SheetField field, Extended value, char decimalSeparator) {
     return text;
 }
 
-FieldValue fieldValueOf(SheetField field, Extended value, char decimalSeparator) {
+FieldValue fieldValueOf(Quantity field, Extended value, char decimalSeparator) {
     FieldValue v;
     v.text = fieldText(field, value, decimalSeparator);
     const std::string number =
@@ -128,12 +156,12 @@ FieldValue fieldValueOf(SheetField field, Extended value, char decimalSeparator)
     return v;
 }
 
-void setFieldValue(SheetNumbers& sheet, SheetField field, const FieldValue& value) {
+void setFieldValue(SheetNumbers& sheet, Quantity field, const FieldValue& value) {
     if (field == SheetField::Diameter) {
         sheet.diameterText = value.text;
         sheet.cylinderAreaDm2 = CylinderArea(value.text);
     } else {
-        sheet.setNumber(field, value.value);
+        setQuantityNumber(sheet, field, value.value);
     }
 }
 

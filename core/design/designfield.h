@@ -1,7 +1,8 @@
 #pragma once
-// The fields a design search varies, what values each takes and where it
-// looks when it is given no bounds; and the one way to set a field's value
-// in the sheet's numbers and to write a value as a field text.
+// The fields a design search varies (the sheet's fields and the law's
+// constants, quantity.h), what values each takes and where it looks when it
+// is given no bounds; and the one way to set a field's value in the sheet's
+// numbers and to write a value as a field text.
 //
 // A value always goes into a calculation as a field text would: the text is
 // written, read back with the number reader, and the read-back number is
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "quantity.h"
 #include "sheet.h"
 #include "sheetnumbers.h"
 
@@ -28,7 +30,7 @@ enum class FieldValues : std::uint8_t {
 };
 
 // What values a field of the sheet takes.
-FieldValues fieldValues(SheetField field);
+FieldValues fieldValues(Quantity field);
 
 // A field a solve can vary, with the range it searches when no bounds are
 // given: wide enough for every vehicle the tool knows of, narrow enough
@@ -36,7 +38,7 @@ FieldValues fieldValues(SheetField field);
 // friction of a block stays positive, see designfield.cpp). In the field's
 // unit; the diameter in inches.
 struct DesignField {
-    SheetField field;
+    Quantity field;
     FieldValues values;
     Extended low;
     Extended high;
@@ -47,7 +49,11 @@ struct DesignField {
 // the diameter's are the table's sizes): masses, the pressure and the rigging ratio above 0, the
 // efficiency above 0 and at most 1, the spring's and the adjuster's forces
 // 0 or more, the rotating-mass factor 100 % or more (100: no rotating
-// mass), counts 1 or more, the diameter 8" to 16"; a field no calculation reads takes any value.
+// mass), counts 1 or more, the diameter 8" to 16"; k1, k3, k5 and the
+// constant μ above 0, k2 and k4 0 or more (so that the parametric law has
+// no pole and no negative μ at any force or speed), the filling time in G
+// above 1 s (the delay and the quick first stage); a field no calculation
+// reads takes any value.
 struct PhysicalRange {
     Extended low = -HUGE_VALL;
     bool lowIncluded = false;
@@ -58,13 +64,15 @@ struct PhysicalRange {
         return (lowIncluded ? v >= low : v > low) && (highIncluded ? v <= high : v < high);
     }
 };
-PhysicalRange physicalRange(SheetField field);
+PhysicalRange physicalRange(Quantity field);
 
 // Przekładnia, Ciśnienie, Dźwignia, Sprawność, Klocki/oś, Siłowniki, Masa,
-// Własna, Sprężyna, Nastawiacz, Średnica.
-const std::array<DesignField, 11>& designFields();
-// The design field of `field`, or nullptr for a field a solve does not vary.
-const DesignField* findDesignField(SheetField field);
+// Własna, Sprężyna, Nastawiacz, Średnica, k1 … k5, Stałe μ, Czas
+// napełniania G.
+const std::array<DesignField, 18>& designFields();
+// The design field of `field`, or nullptr for a field without a range of
+// its own.
+const DesignField* findDesignField(Quantity field);
 
 // A size of the cylinder table, with its diameter in inches.
 struct TableSize {
@@ -78,7 +86,7 @@ const std::vector<TableSize>& tableSizesByArea();
 // A value of a field as its text with the separator: the diameter's key
 // (whole inches and the inch mark), any other field in the general form
 // with up to 15 significant digits, as a preset writes numbers.
-std::string fieldText(SheetField field, Extended value, char decimalSeparator);
+std::string fieldText(Quantity field, Extended value, char decimalSeparator);
 
 // A value of a field as the sheet holds it after its text was typed in.
 struct FieldValue {
@@ -86,11 +94,11 @@ struct FieldValue {
     Extended value = 0;  // the text read back; inches for the diameter
 };
 // The value's text (fieldText) and that text read back.
-FieldValue fieldValueOf(SheetField field, Extended value, char decimalSeparator);
+FieldValue fieldValueOf(Quantity field, Extended value, char decimalSeparator);
 
 // Sets the field in the sheet's numbers as typing the value's text would: a
-// number field to the number read back, the diameter to the text and the
-// area of that key (0 when the table has no such size).
-void setFieldValue(SheetNumbers& sheet, SheetField field, const FieldValue& value);
+// number field or a law's constant to the number read back, the diameter to
+// the text and the area of that key (0 when the table has no such size).
+void setFieldValue(SheetNumbers& sheet, Quantity field, const FieldValue& value);
 
 }  // namespace welkor

@@ -101,7 +101,7 @@ const SheetNumbers& trialSheet(const SheetNumbers& sheet, const MonteCarloSetup&
         trial.study = study;
     }
     for (std::size_t i = 0; i < setup.tolerances.size(); ++i) {
-        trial.sheet.setNumber(setup.tolerances[i].field, draw.values[i]);
+        setQuantityNumber(trial.sheet, setup.tolerances[i].field, draw.values[i]);
     }
     return trial.sheet;
 }
@@ -147,7 +147,7 @@ SampleDraw drawSample(const SheetNumbers& sheet, const Figure& figure, const Mon
     SampleWords words(setup.seed, index);
     SampleDraw draw;
     for (const FieldTolerance& t : setup.tolerances) {
-        const Extended nominal = sheet.number(t.field);
+        const Extended nominal = quantityNumber(sheet, t.field);
         const Extended half = halfWidth(t, nominal);
         draw.values.push_back(half > 0 ? drawValue(words, t, nominal, half) : nominal);
     }
@@ -161,7 +161,7 @@ SheetNumbers sampleSheet(const SheetNumbers& sheet, const MonteCarloSetup& setup
                          const SampleDraw& draw) {
     SheetNumbers trial = sheet;
     for (std::size_t i = 0; i < setup.tolerances.size(); ++i) {
-        trial.setNumber(setup.tolerances[i].field, draw.values[i]);
+        setQuantityNumber(trial, setup.tolerances[i].field, draw.values[i]);
     }
     return trial;
 }

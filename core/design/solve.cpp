@@ -198,7 +198,7 @@ struct Bracket {
 // magnitudes below 10^(n + digits) have at most `digits` significant
 // digits; the grids are tried from the decade of the bracket's largest
 // magnitude downwards, as far as the bracket reaches towards zero.
-std::optional<FieldValue> numberWithDigits(const Bracket& bracket, int digits, SheetField field,
+std::optional<FieldValue> numberWithDigits(const Bracket& bracket, int digits, Quantity field,
                                            char separator) {
     const Extended a = bracket.a.value.value, b = bracket.b.value.value;
     const Extended middle = a / 2 + b / 2;
@@ -251,7 +251,7 @@ std::optional<FieldValue> numberWithDigits(const Bracket& bracket, int digits, S
 // The number with the fewest significant digits (the nearest to `centre`
 // of those) within `halfWidth` of `centre`, as the field's text: the
 // values a scan tries read as a person would type them.
-FieldValue shortValueNear(SheetField field, Extended centre, Extended halfWidth, char separator) {
+FieldValue shortValueNear(Quantity field, Extended centre, Extended halfWidth, char separator) {
     const Bracket around{{{std::string(), centre - halfWidth}, 0},
                          false,
                          {{std::string(), centre + halfWidth}, 0},
@@ -426,7 +426,7 @@ struct Stretch {
 // tried value that meets it, or the two values on either side of the
 // target that the halving left.
 Crossing searchContinuous(Search& search, const std::vector<Tried>& list, const Region& region,
-                          SheetField field, char separator) {
+                          Quantity field, char separator) {
     std::vector<Stretch> stretches;
     for (std::size_t k = region.from; k < region.to; ++k) {
         const Tried& a = list[k];
@@ -519,7 +519,7 @@ Crossing searchDiscrete(Search& search, const Values& values, const std::vector<
 }
 
 // The scan, its turns, every crossing of the target and the answer.
-void solveOver(Search& search, const Values& values, SheetField field, char separator,
+void solveOver(Search& search, const Values& values, Quantity field, char separator,
                Extended target, std::optional<Extended> sheetValue) {
     std::vector<Tried> list = scan(search, values);
     SolveResult& result = search.result();
@@ -576,8 +576,9 @@ void solveOver(Search& search, const Values& values, SheetField field, char sepa
     search.finish(answer.meets ? SolveStatus::Reached : SolveStatus::BetweenValues);
 }
 
-// The sheet's own value of the field, where it is a number.
-std::optional<Extended> sheetValueOf(const SheetNumbers& sheet, SheetField field) {
+// The sheet's own value of the field, where it is a number that the sheet's
+// calculations read.
+std::optional<Extended> sheetValueOf(const SheetNumbers& sheet, Quantity field) {
     if (field == SheetField::Diameter) {
         for (const TableSize& size : tableSizesByArea()) {
             if (size.key == sheet.diameterText) {
@@ -586,7 +587,10 @@ std::optional<Extended> sheetValueOf(const SheetNumbers& sheet, SheetField field
         }
         return std::nullopt;
     }
-    const Result<Extended>& reading = sheet.reading(field);
+    if (!sheetReads(sheet, field)) {
+        return std::nullopt;
+    }
+    const Result<Extended> reading = quantityReading(sheet, field);
     return reading.ok() ? std::optional<Extended>(reading.value()) : std::nullopt;
 }
 
@@ -595,6 +599,7 @@ std::optional<Extended> sheetValueOf(const SheetNumbers& sheet, SheetField field
 SolveResult solve(const SheetNumbers& sheet, const SolveRequest& request) {
     SolveResult result;
     result.field = request.field;
+    result.notRead = !sheetReads(sheet, request.field);
     result.target = request.target;
     result.tolerance = request.figure.tolerance;
     Search search(sheet, request, result);

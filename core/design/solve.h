@@ -82,8 +82,9 @@ struct SolveFailure {
 };
 
 struct SolveRequest {
-    // Any field of the sheet; one of designFields() has a range of its own.
-    SheetField field = SheetField::Pressure;
+    // Any field of the sheet or constant of its law; one of designFields()
+    // has a range of its own.
+    Quantity field = SheetField::Pressure;
     Figure figure;
     Extended target = 0;
     // Default: the field's range. Inches for the diameter. A whole-number
@@ -106,7 +107,7 @@ struct SolveBounds {
 
 struct SolveResult {
     SolveStatus status = SolveStatus::InvalidBounds;
-    SheetField field = SheetField::Pressure;
+    Quantity field = SheetField::Pressure;
     Extended target = 0;
     Extended tolerance = 0;
     // The answer (Reached), the closest value (out of reach), the nearer
@@ -135,6 +136,10 @@ struct SolveResult {
     // The figures computed (static calculations or stops); a value tried
     // twice counts once.
     int evaluations = 0;
+    // The sheet's calculation does not read the quantity (a law's constant
+    // under another law, the filling time in position P), so it cannot move
+    // the figure.
+    bool notRead = false;
 
     bool reached() const { return status == SolveStatus::Reached; }
 };

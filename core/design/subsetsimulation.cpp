@@ -97,7 +97,7 @@ std::vector<Input> inputsOf(const SheetNumbers& sheet, const Figure& figure,
     std::vector<Input> inputs;
     for (std::size_t i = 0; i < setup.tolerances.size(); ++i) {
         const FieldTolerance& t = setup.tolerances[i];
-        const Extended nominal = sheet.number(t.field);
+        const Extended nominal = quantityNumber(sheet, t.field);
         const Extended half = halfWidth(t, nominal);
         if (!(half > 0)) {
             continue;
@@ -161,7 +161,7 @@ class Evaluator {
         Point point;
         point.draw.values.reserve(setup_.tolerances.size());
         for (const FieldTolerance& t : setup_.tolerances) {
-            point.draw.values.push_back(sheet_.number(t.field));
+            point.draw.values.push_back(quantityNumber(sheet_, t.field));
         }
         for (std::size_t k = 0; k < inputs_.size(); ++k) {
             const Extended v = inputs_[k].value(z[k]);
@@ -179,7 +179,7 @@ class Evaluator {
     // otherwise than by the vehicle not stopping.
     bool compute(Point& point, Stretch& stretch) {
         for (std::size_t i = 0; i < setup_.tolerances.size(); ++i) {
-            trial_.setNumber(setup_.tolerances[i].field, point.draw.values[i]);
+            setQuantityNumber(trial_, setup_.tolerances[i].field, point.draw.values[i]);
         }
         ++stretch.evaluations;
         try {

@@ -7,7 +7,7 @@
 
 namespace welkor {
 
-bool takesTolerance(SheetField field) {
+bool takesTolerance(Quantity field) {
     return fieldValues(field) == FieldValues::Continuous;
 }
 
@@ -15,7 +15,7 @@ Extended halfWidth(const FieldTolerance& tolerance, Extended nominal) {
     return tolerance.percent ? std::fabs(nominal) * tolerance.amount / 100 : tolerance.amount;
 }
 
-Extended physicalShare(SheetField field, Extended nominal, Extended half) {
+Extended physicalShare(Quantity field, Extended nominal, Extended half) {
     if (!(half > 0)) {
         return 1;
     }
@@ -40,10 +40,14 @@ std::optional<MarginsInputProblem> checkTolerances(const SheetNumbers& sheet,
         if (!std::isfinite(t.amount) || t.amount < 0) {
             return MarginsInputProblem{MarginsProblem::ToleranceNotValid, t.field};
         }
-        if (!sheet.reading(t.field).ok()) {
+        if (!sheetReads(sheet, t.field)) {
+            return MarginsInputProblem{MarginsProblem::QuantityNotRead, t.field};
+        }
+        const Result<Extended> reading = quantityReading(sheet, t.field);
+        if (!reading.ok()) {
             return MarginsInputProblem{MarginsProblem::FieldNotANumber, t.field};
         }
-        const Extended nominal = sheet.number(t.field);
+        const Extended nominal = reading.value();
         const Extended half = halfWidth(t, nominal);
         if (half > 0 && !physicalRange(t.field).contains(nominal)) {
             return MarginsInputProblem{MarginsProblem::FieldOutOfRange, t.field};

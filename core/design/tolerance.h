@@ -1,12 +1,14 @@
 #pragma once
-// Tolerances of the sheet's fields for a margin study: how far a real
-// vehicle's value may lie from the sheet's, and how it scatters within that.
+// Tolerances of the sheet's fields and the law's constants (quantity.h) for
+// a margin study: how far a real vehicle's value may lie from the sheet's,
+// and how it scatters within that.
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "extended.h"
+#include "quantity.h"
 #include "sheet.h"
 #include "sheetnumbers.h"
 
@@ -18,7 +20,7 @@ enum class Spread : std::uint8_t {
 };
 
 struct FieldTolerance {
-    SheetField field = SheetField::Pressure;
+    Quantity field = SheetField::Pressure;
     Extended amount = 0;  // ± in the field's unit, or in % of the field's value
     bool percent = false;
     Spread spread = Spread::Uniform;
@@ -26,7 +28,7 @@ struct FieldTolerance {
 
 // Whether a field may scatter: the fields of continuous values (a count or
 // a cylinder size does not scatter around the sheet's).
-bool takesTolerance(SheetField field);
+bool takesTolerance(Quantity field);
 
 // The ± half-width around `nominal`: the amount, or that many % of the
 // value's magnitude.
@@ -47,6 +49,10 @@ enum class MarginsProblem : std::uint8_t {
     // Less than kLeastPhysicalShare of the tolerance's band lies in the
     // field's physical range: nearly every draw would be redrawn.
     ToleranceBeyondRange,
+    // A constant of a law the sheet does not use (k1 … k5 without the
+    // parametric law, μ without the constant one, the filling time in P):
+    // scattering it would move nothing.
+    QuantityNotRead,
 };
 
 // The widest σ of the friction factor a study takes: 50 %. At that σ one
@@ -58,12 +64,12 @@ inline constexpr Extended kLeastPhysicalShare = 0.001L;
 
 struct MarginsInputProblem {
     MarginsProblem kind;
-    std::optional<SheetField> field;  // the field it concerns, if any
+    std::optional<Quantity> field;  // the field it concerns, if any
 };
 
 // The share of the band ± `half` around `nominal` that lies in the field's
 // physical range (1 for a zero half-width).
-Extended physicalShare(SheetField field, Extended nominal, Extended half);
+Extended physicalShare(Quantity field, Extended nominal, Extended half);
 
 // The first problem of the tolerances on this sheet, in the order given.
 std::optional<MarginsInputProblem> checkTolerances(const SheetNumbers& sheet,

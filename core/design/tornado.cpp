@@ -24,7 +24,7 @@ TornadoResult tornado(const SheetNumbers& sheet, const Figure& figure,
     for (const FieldTolerance& t : tolerances) {
         TornadoRow row;
         row.tolerance = t;
-        row.nominal = sheet.number(t.field);
+        row.nominal = quantityNumber(sheet, t.field);
         row.halfWidth = halfWidth(t, row.nominal);
         row.low.value = fieldValueOf(t.field, row.nominal - row.halfWidth, decimalSeparator);
         row.high.value = fieldValueOf(t.field, row.nominal + row.halfWidth, decimalSeparator);
@@ -51,7 +51,7 @@ TornadoResult tornado(const SheetNumbers& sheet, const Figure& figure,
         return piece % 2 == 1 ? row.low : row.high;
     };
     struct Piece {
-        SheetField field;
+        Quantity field;
         FieldValue value;
     };
     std::vector<Piece> ends;

@@ -39,7 +39,7 @@ struct TornadoRow {
 // A figure that could not be computed: of the sheet as it is (no field), or
 // at one end of a field's band.
 struct TornadoFailure {
-    std::optional<SheetField> field;
+    std::optional<Quantity> field;
     std::optional<FieldValue> value;
     WelkorError error;
     // The end lies beyond the field's physical range (physicalRange): a

@@ -76,7 +76,7 @@ QChart* makeTornadoChart(const MarginsStudy& study, char separator) {
         *low << lowShift;
         *high << highShift;
         reach = std::max({reach, std::fabs(lowShift), std::fabs(highShift)});
-        categories << qs(sheetFieldInfo(row->tolerance.field).label + std::string(" ") +
+        categories << qs(quantityInfo(row->tolerance.field).label + std::string(" ") +
                          toleranceText(row->tolerance, separator));
     }
     auto* series = new QHorizontalStackedBarSeries;

@@ -302,8 +302,8 @@ class ReportBody {
             for (std::size_t i = 0; i < t.rows.size(); ++i) {
                 const TornadoRow& row = t.rows[i];
                 const int r = static_cast<int>(i) + 1;
-                const SheetField field = row.tolerance.field;
-                cell(table, r, 0, text(sheetFieldInfo(field).label), Qt::AlignLeft);
+                const Quantity field = row.tolerance.field;
+                cell(table, r, 0, text(quantityInfo(field).label), Qt::AlignLeft);
                 cell(table, r, 1, text(toleranceText(row.tolerance, sep)), Qt::AlignLeft);
                 cell(table, r, 2, text(fieldValueText(field, row.low.value.text)), Qt::AlignRight);
                 cell(table, r, 3, figure(row.low.figure), Qt::AlignRight);

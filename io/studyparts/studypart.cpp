@@ -9,7 +9,10 @@ namespace welkor {
 namespace {
 
 constexpr std::string_view kMagic = "welkor-part ";
-constexpr std::string_view kFirstLine = "welkor-part 1\n";
+// Version 2 adds the friction law, the brake position and the filling time
+// in G to the sheet's numbers; a part of version 1 does not say them and is
+// refused rather than merged on a law it may not have been computed with.
+constexpr std::string_view kFirstLine = "welkor-part 2\n";
 constexpr std::string_view kChecksumWord = "checksum ";
 // "checksum " and 16 hexadecimal digits and the line's end.
 constexpr std::size_t kChecksumLineBytes = 9 + 16 + 1;
@@ -195,6 +198,92 @@ int numberOf(Enum value) {
     return static_cast<int>(value);
 }
 
+// The conversion error of a text: "error KIND SUBJECT MESSAGE".
+std::string errorWords(const WelkorError& error) {
+    return "error " + std::to_string(numberOf(error.kind())) + ' ' + textWord(error.subject()) +
+           ' ' + textWord(error.what());
+}
+
+// The rest of an error's words, after "error".
+WelkorError readError(Line& line) {
+    const auto kind = static_cast<ErrorKind>(line.below(numberOf(ErrorKind::Other) + 1));
+    std::string subject = line.text();
+    std::string message = line.text();
+    return WelkorError(std::move(message), kind, std::move(subject));
+}
+
+// A number or the error of its text: "number BITS" or the error's words.
+std::string readingWords(const Result<Extended>& reading) {
+    if (const WelkorError* error = reading.error()) {
+        return errorWords(*error);
+    }
+    return "number " + extendedWord(reading.value());
+}
+
+Result<Extended> readReading(Line& line) {
+    const std::string how = line.word();
+    if (how == "number") {
+        return line.extended();
+    }
+    if (how == "error") {
+        return readError(line);
+    }
+    throw NotWellFormed{};
+}
+
+// A law's table: its count, then each point's two numbers.
+std::string tableWords(const std::vector<LawPoint>& table) {
+    std::string words = std::to_string(table.size());
+    for (const LawPoint& point : table) {
+        words += ' ' + extendedWord(point.x) + ' ' + extendedWord(point.value);
+    }
+    return words;
+}
+
+std::vector<LawPoint> readTable(Line& line) {
+    const std::uint64_t count = line.whole();
+    std::vector<LawPoint> table;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        LawPoint point;
+        point.x = line.extended();
+        point.value = line.extended();
+        table.push_back(point);
+    }
+    return table;
+}
+
+// "law number K1 … K5 MU TABLE TABLE" or "law error …".
+std::string lawWords(const Result<FrictionLaw>& law) {
+    if (const WelkorError* error = law.error()) {
+        return errorWords(*error);
+    }
+    const FrictionLaw& read = law.value();
+    std::string words = "number";
+    for (const Extended k : read.coefficients) {
+        words += ' ' + extendedWord(k);
+    }
+    return words + ' ' + extendedWord(read.constantMu) + ' ' + tableWords(read.speedTable) + ' ' +
+           tableWords(read.forceTable);
+}
+
+Result<FrictionLaw> readLaw(Line& line) {
+    const std::string how = line.word();
+    if (how == "error") {
+        return readError(line);
+    }
+    if (how != "number") {
+        throw NotWellFormed{};
+    }
+    FrictionLaw law;
+    for (Extended& k : law.coefficients) {
+        k = line.extended();
+    }
+    law.constantMu = line.extended();
+    law.speedTable = readTable(line);
+    law.forceTable = readTable(line);
+    return law;
+}
+
 std::string figureWidthWord(FigureColumn::Width width) {
     return width == FigureColumn::Width::Single ? "single" : "extended";
 }
@@ -255,17 +344,7 @@ StudyDefinition readDefinition(Lines& lines) {
         if (line.whole() != i) {
             throw NotWellFormed{};
         }
-        const std::string how = line.word();
-        if (how == "number") {
-            d.sheet.fields[i] = line.extended();
-        } else if (how == "error") {
-            const auto kind = static_cast<ErrorKind>(line.below(numberOf(ErrorKind::Other) + 1));
-            std::string subject = line.text();
-            std::string message = line.text();
-            d.sheet.fields[i] = WelkorError(std::move(message), kind, std::move(subject));
-        } else {
-            throw NotWellFormed{};
-        }
+        d.sheet.fields[i] = readReading(line);
         line.end();
     }
     {
@@ -288,11 +367,24 @@ StudyDefinition readDefinition(Lines& lines) {
         d.sheet.rMode = line.below(2) == 1;
         line.end();
     }
+    {
+        Line line = lines.next();
+        line.expect("law");
+        d.sheet.law = readLaw(line);
+        line.end();
+    }
+    {
+        Line line = lines.next();
+        line.expect("position");
+        d.sheet.position = static_cast<BrakePosition>(line.below(2));
+        d.sheet.gFillTimeS = readReading(line);
+        line.end();
+    }
     while (lines.peekWord() == "tolerance") {
         Line line = lines.next();
         line.expect("tolerance");
         FieldTolerance t;
-        t.field = static_cast<SheetField>(line.below(kSheetFieldCount));
+        t.field = *Quantity::fromIndex(line.below(kQuantityCount));
         t.amount = line.extended();
         t.percent = line.below(2) == 1;
         t.spread = static_cast<Spread>(line.below(2));
@@ -352,21 +444,17 @@ std::string studyDefinitionText(const StudyDefinition& d) {
     text << "adhesion-limit " << extendedWord(d.conditions.adhesionLimit) << '\n';
     text << "curve " << numberOf(d.conditions.curve) << '\n';
     for (std::size_t i = 0; i < d.sheet.fields.size(); ++i) {
-        text << "field " << i << ' ';
-        if (const WelkorError* error = d.sheet.fields[i].error()) {
-            text << "error " << numberOf(error->kind()) << ' ' << textWord(error->subject()) << ' '
-                 << textWord(error->what());
-        } else {
-            text << "number " << extendedWord(d.sheet.fields[i].value());
-        }
-        text << '\n';
+        text << "field " << i << ' ' << readingWords(d.sheet.fields[i]) << '\n';
     }
     text << "diameter " << textWord(d.sheet.diameterText) << '\n';
     text << "cylinder-area " << floatWord(d.sheet.cylinderAreaDm2) << '\n';
     text << "choices " << d.sheet.bearingIndex << ' ' << d.sheet.materialIndex << ' '
          << (d.sheet.rMode ? 1 : 0) << '\n';
+    text << "law " << lawWords(d.sheet.law) << '\n';
+    text << "position " << numberOf(d.sheet.position) << ' ' << readingWords(d.sheet.gFillTimeS)
+         << '\n';
     for (const FieldTolerance& t : d.tolerances) {
-        text << "tolerance " << numberOf(t.field) << ' ' << extendedWord(t.amount) << ' '
+        text << "tolerance " << t.field.index() << ' ' << extendedWord(t.amount) << ' '
              << (t.percent ? 1 : 0) << ' ' << numberOf(t.spread) << '\n';
     }
     text << "friction-sigma " << extendedWord(d.frictionSigma) << '\n';

@@ -124,7 +124,7 @@ QByteArray solveJson(const SolveStudy& study) {
     const SolveResult& r = study.result;
     const FigurePrecision precision = study.request.figure.precision;
     JsonText json;
-    json.beginObject().string("field", sheetFieldInfo(study.request.field).key);
+    json.beginObject().string("field", quantityInfo(study.request.field).key);
     conditionsJson(json, study.conditions);
     if (r.answer) {
         json.string("value_text", r.answer->value.text);
@@ -155,7 +155,7 @@ void tornadoJson(JsonText& json, const MarginsStudy& study, const Figure& figure
     if (study.tornado) {
         for (const TornadoRow& row : study.tornado->rows) {
             json.beginObject()
-                .string("field", sheetFieldInfo(row.tolerance.field).key)
+                .string("field", quantityInfo(row.tolerance.field).key)
                 .string("low_text", row.low.value.text)
                 .string("high_text", row.high.value.text);
             figureMember(json, "low_figure", row.low.figure, figure.precision);
@@ -231,7 +231,7 @@ void subsetJson(JsonText& json, const MarginsStudy& study, const Figure& figure)
     if (r.beyondLimit > 0) {
         json.beginObject("mean_beyond_limit");
         for (std::size_t i = 0; i < study.tolerances.size(); ++i) {
-            figureMember(json, sheetFieldInfo(study.tolerances[i].field).key,
+            figureMember(json, quantityInfo(study.tolerances[i].field).key,
                          r.meanBeyondLimit.values[i], kExtended);
         }
         figureMember(json, "friction_factor", r.meanBeyondLimit.frictionFactor, kExtended);
@@ -261,7 +261,7 @@ std::string studyText(const MarginsStudy& study, char sep) {
 std::string marginsCsvHeader(const MarginsStudy& study) {
     std::string text = "sample";
     for (const FieldTolerance& tolerance : study.tolerances) {
-        text += std::string(",") + sheetFieldInfo(tolerance.field).key;
+        text += std::string(",") + quantityInfo(tolerance.field).key;
     }
     return text + ",friction_factor,figure\n";
 }
@@ -282,7 +282,7 @@ std::string marginsCsvRow(std::size_t index, const SampleDraw& draw, Extended va
 std::string subsetCsvHeader(const MarginsStudy& study) {
     std::string text = "level,chain,step";
     for (const FieldTolerance& tolerance : study.tolerances) {
-        text += std::string(",") + sheetFieldInfo(tolerance.field).key;
+        text += std::string(",") + quantityInfo(tolerance.field).key;
     }
     return text + ",friction_factor,figure\n";
 }
@@ -801,11 +801,11 @@ int runSolve(const Invocation& call, const Printer& print) {
     if (!call.writeSheet.isEmpty()) {
         if (!answered) {
             print.err("welkor-cli: Arkusza nie zapisano, bo nie znaleziono wartości pola " +
-                      std::string(sheetFieldInfo(r.field).label) + ".\n");
+                      std::string(quantityInfo(r.field).label) + ".\n");
             return std::max(status, kExitFailed);
         }
         RecalculatingSheet& sheet = *vehicle->outcome.sheet;
-        sheet.setText(r.field, r.answer->value.text);
+        setQuantityText(sheet, r.field, r.answer->value.text);
         try {
             saveVehicleFile(call.writeSheet, sheet, vehicle->outcome.page, sep,
                             vehicle->outcome.file.get());

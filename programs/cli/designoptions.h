@@ -33,14 +33,14 @@ struct FigureAsTyped {
 // its spread.
 struct ToleranceAsTyped {
     QString given;
-    SheetField field = SheetField::Pressure;
+    Quantity field = SheetField::Pressure;
     std::string amountText;  // "5%" in per cent of the value, "0,5" in the field's unit
     Spread spread = Spread::Uniform;
 };
 
 struct DesignCall {
     // solve
-    std::optional<SheetField> vary;
+    std::optional<Quantity> vary;
     std::optional<FigureAsTyped> target;
     std::optional<std::string> lowText;
     std::optional<std::string> highText;

@@ -108,15 +108,15 @@ FigureAsTyped parseFigure(const QString& option, const QString& given, bool targ
 QStringList designFieldKeys() {
     QStringList keys;
     for (const DesignField& field : designFields()) {
-        keys << QString::fromLatin1(sheetFieldInfo(field.field).key);
+        keys << QString::fromLatin1(quantityInfo(field.field).key);
     }
     return keys;
 }
 
-SheetField fieldOfOptionKey(const QString& option, const QString& key, const QStringList& allowed) {
-    for (const SheetFieldInfo& info : sheetFields()) {
+Quantity fieldOfOptionKey(const QString& option, const QString& key, const QStringList& allowed) {
+    for (const QuantityInfo& info : quantities()) {
         if (key == QLatin1String(info.key) && allowed.contains(key)) {
-            return info.field;
+            return info.quantity;
         }
     }
     throw UsageError(QStringLiteral("--%1 must be one of %2, not %3")
@@ -127,8 +127,8 @@ SheetField fieldOfOptionKey(const QString& option, const QString& key, const QSt
 // read, and the study says why a count or a size takes none.
 QStringList toleranceFieldKeys(bool onlyTaking) {
     QStringList keys;
-    for (const SheetFieldInfo& info : sheetFields()) {
-        if (!onlyTaking || takesTolerance(info.field)) {
+    for (const QuantityInfo& info : quantities()) {
+        if (!onlyTaking || takesTolerance(info.quantity)) {
             keys << QString::fromLatin1(info.key);
         }
     }

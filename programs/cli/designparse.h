@@ -34,7 +34,7 @@ QStringList designFieldKeys();
 // The keys of the fields that take a tolerance, or of every field.
 QStringList toleranceFieldKeys(bool onlyTaking);
 // The field of `key` among `allowed`.
-SheetField fieldOfOptionKey(const QString& option, const QString& key, const QStringList& allowed);
+Quantity fieldOfOptionKey(const QString& option, const QString& key, const QStringList& allowed);
 // A whole number from `low` to 100000000.
 std::size_t wholeOptionNumber(const QString& option, const QString& value, std::uint64_t low);
 

@@ -585,10 +585,12 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
          withSuffix(toleranceFieldKeys(true), u'='), kMargins, true,
          QStringLiteral("A field's tolerance, absolute or in % of its value, uniform (default) or "
                         "normal with σ half of it: pressure=0.1, mass=5%, mass=5%:normal; give it "
-                        "once for each field (%1). A value drawn outside the field's physical "
-                        "range (a mass, the pressure, the rigging ratio above 0, the efficiency "
-                        "above 0 and at most 1, a force 0 or more) is drawn again; nothing else "
-                        "is cut.")
+                        "once for each field (%1); k1 … k5 with --material parametric, "
+                        "constant-mu with --material constant, g-fill-time with --position G. "
+                        "A value drawn outside the field's physical range (a mass, the pressure, "
+                        "the rigging ratio, k1, k3, k5 and μ above 0, the efficiency above 0 and "
+                        "at most 1, a force, k2 and k4 0 or more, the filling time above 1 s) is "
+                        "drawn again; nothing else is cut.")
              .arg(toleranceFieldKeys(true).join(", ")),
          [](const QStringList& values, Invocation& call) {
              for (const QString& value : values) {

@@ -102,7 +102,7 @@ int jobs() {
 }  // namespace
 
 DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
-                           std::function<void(SheetField, const std::string&)> writeField,
+                           std::function<void(Quantity, const std::string&)> writeField,
                            QWidget* parent)
     : QWidget(parent, Qt::Window),
       session_(session),
@@ -284,20 +284,20 @@ QTableWidget* DesignWindow::toleranceTable(QWidget* parent) const {
     table->setHorizontalHeaderLabels(
         {QStringLiteral("Pole"), QStringLiteral("Tolerancja ±"), QStringLiteral("Normalny")});
     table->verticalHeader()->hide();
-    for (const SheetFieldInfo& info : sheetFields()) {
-        if (!takesTolerance(info.field)) {
+    for (const QuantityInfo& info : quantities()) {
+        if (!takesTolerance(info.quantity)) {
             continue;
         }
         const int row = table->rowCount();
         table->insertRow(row);
-        auto* name = new QTableWidgetItem(qs(fieldCaption(info.field)));
+        auto* name = new QTableWidgetItem(qs(fieldCaption(info.quantity)));
         name->setFlags(Qt::ItemIsEnabled);
-        name->setData(Qt::UserRole, static_cast<int>(info.field));
+        name->setData(Qt::UserRole, info.quantity.index());
         table->setItem(row, 0, name);
         QString amount;
-        if (info.field == SheetField::Mass) {
+        if (info.quantity == SheetField::Mass) {
             amount = QStringLiteral("5%");
-        } else if (info.field == SheetField::Pressure) {
+        } else if (info.quantity == SheetField::Pressure) {
             amount = number("0,1");
         }
         table->setItem(row, 1, new QTableWidgetItem(amount));
@@ -365,7 +365,7 @@ StudyTexts DesignWindow::studyTexts() const {
     texts.high = highEdit_->text().toStdString();
     for (int row = 0; row < toleranceTable_->rowCount(); ++row) {
         texts.tolerances.push_back(
-            {static_cast<SheetField>(toleranceTable_->item(row, 0)->data(Qt::UserRole).toInt()),
+            {*Quantity::fromIndex(toleranceTable_->item(row, 0)->data(Qt::UserRole).toInt()),
              toleranceTable_->item(row, 1)->text().toStdString(),
              toleranceTable_->item(row, 2)->checkState() == Qt::Checked ? Spread::Normal
                                                                         : Spread::Uniform});

@@ -48,7 +48,7 @@ class DesignWindow : public QWidget {
     // `writeField` types a text into a field of the sheet, as the vehicle
     // page does for a user's edit.
     DesignWindow(const WindowSession& session, LongRunGuard& longRun,
-                 std::function<void(SheetField, const std::string&)> writeField,
+                 std::function<void(Quantity, const std::string&)> writeField,
                  QWidget* parent = nullptr);
 
     // What the last search and the last study gave, for the report.
@@ -95,7 +95,7 @@ class DesignWindow : public QWidget {
 
     const WindowSession& session_;
     LongRunGuard& longRun_;
-    std::function<void(SheetField, const std::string&)> writeField_;
+    std::function<void(Quantity, const std::string&)> writeField_;
     DesignRecord record_;
 
     QComboBox* figureList_;

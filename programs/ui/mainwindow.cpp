@@ -180,8 +180,8 @@ void MainWindow::openDesign() {
         // edit: the session follows and the static result recalculates.
         designWindow_ = new DesignWindow(
             session_, longRun_,
-            [this](SheetField field, const std::string& text) {
-                vehiclePage_->setText(field, text);
+            [this](Quantity field, const std::string& text) {
+                setQuantityText(*vehiclePage_, field, text);
             },
             this);
     }

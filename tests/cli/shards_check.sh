@@ -30,6 +30,11 @@ distance_study=(--figure distance@100 --tolerance pressure=0,1 --tolerance mass=
                 --tolerance rigging-ratio=2%:normal --limit 700)
 distance=("${distance_study[@]}" --samples 200)
 nq=(--figure nq --tolerance pressure=0,1 --tolerance mass=5%:normal --samples 5 --seed 9)
+# A study of a parametric law's constant in position G: the parts carry the
+# law and the position, so the merge computes its nominal stop and its bands
+# on them, not on the P10 blocks in P.
+law=(--law composite --position G --figure distance@100 --tolerance k1=5%
+     --tolerance g-fill-time=2 --samples 12)
 
 run_shards() { # NAME SHARDS STUDY...
     local name=$1 shards=$2
@@ -44,6 +49,7 @@ run_shards() { # NAME SHARDS STUDY...
 
 run_shards distance 3 "${distance[@]}"
 run_shards nq 7 "${nq[@]}"
+run_shards law 2 "${law[@]}"
 for format in text json csv; do
     "$program" margins "${distance[@]}" --jobs 1 --format "$format" >"one.$format"
     "$program" margins --merge distance/part-*.welkor-part --format "$format" >"merged.$format" ||
@@ -53,7 +59,12 @@ for format in text json csv; do
     "$program" margins --merge nq/part-6.welkor-part nq/part-[0-5].welkor-part --jobs 1 \
         --format "$format" >"merged-nq.$format" || fault "N/Q merge --format $format failed"
     cmp -s "one-nq.$format" "merged-nq.$format" || fault "N/Q, $format: the merge differs from one process"
+    "$program" margins "${law[@]}" --format "$format" >"one-law.$format"
+    "$program" margins --merge law/part-*.welkor-part --format "$format" >"merged-law.$format" ||
+        fault "law merge --format $format failed"
+    cmp -s "one-law.$format" "merged-law.$format" || fault "law, $format: the merge differs from one process"
 done
+grep -q 'k1' one-law.text || fault "the law study shows no band of k1: $(head -c 300 one-law.text)"
 grep -q 'próbek' one.text || fault "the one-process text shows no study: $(head -c 300 one.text)"
 for kind in png svg; do
     "$program" margins "${distance[@]}" --plot "one.$kind" >/dev/null
@@ -69,7 +80,7 @@ head -c 300 distance/part-2.welkor-part >cut.welkor-part
 cp distance/part-1.welkor-part changed.welkor-part
 printf '\x01' | dd of=changed.welkor-part bs=1 seek=900 conv=notrunc status=none
 cp "$vehicles/111A.json" vehicle.welkor-part
-sed 's/^welkor-part 1$/welkor-part 2/' distance/part-0.welkor-part >later.welkor-part
+sed 's/^welkor-part [0-9]*$/welkor-part 99/' distance/part-0.welkor-part >later.welkor-part
 while IFS='|' read -r name parts status message; do
     # shellcheck disable=SC2086 # the parts are a list of words
     "$program" margins --merge $parts >/dev/null 2>err.txt

@@ -16,8 +16,8 @@ std::string general(Extended value, char separator) {
 }
 
 // "Ciśnienie = 4,23 bar".
-std::string fieldIs(SheetField field, const std::string& text) {
-    return std::string(sheetFieldInfo(field).label) + " = " + fieldValueText(field, text);
+std::string fieldIs(Quantity field, const std::string& text) {
+    return std::string(quantityInfo(field).label) + " = " + fieldValueText(field, text);
 }
 
 // "4,23 bar (N/Q 70,0%)": a value and its figure.
@@ -72,6 +72,18 @@ std::string othersText(const SolveStudy& study, char separator) {
                 figureText(study.figure.kind, other.figure, separator) + ")";
     }
     return text;
+}
+
+// Why the sheet's calculations do not read a constant of a law.
+std::string notReadReason(Quantity quantity) {
+    const std::optional<LawQuantity> law = quantity.lawQuantity();
+    if (law == LawQuantity::GFillTime) {
+        return "tę wartość czyta tylko nastawienie G, a arkusz ma nastawienie P";
+    }
+    const auto material =
+        law == LawQuantity::ConstantMu ? BlockMaterial::Constant : BlockMaterial::Parametric;
+    return std::string("tę wartość czyta tylko materiał „") +
+           kMaterialItems[static_cast<std::size_t>(material)] + "”, a arkusz ma inny";
 }
 
 // A message without its closing full stop, which the edge adds.
@@ -156,14 +168,14 @@ std::string toleranceOfFigureText(FigureKind kind, char separator) {
     return "± " + general(figureTolerance(kind), separator) + (unit == "m" ? " m" : "");
 }
 
-std::string fieldCaption(SheetField field) {
-    const SheetFieldInfo& info = sheetFieldInfo(field);
+std::string fieldCaption(Quantity field) {
+    const QuantityInfo& info = quantityInfo(field);
     const std::string unit = info.unit;
     return std::string(info.label) + (unit.empty() || unit == "cal" ? "" : " [" + unit + "]");
 }
 
-std::string fieldValueText(SheetField field, const std::string& text) {
-    const std::string unit = sheetFieldInfo(field).unit;
+std::string fieldValueText(Quantity field, const std::string& text) {
+    const std::string unit = quantityInfo(field).unit;
     if (unit.empty() || unit == "cal") {
         return text;  // a count, a ratio, or a size that carries its inch mark
     }
@@ -189,8 +201,8 @@ std::string solveTargetText(const SolveStudy& study, char separator) {
 
 std::string solveOutcomeText(const SolveStudy& study, char separator) {
     const SolveResult& r = study.result;
-    const SheetField field = study.request.field;
-    const std::string label = sheetFieldInfo(field).label;
+    const Quantity field = study.request.field;
+    const std::string label = quantityInfo(field).label;
     const std::string name = figureName(study.figure, separator);
     const std::string target = solveTargetText(study, separator);
     const auto figure = [&](Extended value) {
@@ -229,7 +241,7 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
             return label + " nie zmienia wartości " + name + ": przy " +
                    fieldValueText(field, r.low->value.text) + " i przy " +
                    fieldValueText(field, r.high->value.text) + " wynosi ona " +
-                   figure(r.low->figure);
+                   figure(r.low->figure) + (r.notRead ? " (" + notReadReason(field) + ")" : "");
         case SolveStatus::FigureFailed: {
             const std::string message = withoutFullStop(r.failure->error.what());
             if (r.failure->field) {
@@ -302,7 +314,7 @@ std::string frictionSigmaProblemText(const FrictionSigmaReading& reading, char s
     return {};
 }
 
-std::string physicalRangeText(SheetField field, char separator) {
+std::string physicalRangeText(Quantity field, char separator) {
     const PhysicalRange range = physicalRange(field);
     const auto value = [&](Extended v) { return fieldValueText(field, general(v, separator)); };
     std::string text;
@@ -319,7 +331,9 @@ std::string physicalRangeText(SheetField field, char separator) {
 std::string drawingRuleText() {
     return "Próbki to wyłącznie pojazdy fizyczne: wartość pola wylosowana poza jego zakresem "
            "fizycznym (masy, ciśnienie i przekładnia większe od 0, sprawność większa od 0 i "
-           "najwyżej 1, siły sprężyny i nastawiacza co najmniej 0) i współczynnik tarcia nie "
+           "najwyżej 1, siły sprężyny i nastawiacza co najmniej 0, współczynniki k1, k3 i k5 "
+           "prawa parametrycznego oraz stałe μ większe od 0, k2 i k4 co najmniej 0, czas "
+           "napełniania w nastawieniu G dłuższy niż 1 s) i współczynnik tarcia nie "
            "większy od 0 losuje się ponownie z kolejnych liczb tej samej próbki, a niczego "
            "więcej się nie obcina, więc ogony rozkładów zostają nietknięte; próbkę, w której "
            "pojazd się nie zatrzymuje, liczy się jako leżącą poza każdą granicą.";
@@ -327,7 +341,7 @@ std::string drawingRuleText() {
 
 std::string marginsProblemText(const MarginsInputProblem& problem) {
     const std::string label =
-        problem.field ? std::string(sheetFieldInfo(*problem.field).label) + ": " : std::string();
+        problem.field ? std::string(quantityInfo(*problem.field).label) + ": " : std::string();
     switch (problem.kind) {
         case MarginsProblem::FieldTakesNoTolerance:
             return label +
@@ -355,6 +369,8 @@ std::string marginsProblemText(const MarginsInputProblem& problem) {
             return label + "wartość arkusza leży poza zakresem fizycznym pola (" +
                    physicalRangeText(*problem.field, ',') +
                    "), więc nie ma pojazdu, wokół którego rozrzucać";
+        case MarginsProblem::QuantityNotRead:
+            return label + notReadReason(*problem.field) + ", więc jej rozrzut niczego nie zmienia";
         case MarginsProblem::ToleranceBeyondRange:
             return label + "tolerancja sięga tak daleko poza zakres fizyczny pola (" +
                    physicalRangeText(*problem.field, ',') + "), że mniej niż " +
@@ -419,7 +435,7 @@ std::string marginsSummaryText(const MarginsStudy& study, char sep) {
     if (study.tornado && !study.tornado->rows.empty()) {
         text += "Pasmo tolerancji:\n";
         for (const TornadoRow& row : study.tornado->rows) {
-            text += "  " + std::string(sheetFieldInfo(row.tolerance.field).label) + " " +
+            text += "  " + std::string(quantityInfo(row.tolerance.field).label) + " " +
                     toleranceText(row.tolerance, sep) + ": " +
                     fieldValueText(row.tolerance.field, row.low.value.text) + " → " +
                     fig(row.low.figure) + ", " +

@@ -35,9 +35,9 @@ std::string figureNumber(FigureKind kind, Extended value, char decimalSeparator)
 std::string toleranceOfFigureText(FigureKind kind, char decimalSeparator);
 
 // "Ciśnienie [bar]", "Siłowniki".
-std::string fieldCaption(SheetField field);
+std::string fieldCaption(Quantity field);
 // A field's text with its unit: "4,23 bar", "73 t", "105%", "2", "14\"".
-std::string fieldValueText(SheetField field, const std::string& text);
+std::string fieldValueText(Quantity field, const std::string& text);
 // "± 0,1 bar", "± 5%", with ", rozkład normalny" for a normal spread.
 std::string toleranceText(const FieldTolerance& tolerance, char decimalSeparator);
 
@@ -74,7 +74,7 @@ FrictionSigmaReading readFrictionSigma(std::string_view typed);
 std::string frictionSigmaProblemText(const FrictionSigmaReading& reading, char decimalSeparator);
 
 // A field's physical range: "> 0 t", "≥ 0 kN", "> 0 i ≤ 1", "≥ 100%".
-std::string physicalRangeText(SheetField field, char decimalSeparator);
+std::string physicalRangeText(Quantity field, char decimalSeparator);
 // How a Monte Carlo study draws its samples, for the report and the window:
 // only physical vehicles, what is drawn again, nothing else cut, and a
 // vehicle that does not stop counted as beyond every limit.

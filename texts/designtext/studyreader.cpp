@@ -85,7 +85,7 @@ std::vector<FieldTolerance> readTolerances(const StudyTexts& texts, char decimal
             amount = trimmed(amount.substr(0, amount.size() - 1));
         }
         tolerance.amount =
-            inputNumber("Tolerancja pola " + std::string(sheetFieldInfo(typed.field).label), amount,
+            inputNumber("Tolerancja pola " + std::string(quantityInfo(typed.field).label), amount,
                         decimalSeparator);
         tolerances.push_back(tolerance);
     }

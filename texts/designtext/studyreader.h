@@ -27,13 +27,13 @@ struct StudyTexts {
     std::string speed;                 // the figure's stop; not read where it has none
     std::optional<LambdaCurve> curve;  // none: the curve of the conditions
     // A solve.
-    SheetField vary = SheetField::Pressure;
+    Quantity vary = SheetField::Pressure;
     std::string target;
     std::string low;   // empty: the field's own range
     std::string high;  // empty: the field's own range
     // A margin study.
     struct Tolerance {
-        SheetField field = SheetField::Pressure;
+        Quantity field = SheetField::Pressure;
         std::string amount;  // "0,1" in the field's unit or "5%"
         Spread spread = Spread::Uniform;
     };
