@@ -96,6 +96,25 @@ TEST_F(DesignWindowTest, TheSolvedValueWrittenIntoTheSheetGivesTheTarget) {
     EXPECT_EQ(staticTexts(form->session().staticResult(), ',').ratio, "70,0%");
 }
 
+// A constant of the sheet's friction law is solved for like a field, and
+// its answer is written into the law's texts.
+TEST_F(DesignWindowTest, ALawsConstantIsSolvedAndWrittenIntoTheLaw) {
+    QComboBox* material = comboBox("ComboBox2");
+    material->setCurrentIndex(static_cast<int>(BlockMaterial::Parametric));
+    DesignWindow& window = open();
+    choose(window, "DesignFigure", "droga hamowania [m]");
+    choose(window, "DesignField", "k1");
+    set(window, "DesignTarget", "450");
+    clickButton(window, "DesignSearch");
+    EXPECT_EQ(answer(window),
+              "k1 = 0,0355: droga hamowania z 100 km/h 450,14 m (cel: droga "
+              "hamowania z 100 km/h 450 m ± 0,5 m)");
+    clickButton(window, "DesignWrite");
+    EXPECT_EQ(form->session().sheet().lawTexts().coefficients[0], "0,0355");
+    EXPECT_EQ(form->session().sheet().lawTexts().coefficients[1], "200");
+    EXPECT_EQ(material->currentIndex(), static_cast<int>(BlockMaterial::Parametric));
+}
+
 TEST_F(DesignWindowTest, ADistanceTargetIsSolvedOnTheSheetAsItStands) {
     field(SheetField::Mass)->setText(qs("60"));
     DesignWindow& window = open();

@@ -1,11 +1,13 @@
 // Shows the main window as start-up does (centred, the "Pojazd" page), for
 // the check in a real X window and for looking at the pages:
 //   ui_window_demo [--page 0..3] [--run] [--preset 412Za-P|412Za-L|111A]
-//                  [--set NAME TEXT] [--press NAME] ...
+//                  [--set NAME TEXT] [--tolerance FIELD AMOUNT] [--press NAME] ...
 //                  [--assess [FILE,FILE...] [--assess-tab 0..3]]
 // --page selects a tab as a user's click would, --run presses Test once,
 // --preset presses a preset button, --set types a text into a line edit or
-// chooses a list's item by its text, --press clicks any button (also of the
+// chooses a list's item by its text, --tolerance types an amount into the
+// design window's tolerance table in the row of that field's caption,
+// --press clicks any button (also of the
 // windows the main window opens), all by their object names, in the order
 // given; --assess presses "Ocena hamulca…" and adds the vehicle files
 // given, --assess-tab shows that tab of the assessment window. The windows
@@ -18,6 +20,7 @@
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <clocale>
 #include <cstdio>
@@ -65,10 +68,19 @@ int main(int argc, char** argv) {
             } else {
                 form.findChild<QLineEdit*>(name)->setText(text);
             }
+        } else if (args[i] == QLatin1String("--tolerance") && i + 2 < args.size()) {
+            const QString field = args[++i];
+            const QString amount = args[++i];
+            auto* table = form.findChild<QTableWidget*>(QStringLiteral("ToleranceTable"));
+            for (int row = 0; table != nullptr && row < table->rowCount(); ++row) {
+                if (table->item(row, 0)->text() == field) {
+                    table->item(row, 1)->setText(amount);
+                }
+            }
         } else {
             std::fprintf(stderr,
                          "usage: %s [--page N] [--run] [--preset KEY] [--set NAME TEXT] "
-                         "[--press NAME] [--assess [FILES]] "
+                         "[--tolerance FIELD AMOUNT] [--press NAME] [--assess [FILES]] "
                          "[--assess-tab N] ...\n",
                          argv[0]);
             return 2;
