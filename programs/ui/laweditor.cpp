@@ -145,6 +145,23 @@ void LawEditor::chooseSet(int index) {
     materialList_->setCurrentIndex(static_cast<int>(BlockMaterial::Parametric));
 }
 
+// The named set whose coefficients stand in the edits as the set writes
+// them (its index in the list), or 0 for "—".
+int LawEditor::shownSet() const {
+    const auto& sets = parametricPresets();
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        bool same = true;
+        for (std::size_t i = 0; i < coefficientEdits_.size(); ++i) {
+            same = same && coefficientEdits_[i]->text().trimmed().toStdString() ==
+                               formatGeneral(sets[s].coefficients[i], separator_);
+        }
+        if (same) {
+            return static_cast<int>(s) + 1;
+        }
+    }
+    return 0;
+}
+
 void LawEditor::readCsv() {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Tabela μ(V)"), {},
                                                       QStringLiteral("CSV (*.csv)"));
@@ -160,6 +177,7 @@ void LawEditor::readCsv() {
 }
 
 void LawEditor::redraw() {
+    setList_->setCurrentIndex(shownSet());
     SheetValues sheet = sheet_;
     sheet.setLawTexts(texts());
     const int material = materialIndex();

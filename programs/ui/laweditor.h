@@ -44,6 +44,7 @@ class LawEditor : public QDialog {
   private:
     QFormLayout* lawForm(int materialIndex, const LawTexts& laws);
     void chooseSet(int index);
+    int shownSet() const;
     void readCsv();
     void redraw();
 

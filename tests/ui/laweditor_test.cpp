@@ -28,7 +28,10 @@ TEST(LawEditor, ASetFillsTheCoefficientsAndTheCurveFollows) {
     const SheetValues sheet(',');
     LawEditor editor(sheet, ',');
     EXPECT_EQ(editor.materialIndex(), 0);
-    emit editor.setList()->activated(3);  // "Kompozyt K"
+    editor.coefficientEdit(0)->setText(QStringLiteral("0,06"));
+    EXPECT_EQ(editor.setList()->currentIndex(), 0);  // no set has these
+    emit editor.setList()->activated(3);             // "Kompozyt K"
+    EXPECT_EQ(editor.setList()->currentIndex(), 3);
     EXPECT_EQ(editor.materialIndex(), static_cast<int>(BlockMaterial::Parametric));
     const char* expected[] = {"0,055", "200", "50", "150", "75"};
     for (int i = 0; i < 5; ++i) {
@@ -48,6 +51,10 @@ TEST(LawEditor, ASetFillsTheCoefficientsAndTheCurveFollows) {
     editor.coefficientEdit(0)->setText(QStringLiteral("0,11"));
     EXPECT_NEAR(curveOf(editor)->at(0).y(), 0.6301, 5e-5);
     EXPECT_EQ(editor.texts().coefficients[0], "0,11");
+    EXPECT_EQ(editor.setList()->currentIndex(), 0);
+    // Typed back as the set writes it, the set is shown again.
+    editor.coefficientEdit(0)->setText(QStringLiteral("0,055"));
+    EXPECT_EQ(editor.setList()->currentIndex(), 3);
 }
 
 TEST(LawEditor, NamesATableThatDoesNotReadAndDrawsNoCurve) {
