@@ -403,13 +403,8 @@ void applyOptions(const QCommandLineParser& parser, const std::vector<OptionRow>
     }
 }
 
-}  // namespace
-
-Invocation parseCommandLine(const QStringList& arguments) {
-    const std::vector<OptionRow> rows = optionTable(systemDecimalSeparator());
-    QCommandLineParser parser;
-    addHelpOptions(parser);
-    const QCommandLineOption version = parser.addVersionOption();
+// Every option of the table, with its value's name where it takes one.
+void addOptions(QCommandLineParser& parser, const std::vector<OptionRow>& rows) {
     for (const OptionRow& row : rows) {
         if (row.valueName.isEmpty()) {
             parser.addOption(QCommandLineOption(row.name, row.meaning));
@@ -417,19 +412,31 @@ Invocation parseCommandLine(const QStringList& arguments) {
             parser.addOption(QCommandLineOption(row.name, row.meaning, row.valueName));
         }
     }
+}
+
+// The command, if the first word names one.
+std::optional<Command> namedCommand(const QStringList& positional) {
+    if (positional.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto row = std::find_if(
+        commandTable().begin(), commandTable().end(),
+        [&](const CommandRow& command) { return positional.at(0) == QLatin1String(command.name); });
+    return row == commandTable().end() ? std::nullopt : std::optional<Command>(row->command);
+}
+
+}  // namespace
+
+Invocation parseCommandLine(const QStringList& arguments) {
+    const std::vector<OptionRow> rows = optionTable(systemDecimalSeparator());
+    QCommandLineParser parser;
+    addHelpOptions(parser);
+    const QCommandLineOption version = parser.addVersionOption();
+    addOptions(parser, rows);
 
     const bool parsed = parser.parse(arguments);
     const QStringList positional = parser.positionalArguments();
-    // The command, if the first word names one.
-    const auto commandRow =
-        positional.isEmpty() ? commandTable().end()
-                             : std::find_if(commandTable().begin(), commandTable().end(),
-                                            [&](const CommandRow& row) {
-                                                return positional.at(0) == QLatin1String(row.name);
-                                            });
-    const std::optional<Command> named = commandRow == commandTable().end()
-                                             ? std::nullopt
-                                             : std::optional<Command>(commandRow->command);
+    const std::optional<Command> named = namedCommand(positional);
     if (!parsed) {
         throw parseError(parser, rows, named);
     }

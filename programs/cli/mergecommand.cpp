@@ -126,25 +126,36 @@ FigureColumn joinedFigures(std::vector<StudyPart>& parts, const std::vector<std:
     return figures;
 }
 
-}  // namespace
-
-int runMarginsMerge(const Invocation& call, const OutputsModule& outputs, const Printer& print) {
-    const char sep = call.decimalSeparator;
-    const QStringList& paths = call.design.mergeParts;
-    std::vector<StudyPart> parts;
+// The parts read and put in the order of their samples, or the exit status
+// of what stands in the way (a part that does not read, parts that do not
+// make one study), said on standard error.
+std::optional<int> readAndPlan(const QStringList& paths, const Printer& print,
+                               std::vector<StudyPart>& parts, MergePlan& plan) {
     std::vector<MergeOutline> outlines;
-    std::vector<SampleRange> ranges;
     if (const std::optional<int> status = readParts(paths, print, parts, outlines)) {
-        return *status;
+        return status;
     }
+    std::vector<SampleRange> ranges;
     for (const MergeOutline& outline : outlines) {
         ranges.push_back(outline.range);
     }
-    const MergePlan plan = planMerge(outlines);
+    plan = planMerge(outlines);
     if (plan.problem) {
         print.err("welkor-cli: " +
                   mergeProblemText(paths, ranges, outlines.front().samples, *plan.problem) + "\n");
         return kExitUsage;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int runMarginsMerge(const Invocation& call, const OutputsModule& outputs, const Printer& print) {
+    const char sep = call.decimalSeparator;
+    std::vector<StudyPart> parts;
+    MergePlan plan;
+    if (const std::optional<int> status = readAndPlan(call.design.mergeParts, print, parts, plan)) {
+        return *status;
     }
 
     const StudyDefinition& definition = parts.front().definition;

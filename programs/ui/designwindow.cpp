@@ -89,6 +89,19 @@ QLineEdit* edit(const char* name, const QString& text, QWidget* parent) {
     return line;
 }
 
+// The bar of a Monte Carlo study's samples, empty and without its text
+// until a study runs.
+QProgressBar* studyProgress(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("McProgress"));
+    bar->setRange(0, 1);
+    bar->setValue(0);
+    bar->setFormat(QStringLiteral("%v z %m próbek (Esc przerywa)"));
+    bar->setTextVisible(false);
+    bar->setToolTip(QStringLiteral("Esc przerywa badanie."));
+    return bar;
+}
+
 void replaceChart(QChartView* view, QChart* chart) {
     QChart* old = view->chart();
     view->setChart(chart);  // the view lets go of the chart it had
@@ -221,13 +234,7 @@ QGroupBox* DesignWindow::marginsBox() {
     tornadoButton->setObjectName(QStringLiteral("ButtonTornado"));
     auto* monteCarloButton = new QPushButton(QStringLiteral("Monte Carlo"), box);
     monteCarloButton->setObjectName(QStringLiteral("ButtonMonteCarlo"));
-    progress_ = new QProgressBar(box);
-    progress_->setObjectName(QStringLiteral("McProgress"));
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
-    progress_->setFormat(QStringLiteral("%v z %m próbek (Esc przerywa)"));
-    progress_->setTextVisible(false);  // until a study runs
-    progress_->setToolTip(QStringLiteral("Esc przerywa badanie."));
+    progress_ = studyProgress(box);
     summaryLabel_ = new QLabel(box);
     summaryLabel_->setObjectName(QStringLiteral("MarginsSummary"));
     summaryLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
