@@ -26,15 +26,19 @@ SheetNumbers readSheetNumbers(const VehicleSheet& sheet, char decimalSeparator) 
     numbers.diameterText = sheet.text(SheetField::Diameter);
     numbers.cylinderAreaDm2 = CylinderArea(numbers.diameterText);
     numbers.bearingIndex = sheet.bearingIndex();
-    numbers.materialIndex = sheet.materialIndex();
     numbers.rMode = sheet.rMode();
-    const LawTexts laws = sheet.lawTexts();
-    numbers.law = readFrictionLaw(numbers.materialIndex, laws, decimalSeparator);
-    numbers.position = laws.position;
-    if (laws.position == BrakePosition::G) {
-        numbers.gFillTimeS = readGFillTime(laws, decimalSeparator);
-    }
+    readLawNumbers(numbers, sheet.materialIndex(), sheet.lawTexts(), decimalSeparator);
     return numbers;
+}
+
+void readLawNumbers(SheetNumbers& numbers, int materialIndex, const LawTexts& laws,
+                    char decimalSeparator) {
+    numbers.materialIndex = materialIndex;
+    numbers.law = readFrictionLaw(materialIndex, laws, decimalSeparator);
+    numbers.position = laws.position;
+    // In P the filling time is not read: it keeps the default's number.
+    numbers.gFillTimeS = laws.position == BrakePosition::G ? readGFillTime(laws, decimalSeparator)
+                                                           : SheetNumbers{}.gFillTimeS;
 }
 
 }  // namespace welkor

@@ -46,5 +46,10 @@ struct SheetNumbers {
 };
 
 SheetNumbers readSheetNumbers(const VehicleSheet& sheet, char decimalSeparator);
+// The friction law's part of the numbers (the material, its law, the
+// position and the filling time in G) read from its texts over the numbers
+// of a sheet, as a law editor tries texts on the vehicle as it stands.
+void readLawNumbers(SheetNumbers& numbers, int materialIndex, const LawTexts& laws,
+                    char decimalSeparator);
 
 }  // namespace welkor

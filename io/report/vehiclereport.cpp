@@ -109,7 +109,7 @@ void takeDesign(const DesignRecord& design, const VehicleSheet& sheet, VehicleRe
 }  // namespace
 
 std::optional<ReportFrictionCurve> reportFrictionCurve(const VehicleReport& vehicle) {
-    const SheetNumbers numbers = readSheetNumbers(vehicle.runSheet, vehicle.decimalSeparator);
+    const SheetNumbers& numbers = vehicle.runNumbers;
     const int material = numbers.materialIndex;
     if (material < static_cast<int>(BlockMaterial::Karwatzki) ||
         static_cast<std::size_t>(material) >= kMaterialItems.size() || !numbers.law.ok()) {
@@ -167,6 +167,7 @@ VehicleReport assembleVehicleReport(const ReportParts& parts) {
     report.decimalSeparator = decimalSeparator;
     report.sheet = reportSheetRows(sheet);
     report.runSheet = sheetValuesOf(sheet);
+    report.runNumbers = parts.numbers;
     const StaticTexts statics = staticTexts(result, decimalSeparator);
     report.forceText = statics.force;
     report.ratioText = statics.ratio;

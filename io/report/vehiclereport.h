@@ -78,6 +78,8 @@ struct VehicleReport {
     // The same sheet as the run read it, for the chart of a single stop,
     // which runs that stop again to trace its course.
     SheetValues runSheet{','};
+    // Its numbers, as the sheet's conversion gave them to the run.
+    SheetNumbers runNumbers;
     std::string forceText;          // "Nacisk", kN, as shown
     std::string ratioText;          // "N/Q", with "%", as shown
     bool ratioHighlighted = false;  // shown in the highlight colours (above 85 %)
@@ -120,7 +122,8 @@ struct ReportFrictionCurve {
     std::vector<FrictionCurvePoint> points;
 };
 
-// The curve of the report's vehicle, from the sheet as the run read it;
+// The curve of the report's vehicle, from the sheet's numbers as the run
+// read them;
 // none for the two P10 formulas, and none when the law's texts or the
 // vehicle do not read or its blocks never press.
 std::optional<ReportFrictionCurve> reportFrictionCurve(const VehicleReport& vehicle);

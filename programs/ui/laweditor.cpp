@@ -37,8 +37,12 @@ QLineEdit* edit(const std::string& text, const char* tip) {
 
 }  // namespace
 
-LawEditor::LawEditor(const VehicleSheet& sheet, char decimalSeparator, QWidget* parent)
-    : QDialog(parent), sheet_(sheetValuesOf(sheet)), separator_(decimalSeparator) {
+LawEditor::LawEditor(const VehicleSheet& sheet, const SheetNumbers& numbers, char decimalSeparator,
+                     QWidget* parent)
+    : QDialog(parent),
+      sheet_(sheetValuesOf(sheet)),
+      numbers_(numbers),
+      separator_(decimalSeparator) {
     setWindowTitle(QStringLiteral("Prawo tarcia klocka"));
 
     QFormLayout* form = lawForm(sheet.materialIndex(), sheet.lawTexts());
@@ -178,11 +182,9 @@ void LawEditor::readCsv() {
 
 void LawEditor::redraw() {
     setList_->setCurrentIndex(shownSet());
-    SheetValues sheet = sheet_;
-    sheet.setLawTexts(texts());
     const int material = materialIndex();
-    sheet.setMaterialIndex(material);
-    const SheetNumbers numbers = readSheetNumbers(sheet, separator_);
+    SheetNumbers numbers = numbers_;
+    readLawNumbers(numbers, material, texts(), separator_);
     std::vector<FrictionCurvePoint> points;
     QString title =
         QString::fromUtf8(material >= 0 ? kMaterialItems[static_cast<std::size_t>(material)] : "");

@@ -12,6 +12,7 @@
 #include <array>
 
 #include "sheet.h"
+#include "sheetnumbers.h"
 
 class QChartView;
 class QComboBox;
@@ -26,7 +27,9 @@ inline constexpr const char* kLiteratureTip = kLiteratureRemark;
 class LawEditor : public QDialog {
     Q_OBJECT
   public:
-    LawEditor(const VehicleSheet& sheet, char decimalSeparator, QWidget* parent = nullptr);
+    // The law of `sheet`, whose numbers are `numbers`, to be edited.
+    LawEditor(const VehicleSheet& sheet, const SheetNumbers& numbers, char decimalSeparator,
+              QWidget* parent = nullptr);
 
     LawTexts texts() const;
     int materialIndex() const;
@@ -49,6 +52,7 @@ class LawEditor : public QDialog {
     void redraw();
 
     SheetValues sheet_;
+    SheetNumbers numbers_;
     char separator_;
     QComboBox* materialList_;
     QComboBox* setList_;

@@ -257,7 +257,7 @@ void VehiclePage::setLawTexts(const LawTexts& texts) {
 }
 
 void VehiclePage::editLaw() {
-    LawEditor editor(*this, session_.decimalSeparator(), window());
+    LawEditor editor(*this, session_.sheet().numbers(), session_.decimalSeparator(), window());
     if (editor.exec() == QDialog::Accepted) {
         LawTexts laws = editor.texts();
         laws.position = lawTexts().position;

@@ -26,7 +26,7 @@ QLineSeries* curveOf(const LawEditor& editor) {
 
 TEST(LawEditor, ASetFillsTheCoefficientsAndTheCurveFollows) {
     const SheetValues sheet(',');
-    LawEditor editor(sheet, ',');
+    LawEditor editor(sheet, readSheetNumbers(sheet, ','), ',');
     EXPECT_EQ(editor.materialIndex(), 0);
     editor.coefficientEdit(0)->setText(QStringLiteral("0,06"));
     EXPECT_EQ(editor.setList()->currentIndex(), 0);  // no set has these
@@ -60,7 +60,7 @@ TEST(LawEditor, ASetFillsTheCoefficientsAndTheCurveFollows) {
 TEST(LawEditor, NamesATableThatDoesNotReadAndDrawsNoCurve) {
     SheetValues sheet(',');
     sheet.setMaterialIndex(static_cast<int>(BlockMaterial::Table));
-    LawEditor editor(sheet, ',');
+    LawEditor editor(sheet, readSheetNumbers(sheet, ','), ',');
     ASSERT_NE(curveOf(editor), nullptr);
     EXPECT_EQ(curveOf(editor)->at(0).y(), 0.32);
     editor.speedTableEdit()->setText(QStringLiteral("0 0,3; 40"));
