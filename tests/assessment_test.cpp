@@ -79,7 +79,7 @@ Strings linesOf(const VehicleAssessment& a) {
                     ", peak power at " + speedOf(a.peakPowerStop()));
     lines.push_back(a.staticBrake ? "static " + printed(a.staticBrake->forceKn, 9) + " kN " +
                                         printed(a.staticBrake->ratioPercent, 21) + " %"
-                                  : "static failed: " + a.staticFailure->message);
+                                  : "static failed: " + std::string(a.staticFailure->error.what()));
     for (const AssessmentFlag& flag : a.flags) {
         lines.push_back(flagText(flag));
     }

@@ -139,6 +139,7 @@ struct FailureCase {
     testing_support::SheetChanges changes;
     std::optional<SheetField> field;
     const char* message;
+    ErrorKind kind;  // kept as the conversion or the arithmetic raised it
 };
 
 class StaticFailureReason : public testing::TestWithParam<FailureCase> {};
@@ -148,7 +149,8 @@ TEST_P(StaticFailureReason, NamesTheFieldAndTheMessage) {
     const ShownResult r = computeShown(sheetWith(c.changes), ',');
     ASSERT_TRUE(r.failure.has_value());
     EXPECT_EQ(r.failure->field, c.field);
-    EXPECT_EQ(r.failure->message, c.message);
+    EXPECT_EQ(std::string(r.failure->error.what()), c.message);
+    EXPECT_EQ(r.failure->error.kind(), c.kind);
     EXPECT_EQ(r.forceText, "0");
     EXPECT_EQ(r.forceKn, 0.0f);
 }
@@ -158,29 +160,35 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureCase{"empty_spring",
                                 {{SheetField::Spring, ""}},
                                 SheetField::Spring,
-                                "'' is not a valid floating point value"},
+                                "'' is not a valid floating point value",
+                                ErrorKind::Conversion},
                     // The efficiency is read first: a later bad field is not reached.
                     FailureCase{"first_bad_field_wins",
                                 {{SheetField::Efficiency, "x"}, {SheetField::Axles, "y"}},
                                 SheetField::Efficiency,
-                                "'x' is not a valid floating point value"},
+                                "'x' is not a valid floating point value",
+                                ErrorKind::Conversion},
                     FailureCase{"zero_mass",
                                 {{SheetField::Mass, "0"}},
                                 SheetField::Mass,
-                                "Floating point division by zero"},
+                                "Floating point division by zero",
+                                ErrorKind::DivisionByZero},
                     FailureCase{"diameter_not_in_table",
                                 {{SheetField::Diameter, "15\""}, {SheetField::Mass, "x"}},
                                 SheetField::Diameter,
-                                "'15\"' nie ma w tabeli średnic siłowników"},
+                                "'15\"' nie ma w tabeli średnic siłowników",
+                                ErrorKind::Other},
                     FailureCase{"rigging_ratio_overflows_the_product",
                                 {{SheetField::RiggingRatio, "1E4931"}},
                                 SheetField::RiggingRatio,
-                                "Floating point overflow"},
+                                "Floating point overflow",
+                                ErrorKind::Overflow},
                     // A total beyond single precision belongs to no one field.
                     FailureCase{"total_beyond_single",
                                 {{SheetField::RiggingRatio, "1E40"}},
                                 std::nullopt,
-                                "Floating point overflow"}),
+                                "Floating point overflow",
+                                ErrorKind::Overflow}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(StaticBrakeForceUnderPointSeparator, DefaultsWrittenWithThePointGiveTheFigures) {

@@ -55,7 +55,7 @@ Figure brakingRatioFigure() {
                             if (field && sheet.reading(*field).error() != nullptr) {
                                 throw *sheet.reading(*field).error();
                             }
-                            throw WelkorError(result.failure->message);
+                            throw result.failure->error;
                         }
                         return result.ratioPercent;
                     });

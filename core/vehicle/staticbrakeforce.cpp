@@ -12,9 +12,9 @@ constexpr Extended kReciprocalOfGravity = 0.10193679918450560136L;
 
 using A = CheckedArithmetic;
 
-StaticResult fallback(std::optional<SheetField> field, std::string message) {
+StaticResult fallback(std::optional<SheetField> field, WelkorError error) {
     StaticResult result;
-    result.failure = StaticFailure{field, std::move(message)};
+    result.failure = StaticFailure{field, std::move(error)};
     return result;
 }
 
@@ -36,8 +36,9 @@ StaticResult computeStaticBrakeForce(const SheetNumbers& sheet) {
             // No such cylinder: fails like a division by zero, before any
             // field is converted.
             return fallback(SheetField::Diameter,
-                            quotedText(diameter, MessageLanguage::Polish, "'", "'") +
-                                " nie ma w tabeli średnic siłowników");
+                            WelkorError(quotedText(diameter, MessageLanguage::Polish, "'", "'") +
+                                            " nie ma w tabeli średnic siłowników",
+                                        ErrorKind::Other, diameter));
         }
         const Extended efficiency = read(SheetField::Efficiency);
         const Extended pistonKn = A::mul(read(SheetField::Pressure), areaDm2);
@@ -59,7 +60,7 @@ StaticResult computeStaticBrakeForce(const SheetNumbers& sheet) {
         result.ratioPercent = ratioPercent;
         return result;
     } catch (const WelkorError& e) {
-        return fallback(current, e.what());
+        return fallback(current, e);
     }
 }
 

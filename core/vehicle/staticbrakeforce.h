@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "errors.h"
 #include "extended.h"
 
 #include "sheet.h"
@@ -16,10 +17,11 @@
 namespace welkor {
 
 // Why the calculation fell back: the field being read or computed with when
-// it failed (none for a fault with no field of its own) and the message.
+// it failed (none for a fault with no field of its own) and the error, with
+// its kind, as the conversion or the arithmetic raised it.
 struct StaticFailure {
     std::optional<SheetField> field;
-    std::string message;  // as the conversion or arithmetic states it
+    WelkorError error;
 };
 
 struct StaticResult {

@@ -30,7 +30,7 @@ std::string reason(const VehicleOutcome& vehicle) {
     }
     if (vehicle.staticResult.failure) {
         const StaticFailure& failure = *vehicle.staticResult.failure;
-        std::string message = errorBoxMessage(failure.message);
+        std::string message = errorBoxMessage(failure.error.what());
         if (failure.field) {
             message = std::string(sheetFieldInfo(*failure.field).label) + ": " + message;
         }
@@ -109,7 +109,7 @@ QJsonObject vehicleJson(const VehicleOutcome& vehicle, Command command, bool fle
         object["ratio_percent"] = static_cast<double>(result.ratioPercent);
         object["highlight"] = result.highlight.value_or(false);
         if (result.failure) {
-            object["error"] = qs(errorBoxMessage(result.failure->message));
+            object["error"] = qs(errorBoxMessage(result.failure->error.what()));
             object["field"] = result.failure->field
                                   ? QJsonValue(sheetFieldInfo(*result.failure->field).key)
                                   : QJsonValue();

@@ -359,7 +359,7 @@ void VehiclePage::markFailedField(const std::optional<StaticFailure>& failure) {
     colours.setColor(QPalette::Base,
                      QColor((3 * base.red() + 255) / 4, 3 * base.green() / 4, 3 * base.blue() / 4));
     edit->setPalette(colours);
-    edit->setToolTip(QString::fromStdString(errorBoxMessage(failure->message)));
+    edit->setToolTip(QString::fromStdString(errorBoxMessage(failure->error.what())));
 }
 
 QLineEdit* VehiclePage::fieldEdit(SheetField field) const {
