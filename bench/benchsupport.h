@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "brakingmodel.h"
+#include "runinputs.h"
 #include "sheet.h"
 #include "sheetnumbers.h"
 #include "stop.h"
@@ -140,7 +141,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // `jobs` at a time; it must do exactly the model's work, stop for stop.
 inline void runSweepHeadless(benchmark::State& state, int kmh, int jobs) {
     const SheetValues sheet;
-    const RunInputs inputs = readRunInputs(sheet, sweepPage(kmh), kSeparator);
+    const RunInputs inputs =
+        readRunInputs(readSheetNumbers(sheet, kSeparator), sweepPage(kmh), kSeparator);
     CountingListener listener;
     for (auto _ : state) {
         listener = CountingListener{};

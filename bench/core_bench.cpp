@@ -98,6 +98,7 @@
 #include "benchsupport.h"
 #include "fleet.h"
 #include "montecarlo.h"
+#include "runinputs.h"
 #include "runrecord.h"
 #include "solve.h"
 #include "stoptrace.h"
@@ -287,7 +288,9 @@ ChildRun runToExit(const std::vector<std::string>& arguments) {
 // the status line it ends with.
 std::string expectedSweepOutput(int kmh) {
     RunRecord record;
-    runBrakeTest(readRunInputs(SheetValues{}, sweepPage(kmh), kSeparator), record);
+    runBrakeTest(
+        readRunInputs(readSheetNumbers(SheetValues{}, kSeparator), sweepPage(kmh), kSeparator),
+        record);
     std::string text;
     for (const std::string& line : record.logLines(kSeparator)) {
         text += line + '\n';
@@ -484,10 +487,10 @@ BENCHMARK(BM_MixedFleetCpu)
     ->Iterations(3);
 
 void BM_TraceReferenceStop(benchmark::State& state) {
-    const SheetValues sheet;
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, kSeparator);
     long long steps = 0;
     for (auto _ : state) {
-        const StopTrace trace = traceStop(sheet, kReferenceStartMs, kSeparator);
+        const StopTrace trace = traceStop(sheet, kReferenceStartMs);
         steps = trace.steps();
         benchmark::DoNotOptimize(trace.samples.data());
     }

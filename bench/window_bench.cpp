@@ -33,6 +33,7 @@
 
 #include "benchsupport.h"
 #include "mainwindow.h"
+#include "runinputs.h"
 #include "runrecord.h"
 
 using namespace welkor;
@@ -45,7 +46,9 @@ constexpr const char* kSweepChild = "--sweep-in-window-and-signal";
 
 std::string headlessSweepTitle() {
     RunRecord record;
-    runBrakeTest(readRunInputs(SheetValues{}, sweepPage(), kSeparator), record);
+    runBrakeTest(
+        readRunInputs(readSheetNumbers(SheetValues{}, kSeparator), sweepPage(), kSeparator),
+        record);
     return record.title(kSeparator);
 }
 

@@ -16,7 +16,9 @@
 
 #include "fuzzsupport.h"
 #include "numberreader.h"
+#include "runinputs.h"
 #include "runrecord.h"
+#include "sheetnumbers.h"
 #include "statusline.h"
 #include "stoplog.h"
 #include "testrun.h"
@@ -109,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page.clear = in.clear;
     CheckingListener listener(in.separator);
     try {
-        const RunEnd end = runBrakeTest(readRunInputs(in.sheet, page, in.separator), listener);
+        const RunEnd end = runBrakeTest(
+            readRunInputs(readSheetNumbers(in.sheet, in.separator), page, in.separator), listener);
         check((end.outcome == RunOutcome::Failed) == end.error.has_value(),
               "an outcome that disagrees with its error");
         if (end.error) {

@@ -12,6 +12,7 @@
 #include "numberformat.h"
 #include "numberreader.h"
 #include "presets.h"
+#include "runinputs.h"
 #include "runrecord.h"
 #include "sheetfixture.h"
 #include "units.h"
@@ -243,7 +244,7 @@ TEST(Assessment, StopsOfASweepAtCurveSpeedsHaveTheirLambda) {
     page.speed = "160";
     page.sweep = true;
     RunRecord run;
-    runBrakeTest(readRunInputs(sheet, page, ','), run);
+    runBrakeTest(readRunInputs(readSheetNumbers(sheet, ','), page, ','), run);
     Strings lambdas;
     for (const StopRecord& stop : run.stops) {
         const std::optional<Extended> lambda =
@@ -272,7 +273,8 @@ BrakeTestStop brakeTestFrom(int kmh) {
     TestPageValues page;
     page.speed = std::to_string(kmh);
     RunRecord run;
-    const RunEnd end = runBrakeTest(readRunInputs(SheetValues{}, page, ','), run);
+    const RunEnd end =
+        runBrakeTest(readRunInputs(readSheetNumbers(SheetValues{}, ','), page, ','), run);
     return {end.stops.at(0), end.state};
 }
 

@@ -12,6 +12,7 @@
 
 #include "montecarlo.h"
 #include "quantity.h"
+#include "runinputs.h"
 #include "sheetfixture.h"
 #include "solve.h"
 #include "stop.h"

@@ -9,6 +9,7 @@
 
 #include "designfield.h"
 #include "montecarlo.h"
+#include "runinputs.h"
 #include "sheetfixture.h"
 #include "staticbrakeforce.h"
 #include "statistics.h"

@@ -13,6 +13,7 @@
 #include "numberformat.h"
 #include "numberreader.h"
 #include "presets.h"
+#include "runinputs.h"
 #include "sheetfixture.h"
 #include "staticbrakeforce.h"
 #include "stop.h"

@@ -19,6 +19,9 @@ class ReadsNumber : public testing::TestWithParam<ReadCase> {};
 TEST_P(ReadsNumber, ToTheNearestExtendedValue) {
     const ReadCase& c = GetParam();
     EXPECT_EQ(readNumber(c.text, c.separator), c.expected) << "text: '" << c.text << "'";
+    const Result<Extended> kept = readNumberResult(c.text, c.separator);
+    ASSERT_TRUE(kept.ok()) << "text: '" << c.text << "'";
+    EXPECT_EQ(kept.value(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,6 +62,12 @@ TEST_P(RejectsText, WithTheConversionErrorCarryingTheText) {
             EXPECT_EQ(std::string(e.what()),
                       "'" + c.text + "' is not a valid floating point value");
         }
+        // Read ahead, the text keeps the same error for the moment its
+        // number is used.
+        const Result<Extended> kept = readNumberResult(c.text, c.separator);
+        ASSERT_NE(kept.error(), nullptr);
+        EXPECT_STREQ(kept.error()->what(), e.what());
+        EXPECT_EQ(kept.error()->kind(), e.kind());
     }
 }
 

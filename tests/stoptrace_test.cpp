@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "numberformat.h"
+#include "runinputs.h"
 #include "runrecord.h"
 #include "sheetfixture.h"
+#include "sheetnumbers.h"
 #include "testrun.h"
 
 namespace welkor {
@@ -29,7 +31,7 @@ TEST(StopTrace, StartSpeedFromTheEnteredTextIsTheRunsSingle) {
 
 TEST(StopTrace, ReferenceStopHasARowPerStepFromStepZeroAndEndsAtTheLogsFigures) {
     const SheetValues sheet;
-    const StopTrace trace = traceStop(sheet, kReferenceStartMs, ',');
+    const StopTrace trace = traceStop(readSheetNumbers(sheet, ','), kReferenceStartMs);
     ASSERT_EQ(trace.samples.size(), 12303u);
     for (std::size_t i = 0; i < trace.samples.size(); ++i) {
         ASSERT_EQ(trace.samples[i].step, static_cast<long long>(i));
@@ -55,7 +57,7 @@ TEST(StopTrace, ReferenceStopHasARowPerStepFromStepZeroAndEndsAtTheLogsFigures) 
 
 // The model's milestones of the reference stop, as its own tests state them.
 TEST(StopTrace, ReferenceStopRowsAtTheModelsMilestones) {
-    const StopTrace trace = traceStop(SheetValues{}, kReferenceStartMs, ',');
+    const StopTrace trace = traceStop(readSheetNumbers(SheetValues{}, ','), kReferenceStartMs);
     const auto& s = trace.samples;
     ASSERT_EQ(s.size(), 12303u);
     // The cylinder first fills in step 154, after the 0.5 s delay.
@@ -92,11 +94,12 @@ class StopTraceOfASweep : public testing::TestWithParam<SweepCase> {};
 TEST_P(StopTraceOfASweep, EndsAtEachStopOfTheRunBitForBit) {
     const SweepCase& c = GetParam();
     const SheetValues sheet = c.setting.sheet();
+    const SheetNumbers numbers = readSheetNumbers(sheet, ',');
     RunRecord record;
-    runBrakeTest(readRunInputs(sheet, c.setting.page(), ','), record);
+    runBrakeTest(readRunInputs(numbers, c.setting.page(), ','), record);
     ASSERT_GT(record.stops.size(), 2u);
     for (const StopRecord& stop : record.stops) {
-        const StopTrace trace = traceStop(sheet, stop.startSpeedMs, ',');
+        const StopTrace trace = traceStop(numbers, stop.startSpeedMs);
         SCOPED_TRACE(stop.startSpeedMs);
         EXPECT_EQ(trace.steps(), stop.steps);
         EXPECT_EQ(trace.samples.size(), static_cast<std::size_t>(stop.steps) + 1);
@@ -114,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
 
 TEST(StopTrace, FromStandstillHasOnlyStepZero) {
-    const StopTrace trace = traceStop(SheetValues{}, 0.0f, ',');
+    const StopTrace trace = traceStop(readSheetNumbers(SheetValues{}, ','), 0.0f);
     ASSERT_EQ(trace.samples.size(), 1u);
     EXPECT_EQ(trace.steps(), 0);
 }
@@ -122,7 +125,7 @@ TEST(StopTrace, FromStandstillHasOnlyStepZero) {
 TEST(StopTrace, ASheetTheRunCannotReadFailsAsTheRunDoes) {
     const SheetValues sheet = sheetWith({{SheetField::Spring, "1,5x"}});
     try {
-        traceStop(sheet, kReferenceStartMs, ',');
+        traceStop(readSheetNumbers(sheet, ','), kReferenceStartMs);
         FAIL() << "no error";
     } catch (const WelkorError& e) {
         EXPECT_STREQ(e.what(), "'1,5x' is not a valid floating point value");

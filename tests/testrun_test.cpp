@@ -9,6 +9,7 @@
 
 #include "numberformat.h"
 #include "runevents.h"
+#include "runinputs.h"
 #include "runrecord.h"
 #include "sheetfixture.h"
 #include "units.h"
@@ -31,7 +32,8 @@ struct RunOn {
     RunOn(const VehicleSheet& sheet, const TestPageValues& page, char separator = ',', int jobs = 1,
           int stopAtQuestion = 0)
         : events(separator, stopAtQuestion) {
-        const RunEnd end = runBrakeTest(readRunInputs(sheet, page, separator), events, jobs);
+        const RunEnd end = runBrakeTest(
+            readRunInputs(readSheetNumbers(sheet, separator), page, separator), events, jobs);
         if (end.error) {
             error = errorBoxMessage(end.error->what());
         }
@@ -160,7 +162,8 @@ TEST(BrakeTestRunLongStop, OutlastingTheSingleTimeEndsWithProgressAtEveryStep) {
     };
     Listener listener;
     listener.from = stalledFrom;
-    const RunEnd end = runBrakeTest(readRunInputs(sheet, page, ','), listener);
+    const RunEnd end =
+        runBrakeTest(readRunInputs(readSheetNumbers(sheet, ','), page, ','), listener);
     EXPECT_FALSE(end.error);
     ASSERT_EQ(listener.stops.size(), 1u);
     EXPECT_EQ(listener.logLines(',')[0], "1800,00\t1,6712E7\t65536,00");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "sheet.h"
+#include "sheetnumbers.h"
 
 namespace welkor {
 namespace {
@@ -18,7 +19,7 @@ constexpr float kReferenceStartMs = 27.777779f;  // 100 km/h as the run forms it
 class TraceExport : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        trace = new StopTrace(traceStop(SheetValues{}, kReferenceStartMs, ','));
+        trace = new StopTrace(traceStop(readSheetNumbers(SheetValues{}, ','), kReferenceStartMs));
     }
     static void TearDownTestSuite() { delete trace; }
     static StopTrace* trace;

@@ -22,6 +22,7 @@
 #include "filetesting.h"
 #include "presets.h"
 #include "recalculatingsheet.h"
+#include "runinputs.h"
 #include "runrecord.h"
 #include "staticbrakeforce.h"
 #include "vehiclefile.h"
@@ -184,7 +185,7 @@ struct RunTexts {
 
 RunTexts runOn(const VehicleSheet& sheet, const TestPage& page, char separator) {
     RunTexts run;
-    runBrakeTest(readRunInputs(sheet, page, separator), run.record);
+    runBrakeTest(readRunInputs(readSheetNumbers(sheet, separator), page, separator), run.record);
     run.log = run.record.logLines(separator);
     run.title = run.record.title(separator);
     run.intensity = run.record.intensityText(separator);

@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "sheetnumbers.h"
 #include "units.h"
 
 namespace welkor {
@@ -39,8 +38,8 @@ void traceStop(const StopVehicle& vehicle, float startSpeedMs,
     model.stepUntil(LLONG_MAX, &samples);
 }
 
-StopTrace traceStop(const VehicleSheet& sheet, float startSpeedMs, char decimalSeparator) {
-    const StopVehicle vehicle = readStopVehicle(readSheetNumbers(sheet, decimalSeparator));
+StopTrace traceStop(const SheetNumbers& sheet, float startSpeedMs) {
+    const StopVehicle vehicle = readStopVehicle(sheet);
     StopTrace trace;
     trace.startSpeedMs = startSpeedMs;
     // 12 303 samples for the reference stop from 100 km/h; a stop of that

@@ -14,7 +14,7 @@
 
 #include "brakingmodel.h"
 #include "extended.h"
-#include "sheet.h"
+#include "sheetnumbers.h"
 #include "stop.h"
 
 namespace welkor {
@@ -50,8 +50,8 @@ Extended speedKmh(const TraceSample& sample);
 void traceStop(const StopVehicle& vehicle, float startSpeedMs,
                const std::function<void(const TraceSample&)>& take);
 
-// The same, read from the sheet and kept whole: for charts of ordinary
+// The same, of the sheet's numbers and kept whole: for charts of ordinary
 // stops.
-StopTrace traceStop(const VehicleSheet& sheet, float startSpeedMs, char decimalSeparator);
+StopTrace traceStop(const SheetNumbers& sheet, float startSpeedMs);
 
 }  // namespace welkor

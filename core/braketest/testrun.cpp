@@ -5,7 +5,6 @@
 #include <new>
 
 #include "numberformat.h"
-#include "numberreader.h"
 #include "orderedresults.h"
 #include "stop.h"
 #include "units.h"
@@ -345,25 +344,8 @@ class Run {
 
 }  // namespace
 
-RunInputs readRunInputs(const VehicleSheet& sheet, const TestPage& page, char decimalSeparator) {
-    RunInputs inputs;
-    inputs.sheet = readSheetNumbers(sheet, decimalSeparator);
-    try {
-        inputs.enteredKmh = readNumber(page.speedText(), decimalSeparator);
-    } catch (const WelkorError& e) {
-        inputs.enteredKmh = e;
-    }
-    inputs.sweep = page.sweepChecked();
-    inputs.clear = page.clearChecked();
-    return inputs;
-}
-
 float startSpeedOf(Extended enteredKmh) {
     return A::store(A::mul(enteredKmh, kKmhToMs));
-}
-
-float startSpeedFromText(const std::string& kmhText, char decimalSeparator) {
-    return startSpeedOf(readNumber(kmhText, decimalSeparator));
 }
 
 Extended sweepLimitMs(Extended enteredKmh) {

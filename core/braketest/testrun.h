@@ -1,12 +1,12 @@
 #pragma once
 // A brake test run: one simulated stop from the entered speed, or a sweep of
-// stops at 0, 5, 10 ... km/h up to it. The run reads the sheet and the test
-// page once, computes its stops (one after another, or ahead on several
-// threads), and tells a listener in order what happens: the run starts, the
-// progress of each stop, the states shown at the steps whose tests pass,
-// each finished stop, the progress of the whole run, and how it ended. It
-// names no display: the window, the tool, the tests each listen in their
-// own way.
+// stops at 0, 5, 10 ... km/h up to it. The run takes the sheet's numbers and
+// the test page's settings as read once, computes its stops (one after
+// another, or ahead on several threads), and tells a listener in order what
+// happens: the run starts, the progress of each stop, the states shown at
+// the steps whose tests pass, each finished stop, the progress of the whole
+// run, and how it ended. It names no display: the window, the tool, the
+// tests each listen in their own way.
 
 #include <cstddef>
 #include <optional>
@@ -22,7 +22,8 @@
 
 namespace welkor {
 
-// The settings of the test page.
+// The settings of the test page as the page holds them; a run takes them
+// read (RunInputs).
 class TestPage {
   public:
     virtual ~TestPage() = default;
@@ -42,15 +43,16 @@ struct TestPageValues : TestPage {
     bool clearChecked() const override { return clear; }
 };
 
-// What a run reads, once, as it starts. The window's sheet cannot change
-// while a run holds its thread, so nothing is lost by reading it once.
+// What a run takes, read once as it starts. The window's sheet cannot change
+// while a run holds its thread, so nothing is lost by reading it once. The
+// entered speed's conversion error is raised as the run starts, after
+// runStarted.
 struct RunInputs {
     SheetNumbers sheet;
     Result<Extended> enteredKmh = Extended{0};  // "Prędkość", or its conversion error
     bool sweep = false;
     bool clear = true;
 };
-RunInputs readRunInputs(const VehicleSheet& sheet, const TestPage& page, char decimalSeparator);
 
 // One finished stop: the figures of its log line, unrounded.
 struct StopRecord {
@@ -151,8 +153,6 @@ class SpeedRangeError : public WelkorError {
 // The start speed of a single stop from the entered speed (km/h), as the
 // run forms it.
 float startSpeedOf(Extended enteredKmh);
-// The same from the text of "Prędkość"; throws the text's conversion error.
-float startSpeedFromText(const std::string& kmhText, char decimalSeparator);
 
 // The start speeds of a sweep: from 0 m/s, each the single of the one
 // before plus 5 km/h, for as long as they stay within the entered speed

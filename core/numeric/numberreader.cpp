@@ -92,4 +92,12 @@ Extended readNumber(std::string_view text, char decimalSeparator) {
     return value;
 }
 
+Result<Extended> readNumberResult(std::string_view text, char decimalSeparator) {
+    try {
+        return readNumber(text, decimalSeparator);
+    } catch (const WelkorError& e) {
+        return e;
+    }
+}
+
 }  // namespace welkor

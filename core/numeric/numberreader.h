@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "extended.h"
+#include "result.h"
 
 namespace welkor {
 
@@ -19,6 +20,10 @@ namespace welkor {
 // (carrying the text) when the text does not fit the grammar or the number
 // lies beyond the extended range.
 Extended readNumber(std::string_view text, char decimalSeparator);
+
+// The same, with the conversion error kept in place of the number: a text
+// read ahead whose error is raised only where the number is used.
+Result<Extended> readNumberResult(std::string_view text, char decimalSeparator);
 
 // Whether a character can be the decimal separator: an ASCII character that
 // the grammar gives no other part (not a digit, a sign, "E", "e" or the

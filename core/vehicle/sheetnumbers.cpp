@@ -5,23 +5,11 @@
 
 namespace welkor {
 
-namespace {
-
-Result<Extended> readField(const std::string& text, char decimalSeparator) {
-    try {
-        return readNumber(text, decimalSeparator);
-    } catch (const WelkorError& e) {
-        return e;
-    }
-}
-
-}  // namespace
-
 SheetNumbers readSheetNumbers(const VehicleSheet& sheet, char decimalSeparator) {
     SheetNumbers numbers;
     for (const SheetFieldInfo& info : sheetFields()) {
         numbers.fields[static_cast<std::size_t>(info.field)] =
-            readField(sheet.text(info.field), decimalSeparator);
+            readNumberResult(sheet.text(info.field), decimalSeparator);
     }
     numbers.diameterText = sheet.text(SheetField::Diameter);
     numbers.cylinderAreaDm2 = CylinderArea(numbers.diameterText);

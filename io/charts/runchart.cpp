@@ -25,6 +25,7 @@
 #include "filewriter.h"
 #include "numberformat.h"
 #include "outputname.h"
+#include "sheetnumbers.h"
 #include "stoplog.h"
 #include "units.h"
 
@@ -471,7 +472,8 @@ ChartedRun chartedRun(const VehicleSheet& sheet, bool sweep, std::vector<StopRec
     run.stops = std::move(stops);
     run.interruptedAtMs = interruptedAtMs;
     if (!sweep && !run.stops.empty()) {
-        run.trace = traceStop(sheet, run.stops.back().startSpeedMs, decimalSeparator);
+        run.trace =
+            traceStop(readSheetNumbers(sheet, decimalSeparator), run.stops.back().startSpeedMs);
     }
     return run;
 }

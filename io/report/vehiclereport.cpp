@@ -5,6 +5,7 @@
 
 #include "etcstexts.h"
 #include "numberformat.h"
+#include "runinputs.h"
 #include "sheetnumbers.h"
 #include "statictexts.h"
 #include "stop.h"
@@ -212,7 +213,7 @@ VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleShee
     const SheetNumbers numbers = readSheetNumbers(sheet, decimalSeparator);
     const StaticResult result = computeStaticBrakeForce(numbers);
     RunRecord record;
-    runBrakeTest(readRunInputs(sheet, page, decimalSeparator), record);
+    runBrakeTest(readRunInputs(numbers, page, decimalSeparator), record);
     return assembleVehicleReport({.vehicleName = vehicleName,
                                   .sheet = sheet,
                                   .numbers = numbers,

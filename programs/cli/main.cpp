@@ -48,6 +48,7 @@
 #include "options.h"
 #include "outputs.h"
 #include "partcommands.h"
+#include "runinputs.h"
 #include "sheetnumbers.h"
 #include "stoplog.h"
 #include "stoptrace.h"

@@ -9,6 +9,7 @@
 #include "numberformat.h"
 #include "orderedresults.h"
 #include "presets.h"
+#include "runinputs.h"
 #include "vehiclefile.h"
 
 namespace welkor::cli {
@@ -155,7 +156,8 @@ VehicleOutcome computeVehicle(const Invocation& call, const QString& sheetFile, 
     }
     out.run = std::make_unique<RunRecord>();
     out.run->onStop = onStop;
-    const RunEnd end = runBrakeTest(readRunInputs(sheet, out.page, separator), *out.run, sweepJobs);
+    const RunEnd end =
+        runBrakeTest(readRunInputs(sheet.numbers(), out.page, separator), *out.run, sweepJobs);
     if (end.error) {
         out.runError = errorBoxMessage(end.error->what());
     }

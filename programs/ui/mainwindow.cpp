@@ -19,6 +19,7 @@
 #include "filespage.h"
 #include "reportwriter.h"
 #include "resultspage.h"
+#include "runinputs.h"
 #include "statusline.h"
 #include "tabstrip.h"
 #include "vehiclefiles.h"
@@ -123,9 +124,9 @@ void MainWindow::runTest() {
     std::optional<RunEnd> end;
     std::exception_ptr failure;
     try {
-        end = runBrakeTest(
-            readRunInputs(session_.sheet(), session_.testPage(), session_.decimalSeparator()),
-            *displays_);
+        end = runBrakeTest(readRunInputs(session_.sheet().numbers(), session_.testPage(),
+                                         session_.decimalSeparator()),
+                           *displays_);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "runchart.h"
+#include "runinputs.h"
 #include "runrecord.h"
+#include "sheetnumbers.h"
 
 namespace welkor::testing_charts {
 
@@ -15,7 +17,7 @@ inline ChartedRun finishedRun(const std::string& speed, bool sweep, const QStrin
     page.speed = speed;
     page.sweep = sweep;
     RunRecord record;
-    runBrakeTest(readRunInputs(sheet, page, separator), record);
+    runBrakeTest(readRunInputs(readSheetNumbers(sheet, separator), page, separator), record);
     return chartedRun(sheet, sweep, record.stops, vehicle, separator);
 }
 
