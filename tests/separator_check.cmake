@@ -11,10 +11,9 @@ set(allowed
     # The sheet's conversion: the sheet's texts, their numbers, the sheet
     # that recalculates, the law's texts and the presets that write texts.
     sheet.h sheetnumbers.h recalculatingsheet.h frictionlaw.h presets.h
-    # Still taking texts with their separator: the test page's speed, the
-    # trace of a stop read from a sheet, and the
-    # design search, which tries values as field texts.
-    testrun.h stoptrace.h designfield.h solve.h tornado.h)
+    # Still taking texts with their separator: the test page's speed and the
+    # trace of a stop read from a sheet.
+    testrun.h stoptrace.h)
 set(findings "")
 foreach(folder ${welkor_folders_core})
     file(GLOB headers "${SOURCE_DIR}/${folder}/*.h")
