@@ -107,7 +107,7 @@ TEST_P(ALawQuantityTheSheetDoesNotRead, DoesNotMoveAndTakesNoTolerance) {
     EXPECT_TRUE(r.notRead);
 
     const std::vector<FieldTolerance> tolerances = {{c.quantity, 5, true}};
-    const TornadoResult t = tornado(sheet, stoppingDistanceFigure(100), tolerances, ',');
+    const TornadoResult t = tornado(sheet, stoppingDistanceFigure(100), tolerances);
     ASSERT_TRUE(t.problem.has_value());
     EXPECT_EQ(t.problem->kind, MarginsProblem::QuantityNotRead);
     EXPECT_EQ(t.problem->field, c.quantity);
@@ -136,7 +136,7 @@ TEST(TornadoOfALawQuantity, EndsAreStopsOfTheLawsTexts) {
     const std::vector<FieldTolerance> tolerances = {{LawQuantity::K1, 10, true},
                                                     {LawQuantity::GFillTime, 2}};
     const TornadoResult r =
-        tornado(readSheetNumbers(sheet, ','), stoppingDistanceFigure(100), tolerances, ',');
+        tornado(readSheetNumbers(sheet, ','), stoppingDistanceFigure(100), tolerances);
     ASSERT_FALSE(r.problem || r.failure);
     ASSERT_EQ(r.rows.size(), 2u);
     for (const TornadoRow& row : r.rows) {
@@ -155,7 +155,7 @@ TEST(TornadoOfALawQuantity, ALawTextThatIsNotANumberIsNamed) {
     SheetValues sheet = lawSheet(BlockMaterial::Parametric, BrakePosition::P);
     setQuantityText(sheet, LawQuantity::K2, "abc");
     const TornadoResult r = tornado(readSheetNumbers(sheet, ','), stoppingDistanceFigure(100),
-                                    {{LawQuantity::K4, 5, true}}, ',');
+                                    {{LawQuantity::K4, 5, true}});
     ASSERT_TRUE(r.problem.has_value());
     EXPECT_EQ(r.problem->kind, MarginsProblem::FieldNotANumber);
     EXPECT_EQ(r.problem->field, Quantity(LawQuantity::K4));

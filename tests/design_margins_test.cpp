@@ -65,7 +65,7 @@ TEST_P(Tornado, EndsAreForwardRunsOfTheirTexts) {
     const TornadoCase& c = GetParam();
     const SheetValues sheet;
     const Figure figure = c.distance ? stoppingDistanceFigure(100) : brakingRatioFigure();
-    const TornadoResult r = tornado(readSheetNumbers(sheet, ','), figure, kTolerances, ',', c.jobs);
+    const TornadoResult r = tornado(readSheetNumbers(sheet, ','), figure, kTolerances, c.jobs);
     ASSERT_FALSE(r.problem || r.failure);
     EXPECT_EQ(r.evaluations, 11);
     const int digits = c.distance ? 9 : 10;
@@ -108,7 +108,7 @@ TEST(Tornado, AnEndWhoseFigureFailsIsNamed) {
     // The mass less 100 % is 0: N/Q divides by zero.
     const TornadoResult r =
         tornado(readSheetNumbers(SheetValues{}, ','), brakingRatioFigure(),
-                {{SheetField::Pressure, 0.1L}, {SheetField::Mass, 100, true}}, ',', 2);
+                {{SheetField::Pressure, 0.1L}, {SheetField::Mass, 100, true}}, 2);
     ASSERT_TRUE(r.failure.has_value());
     EXPECT_EQ(r.failure->field, SheetField::Mass);
     ASSERT_TRUE(r.failure->value.has_value());
@@ -122,7 +122,7 @@ TEST(Tornado, AnEndBeyondTheFieldsPhysicalRangeIsRefusedNotComputed) {
     // fault; the high end, 200 t, is a vehicle that can exist.
     const TornadoResult r =
         tornado(readSheetNumbers(SheetValues{}, ','), brakingRatioFigure(),
-                {{SheetField::Pressure, 0.1L}, {SheetField::Mass, 150, true}}, ',', 2);
+                {{SheetField::Pressure, 0.1L}, {SheetField::Mass, 150, true}}, 2);
     ASSERT_TRUE(r.failure.has_value());
     EXPECT_TRUE(r.failure->outsidePhysicalRange);
     EXPECT_EQ(r.failure->field, SheetField::Mass);
@@ -145,7 +145,7 @@ class MarginsInput : public testing::TestWithParam<ProblemCase> {};
 TEST_P(MarginsInput, ProblemsAreNamedBeforeAnythingIsComputed) {
     const ProblemCase& c = GetParam();
     const SheetNumbers sheet = readSheetNumbers(testing_support::sheetWith(c.changes), ',');
-    const TornadoResult t = tornado(sheet, brakingRatioFigure(), c.tolerances, ',');
+    const TornadoResult t = tornado(sheet, brakingRatioFigure(), c.tolerances);
     ASSERT_TRUE(t.problem.has_value());
     EXPECT_EQ(t.problem->kind, c.kind);
     EXPECT_EQ(t.problem->field, c.field);
@@ -473,7 +473,7 @@ TEST(Margins, ASheetWhoseOwnFigureFailsIsNamedBeforeTheRest) {
     const SheetNumbers sheet =
         readSheetNumbers(testing_support::sheetWith({{SheetField::Mass, "0"}}), ',');
     const std::vector<FieldTolerance> tolerances = {{SheetField::Pressure, 0.1L}};
-    const TornadoResult t = tornado(sheet, brakingRatioFigure(), tolerances, ',', 2);
+    const TornadoResult t = tornado(sheet, brakingRatioFigure(), tolerances, 2);
     ASSERT_TRUE(t.failure.has_value());
     EXPECT_FALSE(t.failure->field.has_value());
     EXPECT_EQ(t.evaluations, 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "designfield.h"
+#include "designtext.h"
 #include "numberformat.h"
 #include "numberreader.h"
 #include "presets.h"
@@ -302,10 +303,9 @@ TEST(Solve, WritesTheAnswerWithTheSeparatorInForce) {
     request.field = SheetField::Pressure;
     request.figure = brakingRatioFigure();
     request.target = 70;
-    request.decimalSeparator = '.';
     const SolveResult r = solve(readSheetNumbers(sheetOf(nullptr, '.'), '.'), request);
     ASSERT_TRUE(r.reached());
-    EXPECT_EQ(r.answer->value.text, "4.23");
+    EXPECT_EQ(fieldText(r.answer->value, '.'), "4.23");
     EXPECT_EQ(
         bits(r.answer->figure),
         bits(forwardFigure(sheetOf(nullptr, '.'), SheetField::Pressure, "4.23", kRatio, '.')));

@@ -10,10 +10,7 @@ set(allowed
     numberreader.h numberformat.h
     # The sheet's conversion: the sheet's texts, their numbers, the sheet
     # that recalculates, the law's texts and the presets that write texts.
-    sheet.h sheetnumbers.h recalculatingsheet.h frictionlaw.h presets.h
-    # Still taking texts with their separator: the design search, which
-    # tries values as field texts.
-    designfield.h solve.h tornado.h)
+    sheet.h sheetnumbers.h recalculatingsheet.h frictionlaw.h presets.h)
 set(findings "")
 foreach(folder ${welkor_folders_core})
     file(GLOB headers "${SOURCE_DIR}/${folder}/*.h")

@@ -139,20 +139,13 @@ const std::vector<TableSize>& tableSizesByArea() {
     return sizes;
 }
 
-std::string fieldText(Quantity field, Extended value, char decimalSeparator) {
-    std::string text = formatGeneral(value, decimalSeparator);
-    if (field == SheetField::Diameter) {
-        text += '"';
-    }
-    return text;
-}
-
-FieldValue fieldValueOf(Quantity field, Extended value, char decimalSeparator) {
+FieldValue fieldValueOf(Quantity field, Extended value) {
     FieldValue v;
-    v.text = fieldText(field, value, decimalSeparator);
-    const std::string number =
-        field == SheetField::Diameter ? v.text.substr(0, v.text.size() - 1) : v.text;
-    v.value = readNumber(number, decimalSeparator);
+    v.text = formatGeneral(value, ',');
+    v.value = readNumber(v.text, ',');
+    if (field == SheetField::Diameter) {
+        v.text += '"';
+    }
     return v;
 }
 

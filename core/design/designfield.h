@@ -83,18 +83,17 @@ struct TableSize {
 // The cylinder table's sizes from the smallest area to the largest.
 const std::vector<TableSize>& tableSizesByArea();
 
-// A value of a field as its text with the separator: the diameter's key
-// (whole inches and the inch mark), any other field in the general form
-// with up to 15 significant digits, as a preset writes numbers.
-std::string fieldText(Quantity field, Extended value, char decimalSeparator);
-
 // A value of a field as the sheet holds it after its text was typed in.
+// The text is the diameter's key (whole inches and the inch mark), or any
+// other field's value in the general form with up to 15 significant
+// digits, as a preset writes numbers, with a decimal comma; written with
+// any other decimal mark it reads back as the same number.
 struct FieldValue {
     std::string text;
     Extended value = 0;  // the text read back; inches for the diameter
 };
-// The value's text (fieldText) and that text read back.
-FieldValue fieldValueOf(Quantity field, Extended value, char decimalSeparator);
+// The value's text and that text read back.
+FieldValue fieldValueOf(Quantity field, Extended value);
 
 // Sets the field in the sheet's numbers as typing the value's text would: a
 // number field or a law's constant to the number read back, the diameter to

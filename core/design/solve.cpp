@@ -198,8 +198,7 @@ struct Bracket {
 // magnitudes below 10^(n + digits) have at most `digits` significant
 // digits; the grids are tried from the decade of the bracket's largest
 // magnitude downwards, as far as the bracket reaches towards zero.
-std::optional<FieldValue> numberWithDigits(const Bracket& bracket, int digits, Quantity field,
-                                           char separator) {
+std::optional<FieldValue> numberWithDigits(const Bracket& bracket, int digits, Quantity field) {
     const Extended a = bracket.a.value.value, b = bracket.b.value.value;
     const Extended middle = a / 2 + b / 2;
     const Extended largest = std::max(std::fabs(a), std::fabs(b));
@@ -214,7 +213,7 @@ std::optional<FieldValue> numberWithDigits(const Bracket& bracket, int digits, Q
         const auto at = [&](long long k) {
             const Extended x = exponent >= 0 ? k * powerOfTen(exponent)
                                              : k / powerOfTen(-exponent);  // correctly rounded
-            return fieldValueOf(field, x, separator);
+            return fieldValueOf(field, x);
         };
         const Extended q = onGridOfTen(middle, exponent);
         long long k =
@@ -251,18 +250,17 @@ std::optional<FieldValue> numberWithDigits(const Bracket& bracket, int digits, Q
 // The number with the fewest significant digits (the nearest to `centre`
 // of those) within `halfWidth` of `centre`, as the field's text: the
 // values a scan tries read as a person would type them.
-FieldValue shortValueNear(Quantity field, Extended centre, Extended halfWidth, char separator) {
+FieldValue shortValueNear(Quantity field, Extended centre, Extended halfWidth) {
     const Bracket around{{{std::string(), centre - halfWidth}, 0},
                          false,
                          {{std::string(), centre + halfWidth}, 0},
                          false};
     for (int digits = 1; digits <= kShortestDigitsNear; ++digits) {
-        if (const std::optional<FieldValue> v =
-                numberWithDigits(around, digits, field, separator)) {
+        if (const std::optional<FieldValue> v = numberWithDigits(around, digits, field)) {
             return *v;
         }
     }
-    return fieldValueOf(field, centre, separator);
+    return fieldValueOf(field, centre);
 }
 
 // The values a field takes between the bounds, by place: a continuous
@@ -426,7 +424,7 @@ struct Stretch {
 // tried value that meets it, or the two values on either side of the
 // target that the halving left.
 Crossing searchContinuous(Search& search, const std::vector<Tried>& list, const Region& region,
-                          Quantity field, char separator) {
+                          Quantity field) {
     std::vector<Stretch> stretches;
     for (std::size_t k = region.from; k < region.to; ++k) {
         const Tried& a = list[k];
@@ -437,7 +435,7 @@ Crossing searchContinuous(Search& search, const std::vector<Tried>& list, const 
     for (int digits = 1; digits <= kMostDigits; ++digits) {
         for (Stretch& s : stretches) {
             while (const std::optional<FieldValue> candidate =
-                       numberWithDigits(s.bracket, digits, field, separator)) {
+                       numberWithDigits(s.bracket, digits, field)) {
                 const SolvePoint p = search.point(*candidate);
                 const Side side = search.side(p.figure);
                 if (side == Side::Within) {
@@ -519,8 +517,8 @@ Crossing searchDiscrete(Search& search, const Values& values, const std::vector<
 }
 
 // The scan, its turns, every crossing of the target and the answer.
-void solveOver(Search& search, const Values& values, Quantity field, char separator,
-               Extended target, std::optional<Extended> sheetValue) {
+void solveOver(Search& search, const Values& values, Quantity field, Extended target,
+               std::optional<Extended> sheetValue) {
     std::vector<Tried> list = scan(search, values);
     SolveResult& result = search.result();
     result.low = list.front().point;
@@ -543,7 +541,7 @@ void solveOver(Search& search, const Values& values, Quantity field, char separa
     std::vector<Crossing> crossings;
     for (const Region& region : regions) {
         crossings.push_back(values.continuous
-                                ? searchContinuous(search, list, region, field, separator)
+                                ? searchContinuous(search, list, region, field)
                                 : searchDiscrete(search, values, list, region, target));
     }
     // Nearest the sheet's value: one that meets the target first, then the
@@ -607,7 +605,6 @@ SolveResult solve(const SheetNumbers& sheet, const SolveRequest& request) {
     const bool bothBounds = (request.low || range != nullptr) && (request.high || range != nullptr);
     const Extended low = request.low ? *request.low : (range != nullptr ? range->low : 0);
     const Extended high = request.high ? *request.high : (range != nullptr ? range->high : 0);
-    const char separator = request.decimalSeparator;
     const std::optional<Extended> sheetValue = sheetValueOf(sheet, request.field);
     try {
         if (!bothBounds || !std::isfinite(low) || !std::isfinite(high)) {
@@ -631,12 +628,10 @@ SolveResult solve(const SheetNumbers& sheet, const SolveRequest& request) {
         const bool stepLow = !physical.lowIncluded && bounds.low == physical.low;
         const bool stepHigh = !physical.highIncluded && bounds.high == physical.high;
         if (stepLow && std::isfinite(inside)) {
-            bounds.low =
-                shortValueNear(request.field, bounds.low + inside, inside / 2, separator).value;
+            bounds.low = shortValueNear(request.field, bounds.low + inside, inside / 2).value;
         }
         if (stepHigh && std::isfinite(inside)) {
-            bounds.high =
-                shortValueNear(request.field, bounds.high - inside, inside / 2, separator).value;
+            bounds.high = shortValueNear(request.field, bounds.high - inside, inside / 2).value;
         }
         result.bounds = bounds;
         if (!(low < high) || !(bounds.low < bounds.high)) {
@@ -644,22 +639,22 @@ SolveResult solve(const SheetNumbers& sheet, const SolveRequest& request) {
         }
         switch (fieldValues(request.field)) {
             case FieldValues::Continuous: {
-                const FieldValue lowValue = fieldValueOf(request.field, bounds.low, separator);
-                const FieldValue highValue = fieldValueOf(request.field, bounds.high, separator);
+                const FieldValue lowValue = fieldValueOf(request.field, bounds.low);
+                const FieldValue highValue = fieldValueOf(request.field, bounds.high);
                 if (!(lowValue.value < highValue.value)) {
                     search.finish(SolveStatus::InvalidBounds);
                 }
-                const Values values{
-                    true, lowValue.value, highValue.value, [&](Extended x, Extended halfWidth) {
-                        if (x == lowValue.value) {
-                            return lowValue;
-                        }
-                        if (x == highValue.value) {
-                            return highValue;
-                        }
-                        return shortValueNear(request.field, x, halfWidth, separator);
-                    }};
-                solveOver(search, values, request.field, separator, request.target, sheetValue);
+                const Values values{true, lowValue.value, highValue.value,
+                                    [&](Extended x, Extended halfWidth) {
+                                        if (x == lowValue.value) {
+                                            return lowValue;
+                                        }
+                                        if (x == highValue.value) {
+                                            return highValue;
+                                        }
+                                        return shortValueNear(request.field, x, halfWidth);
+                                    }};
+                solveOver(search, values, request.field, request.target, sheetValue);
                 break;
             }
             case FieldValues::WholeNumbers: {
@@ -670,9 +665,9 @@ SolveResult solve(const SheetNumbers& sheet, const SolveRequest& request) {
                     search.finish(SolveStatus::InvalidBounds);
                 }
                 const Values values{false, 0, lastValue - first, [&](Extended i, Extended) {
-                                        return fieldValueOf(request.field, first + i, separator);
+                                        return fieldValueOf(request.field, first + i);
                                     }};
-                solveOver(search, values, request.field, separator, request.target, sheetValue);
+                solveOver(search, values, request.field, request.target, sheetValue);
                 break;
             }
             case FieldValues::TableSizes: {
@@ -688,9 +683,9 @@ SolveResult solve(const SheetNumbers& sheet, const SolveRequest& request) {
                 const Values values{
                     false, 0, static_cast<Extended>(sizes.size() - 1), [&](Extended i, Extended) {
                         return fieldValueOf(request.field,
-                                            sizes[static_cast<std::size_t>(i)].inches, separator);
+                                            sizes[static_cast<std::size_t>(i)].inches);
                     }};
-                solveOver(search, values, request.field, separator, request.target, sheetValue);
+                solveOver(search, values, request.field, request.target, sheetValue);
                 break;
             }
         }

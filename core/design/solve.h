@@ -18,7 +18,7 @@
 //
 // Within a crossing the search halves it on candidate texts: first the
 // numbers of one significant digit inside it, then of two, up to six, each
-// written as the field's text with the separator, read back and computed.
+// written as the field's text, read back and computed.
 // So the answer is the text with the fewest significant digits whose own
 // figure meets the target within the figure's tolerance; every figure
 // reported is that of a text, typed into the sheet. A field of whole
@@ -92,7 +92,6 @@ struct SolveRequest {
     // the field's physical range.
     std::optional<Extended> low;
     std::optional<Extended> high;
-    char decimalSeparator = ',';  // of the texts tried and given
 };
 
 // The bounds a solve searched: those asked for (or the field's design

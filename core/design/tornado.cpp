@@ -13,8 +13,7 @@ Extended TornadoRow::swing() const {
 }
 
 TornadoResult tornado(const SheetNumbers& sheet, const Figure& figure,
-                      const std::vector<FieldTolerance>& tolerances, char decimalSeparator,
-                      int jobs) {
+                      const std::vector<FieldTolerance>& tolerances, int jobs) {
     TornadoResult result;
     result.problem = checkTolerances(sheet, tolerances);
     if (result.problem) {
@@ -26,8 +25,8 @@ TornadoResult tornado(const SheetNumbers& sheet, const Figure& figure,
         row.tolerance = t;
         row.nominal = quantityNumber(sheet, t.field);
         row.halfWidth = halfWidth(t, row.nominal);
-        row.low.value = fieldValueOf(t.field, row.nominal - row.halfWidth, decimalSeparator);
-        row.high.value = fieldValueOf(t.field, row.nominal + row.halfWidth, decimalSeparator);
+        row.low.value = fieldValueOf(t.field, row.nominal - row.halfWidth);
+        row.high.value = fieldValueOf(t.field, row.nominal + row.halfWidth);
         // Beyond an end of the range; an end the range excludes (a mass of
         // 0) is computed, and its fault named.
         const PhysicalRange range = physicalRange(t.field);

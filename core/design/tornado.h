@@ -4,8 +4,8 @@
 // its tolerance, every other field at the sheet's value; the fields sorted
 // by how far apart their two figures lie.
 //
-// Each end is a field text (the value's general form with the separator),
-// read back; its figure is the figure of the sheet with that text typed in,
+// Each end is a field text (the value's general form, designfield.h), read
+// back; its figure is the figure of the sheet with that text typed in,
 // bit for bit.
 
 #include <optional>
@@ -63,7 +63,6 @@ struct TornadoResult {
 // The figures are computed on up to `jobs` threads; the result is the same
 // for any number.
 TornadoResult tornado(const SheetNumbers& sheet, const Figure& figure,
-                      const std::vector<FieldTolerance>& tolerances, char decimalSeparator,
-                      int jobs = 1);
+                      const std::vector<FieldTolerance>& tolerances, int jobs = 1);
 
 }  // namespace welkor

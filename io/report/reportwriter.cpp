@@ -305,9 +305,11 @@ class ReportBody {
                 const Quantity field = row.tolerance.field;
                 cell(table, r, 0, text(quantityInfo(field).label), Qt::AlignLeft);
                 cell(table, r, 1, text(toleranceText(row.tolerance, sep)), Qt::AlignLeft);
-                cell(table, r, 2, text(fieldValueText(field, row.low.value.text)), Qt::AlignRight);
+                cell(table, r, 2, text(fieldValueText(field, fieldText(row.low.value, sep))),
+                     Qt::AlignRight);
                 cell(table, r, 3, figure(row.low.figure), Qt::AlignRight);
-                cell(table, r, 4, text(fieldValueText(field, row.high.value.text)), Qt::AlignRight);
+                cell(table, r, 4, text(fieldValueText(field, fieldText(row.high.value, sep))),
+                     Qt::AlignRight);
                 cell(table, r, 5, figure(row.high.figure), Qt::AlignRight);
             }
             leaveTable();

@@ -120,14 +120,14 @@ AssessmentConditions studyConditions(const Invocation& call,
     return readCallConditions(vehicleConditions, edits, call.decimalSeparator);
 }
 
-QByteArray solveJson(const SolveStudy& study) {
+QByteArray solveJson(const SolveStudy& study, char sep) {
     const SolveResult& r = study.result;
     const FigurePrecision precision = study.request.figure.precision;
     JsonText json;
     json.beginObject().string("field", quantityInfo(study.request.field).key);
     conditionsJson(json, study.conditions);
     if (r.answer) {
-        json.string("value_text", r.answer->value.text);
+        json.string("value_text", fieldText(r.answer->value, sep));
         figureMember(json, "figure", r.answer->figure, precision);
     } else {
         json.null("value_text").null("figure");
@@ -138,7 +138,7 @@ QByteArray solveJson(const SolveStudy& study) {
         for (const auto& [key, side] :
              {std::pair{"below", &r.below}, std::pair{"above", &r.above}}) {
             if (*side) {
-                json.beginObject(key).string("value_text", (*side)->value.text);
+                json.beginObject(key).string("value_text", fieldText((*side)->value, sep));
                 figureMember(json, "figure", (*side)->figure, precision);
                 json.endObject();
             } else {
@@ -156,8 +156,8 @@ void tornadoJson(JsonText& json, const MarginsStudy& study, const Figure& figure
         for (const TornadoRow& row : study.tornado->rows) {
             json.beginObject()
                 .string("field", quantityInfo(row.tolerance.field).key)
-                .string("low_text", row.low.value.text)
-                .string("high_text", row.high.value.text);
+                .string("low_text", fieldText(row.low.value, study.decimalSeparator))
+                .string("high_text", fieldText(row.high.value, study.decimalSeparator));
             figureMember(json, "low_figure", row.low.figure, figure.precision);
             figureMember(json, "high_figure", row.high.figure, figure.precision);
             json.endObject();
@@ -571,7 +571,7 @@ std::optional<StudyStop> studyVehicle(const Invocation& call, const Printer& pri
                                       bool streamCsv) {
     const char sep = call.decimalSeparator;
     MarginsStudy& study = d.study;
-    study.tornado = tornado(sheet, d.figure, study.tolerances, sep, call.jobs);
+    study.tornado = tornado(sheet, d.figure, study.tolerances, call.jobs);
     if (InterruptWatch::interrupted()) {
         return StudyStop{kExitInterrupted,
                          interruptedText(0, d.setup.samples, WorkPieces::Samples) + ".\n"};
@@ -787,7 +787,7 @@ int runSolve(const Invocation& call, const Printer& print) {
 
     if (!call.fileToStandardOutput()) {
         if (call.format == Format::Json) {
-            print.out(solveJson(study).toStdString());
+            print.out(solveJson(study, sep).toStdString());
         } else if (answered) {
             print.out(conditionsLine(study.conditions, sep) + "\n" + solveOutcomeText(study, sep) +
                       "\n");
@@ -805,7 +805,7 @@ int runSolve(const Invocation& call, const Printer& print) {
             return std::max(status, kExitFailed);
         }
         RecalculatingSheet& sheet = *vehicle->outcome.sheet;
-        setQuantityText(sheet, r.field, r.answer->value.text);
+        setQuantityText(sheet, r.field, fieldText(r.answer->value, sep));
         try {
             saveVehicleFile(call.writeSheet, sheet, vehicle->outcome.page, sep,
                             vehicle->outcome.file.get());

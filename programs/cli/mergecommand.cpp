@@ -176,7 +176,7 @@ int runMarginsMerge(const Invocation& call, const OutputsModule& outputs, const 
 
     FigureColumn figures = joinedFigures(parts, plan.order, setup.samples);
 
-    study.tornado = tornado(sheet, figure, study.tolerances, sep, call.jobs);
+    study.tornado = tornado(sheet, figure, study.tolerances, call.jobs);
     if (study.tornado->failure) {
         print.err("welkor-cli: " +
                   errorBoxMessage(tornadoFailureText(*study.tornado->failure, study.figure, sep)) +

@@ -412,7 +412,7 @@ void DesignWindow::writeAnswer() {
         return;
     }
     const SolveResult& result = record_.solve->result;
-    writeField_(result.field, result.answer->value.text);
+    writeField_(result.field, fieldText(result.answer->value, session_.decimalSeparator()));
     record_.solveSheet = sheetValuesOf(session_.sheet());
     markStaleResults();
 }
@@ -445,7 +445,7 @@ void DesignWindow::runTornado() {
     const Figure figure = figureOfChoice(study.figure, study.conditions);
     showConditions(study.conditions);
     const SheetNumbers numbers = session_.sheet().numbers();
-    TornadoResult result = tornado(numbers, figure, study.tolerances, sep, jobs());
+    TornadoResult result = tornado(numbers, figure, study.tolerances, jobs());
     if (result.problem) {
         throw WelkorError(marginsProblemText(*result.problem));
     }

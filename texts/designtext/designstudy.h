@@ -51,7 +51,7 @@ struct SolveStudy {
     // The assessment's conditions the figure was computed under, as every
     // output states them.
     AssessmentConditions conditions;
-    SolveRequest request;  // its figure and separator as the solve ran
+    SolveRequest request;  // its figure as the solve ran
     SolveResult result;
 };
 
@@ -59,7 +59,7 @@ struct MarginsStudy {
     FigureChoice figure;
     AssessmentConditions conditions;  // as for a solve
     std::vector<FieldTolerance> tolerances;
-    char decimalSeparator = ',';  // of the tornado's end texts
+    char decimalSeparator = ',';  // of the study's input as read and its outputs
     // A study runs the tornado, the Monte Carlo or both.
     std::optional<TornadoResult> tornado;
     std::optional<MonteCarloSetup> setup;

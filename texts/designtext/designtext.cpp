@@ -22,7 +22,7 @@ std::string fieldIs(Quantity field, const std::string& text) {
 
 // "4,23 bar (N/Q 70,0%)": a value and its figure.
 std::string pointText(const SolveStudy& study, const SolvePoint& point, char separator) {
-    return fieldValueText(study.request.field, point.value.text) + " (" +
+    return fieldValueText(study.request.field, fieldText(point.value, separator)) + " (" +
            figureName(study.figure, separator) + " " +
            figureText(study.figure.kind, point.figure, separator) + ")";
 }
@@ -68,7 +68,7 @@ std::string othersText(const SolveStudy& study, char separator) {
     std::string text;
     for (const SolvePoint& other : r.others) {
         text += (text.empty() ? "; inne rozwiązania: " : ", ") +
-                fieldValueText(study.request.field, other.value.text) + " (" +
+                fieldValueText(study.request.field, fieldText(other.value, separator)) + " (" +
                 figureText(study.figure.kind, other.figure, separator) + ")";
     }
     return text;
@@ -174,6 +174,10 @@ std::string fieldCaption(Quantity field) {
     return std::string(info.label) + (unit.empty() || unit == "cal" ? "" : " [" + unit + "]");
 }
 
+std::string fieldText(const FieldValue& value, char separator) {
+    return withDecimalSeparator(value.text, separator);
+}
+
 std::string fieldValueText(Quantity field, const std::string& text) {
     const std::string unit = quantityInfo(field).unit;
     if (unit.empty() || unit == "cal") {
@@ -208,6 +212,13 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
     const auto figure = [&](Extended value) {
         return figureText(study.figure.kind, value, separator);
     };
+    // "4,23 bar", and "Ciśnienie = 4,23 bar".
+    const auto valueText = [&](const FieldValue& value) {
+        return fieldValueText(field, fieldText(value, separator));
+    };
+    const auto fieldIsValue = [&](const FieldValue& value) {
+        return fieldIs(field, fieldText(value, separator));
+    };
     const std::string clipped = clippedText(study, separator);
     // What follows an answer: the other crossings, and bounds clipped.
     const auto after = [&] {
@@ -215,7 +226,7 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
     };
     switch (r.status) {
         case SolveStatus::Reached: {
-            std::string text = fieldIs(field, r.answer->value.text) + ": " + name + " " +
+            std::string text = fieldIsValue(r.answer->value) + ": " + name + " " +
                                figure(r.answer->figure) + " (cel: " + target + ")";
             if (r.below && r.above && r.below->value.text != r.above->value.text) {
                 const SolvePoint& other =
@@ -227,29 +238,26 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
         case SolveStatus::BetweenValues:
             return "Cel „" + target + "” leży między " + pointText(study, *r.below, separator) +
                    " a " + pointText(study, *r.above, separator) +
-                   "; bliżej celu: " + fieldIs(field, r.answer->value.text) + after();
+                   "; bliżej celu: " + fieldIsValue(r.answer->value) + after();
         case SolveStatus::TargetAboveReach:
         case SolveStatus::TargetBelowReach:
             return "Cel „" + target + "” jest poza zasięgiem: " + name + " wynosi co " +
                    (r.status == SolveStatus::TargetAboveReach ? "najwyżej " : "najmniej ") +
-                   figure(r.answer->figure) + " (przy " +
-                   fieldValueText(field, r.answer->value.text) + ") w granicach pola " + label +
-                   " od " + fieldValueText(field, r.low->value.text) + " do " +
-                   fieldValueText(field, r.high->value.text) +
-                   (clipped.empty() ? "" : " (" + clipped + ")");
+                   figure(r.answer->figure) + " (przy " + valueText(r.answer->value) +
+                   ") w granicach pola " + label + " od " + valueText(r.low->value) + " do " +
+                   valueText(r.high->value) + (clipped.empty() ? "" : " (" + clipped + ")");
         case SolveStatus::DoesNotMove:
-            return label + " nie zmienia wartości " + name + ": przy " +
-                   fieldValueText(field, r.low->value.text) + " i przy " +
-                   fieldValueText(field, r.high->value.text) + " wynosi ona " +
-                   figure(r.low->figure) + (r.notRead ? " (" + notReadReason(field) + ")" : "");
+            return label + " nie zmienia wartości " + name + ": przy " + valueText(r.low->value) +
+                   " i przy " + valueText(r.high->value) + " wynosi ona " + figure(r.low->figure) +
+                   (r.notRead ? " (" + notReadReason(field) + ")" : "");
         case SolveStatus::FigureFailed: {
             const std::string message = withoutFullStop(r.failure->error.what());
             if (r.failure->field) {
                 // Not the varied value: another field's text stands in the way.
                 return std::string(sheetFieldInfo(*r.failure->field).label) + ": " + message;
             }
-            return "Przy " + fieldIs(field, r.failure->value.text) + " nie można obliczyć " + name +
-                   ": " + message;
+            return "Przy " + fieldIsValue(r.failure->value) + " nie można obliczyć " + name + ": " +
+                   message;
         }
         case SolveStatus::InvalidBounds:
             return "Granice doboru pola " + label + ": " + invalidBoundsReason(study, separator);
@@ -382,14 +390,16 @@ std::string marginsProblemText(const MarginsInputProblem& problem) {
 std::string tornadoFailureText(const TornadoFailure& failure, const FigureChoice& figure,
                                char separator) {
     if (failure.outsidePhysicalRange && failure.field && failure.value) {
-        return "Koniec pasma tolerancji " + fieldIs(*failure.field, failure.value->text) +
+        return "Koniec pasma tolerancji " +
+               fieldIs(*failure.field, fieldText(*failure.value, separator)) +
                " leży poza zakresem fizycznym pola (" +
                physicalRangeText(*failure.field, separator) +
                "), więc pasma nie można obliczyć: zmniejsz tolerancję tego pola";
     }
-    const std::string where = failure.field && failure.value
-                                  ? " przy " + fieldIs(*failure.field, failure.value->text)
-                                  : " arkusza";
+    const std::string where =
+        failure.field && failure.value
+            ? " przy " + fieldIs(*failure.field, fieldText(*failure.value, separator))
+            : " arkusza";
     return "Nie można obliczyć " + figureName(figure, separator) + where + ": " +
            errorBoxMessage(failure.error.what());
 }
@@ -437,9 +447,9 @@ std::string marginsSummaryText(const MarginsStudy& study, char sep) {
         for (const TornadoRow& row : study.tornado->rows) {
             text += "  " + std::string(quantityInfo(row.tolerance.field).label) + " " +
                     toleranceText(row.tolerance, sep) + ": " +
-                    fieldValueText(row.tolerance.field, row.low.value.text) + " → " +
+                    fieldValueText(row.tolerance.field, fieldText(row.low.value, sep)) + " → " +
                     fig(row.low.figure) + ", " +
-                    fieldValueText(row.tolerance.field, row.high.value.text) + " → " +
+                    fieldValueText(row.tolerance.field, fieldText(row.high.value, sep)) + " → " +
                     fig(row.high.figure) + "\n";
         }
     }

@@ -36,6 +36,9 @@ std::string toleranceOfFigureText(FigureKind kind, char decimalSeparator);
 
 // "Ciśnienie [bar]", "Siłowniki".
 std::string fieldCaption(Quantity field);
+// A value of a field as the text typed into the sheet to give it, with the
+// separator in force: "4.23", "14\"".
+std::string fieldText(const FieldValue& value, char decimalSeparator);
 // A field's text with its unit: "4,23 bar", "73 t", "105%", "2", "14\"".
 std::string fieldValueText(Quantity field, const std::string& text);
 // "± 0,1 bar", "± 5%", with ", rozkład normalny" for a normal spread.

@@ -66,7 +66,6 @@ SolveRequest readSolveRequest(const StudyTexts& texts, const Figure& figure,
     if (!blank(texts.high)) {
         request.high = inputNumber(names.high, texts.high, decimalSeparator);
     }
-    request.decimalSeparator = decimalSeparator;
     return request;
 }
 
