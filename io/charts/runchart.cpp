@@ -463,17 +463,15 @@ QString ChartedRun::label(char decimalSeparator) const {
            startSpeedText(stops.back().startSpeedMs, decimalSeparator) + QStringLiteral(" km/h");
 }
 
-ChartedRun chartedRun(const VehicleSheet& sheet, bool sweep, std::vector<StopRecord> stops,
-                      const QString& vehicle, char decimalSeparator,
-                      std::optional<float> interruptedAtMs) {
+ChartedRun chartedRun(const SheetNumbers& sheet, bool sweep, std::vector<StopRecord> stops,
+                      const QString& vehicle, std::optional<float> interruptedAtMs) {
     ChartedRun run;
     run.vehicle = vehicle;
     run.sweep = sweep;
     run.stops = std::move(stops);
     run.interruptedAtMs = interruptedAtMs;
     if (!sweep && !run.stops.empty()) {
-        run.trace =
-            traceStop(readSheetNumbers(sheet, decimalSeparator), run.stops.back().startSpeedMs);
+        run.trace = traceStop(sheet, run.stops.back().startSpeedMs);
     }
     return run;
 }

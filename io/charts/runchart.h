@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "sheetnumbers.h"
 #include "stoptrace.h"
 #include "testrun.h"
 
@@ -49,12 +50,11 @@ struct ChartedRun {
 };
 
 // A run's data for the chart: its stops, and for a single stop the trace of
-// that stop on the same sheet (which must not have changed since the run);
-// the start speed of the stop the user stopped it in, if so. Throws what
-// tracing the stop throws.
-ChartedRun chartedRun(const VehicleSheet& sheet, bool sweep, std::vector<StopRecord> stops,
-                      const QString& vehicle, char decimalSeparator,
-                      std::optional<float> interruptedAtMs = std::nullopt);
+// that stop on the sheet's numbers as the run read them; the start speed of
+// the stop the user stopped it in, if so. Throws what tracing the stop
+// throws.
+ChartedRun chartedRun(const SheetNumbers& sheet, bool sweep, std::vector<StopRecord> stops,
+                      const QString& vehicle, std::optional<float> interruptedAtMs = std::nullopt);
 
 inline constexpr QSize kDefaultPlotSize{1200, 800};
 

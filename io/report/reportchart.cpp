@@ -45,9 +45,9 @@ void drawOnPaper(QPainter& painter, const QRectF& area, QChart* chart) {
 void drawRunChart(QPainter& painter, const QRectF& area, const VehicleReport& vehicle) {
     ChartedRun run;
     try {
-        run = chartedRun(vehicle.runSheet, vehicle.sweep, vehicle.stops,
+        run = chartedRun(vehicle.runNumbers, vehicle.sweep, vehicle.stops,
                          QString::fromStdString(shortenedForPage(vehicle.vehicleName)),
-                         vehicle.decimalSeparator, vehicle.interruptedAtMs);
+                         vehicle.interruptedAtMs);
     } catch (const std::exception& error) {
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
                          QStringLiteral("Wykres niedostępny: ") + QString::fromUtf8(error.what()));

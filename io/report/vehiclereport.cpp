@@ -5,7 +5,6 @@
 
 #include "etcstexts.h"
 #include "numberformat.h"
-#include "runinputs.h"
 #include "sheetnumbers.h"
 #include "statictexts.h"
 #include "stop.h"
@@ -167,7 +166,6 @@ VehicleReport assembleVehicleReport(const ReportParts& parts) {
     report.vehicleName = parts.vehicleName;
     report.decimalSeparator = decimalSeparator;
     report.sheet = reportSheetRows(sheet);
-    report.runSheet = sheetValuesOf(sheet);
     report.runNumbers = parts.numbers;
     const StaticTexts statics = staticTexts(result, decimalSeparator);
     report.forceText = statics.force;
@@ -206,21 +204,6 @@ VehicleReport assembleVehicleReport(const ReportParts& parts) {
         takeDesign(*parts.design, sheet, report);
     }
     return report;
-}
-
-VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
-                               const TestPage& page, char decimalSeparator) {
-    const SheetNumbers numbers = readSheetNumbers(sheet, decimalSeparator);
-    const StaticResult result = computeStaticBrakeForce(numbers);
-    RunRecord record;
-    runBrakeTest(readRunInputs(numbers, page, decimalSeparator), record);
-    return assembleVehicleReport({.vehicleName = vehicleName,
-                                  .sheet = sheet,
-                                  .numbers = numbers,
-                                  .result = result,
-                                  .page = page,
-                                  .run = record,
-                                  .decimalSeparator = decimalSeparator});
 }
 
 ReportAssessment reportAssessment(const AssessedVehicle& vehicle,

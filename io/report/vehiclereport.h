@@ -75,10 +75,9 @@ struct VehicleReport {
     // The fourteen fields in the order of the sheet, then "Łożyska",
     // "Materiał" and "R" as they are set.
     std::vector<ReportSheetRow> sheet;
-    // The same sheet as the run read it, for the chart of a single stop,
-    // which runs that stop again to trace its course.
-    SheetValues runSheet{','};
-    // Its numbers, as the sheet's conversion gave them to the run.
+    // The sheet's numbers as the run read them, for the chart of a single
+    // stop, which runs that stop again to trace its course, and for the
+    // curve of the friction law.
     SheetNumbers runNumbers;
     std::string forceText;          // "Nacisk", kN, as shown
     std::string ratioText;          // "N/Q", with "%", as shown
@@ -164,11 +163,5 @@ struct ReportParts {
 
 // The one assembly of a report, for the window and the tool alike.
 VehicleReport assembleVehicleReport(const ReportParts& parts);
-
-// The report of a vehicle as a press of Test would leave it: the static
-// calculation of the sheet, then a brake test run with the page's speed and
-// sweep; an error of the run is kept in the report, not thrown.
-VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
-                               const TestPage& page, char decimalSeparator);
 
 }  // namespace welkor

@@ -78,8 +78,9 @@ Q_DECL_EXPORT std::optional<WelkorError> welkorOutputsPlot(
         std::vector<ChartedRun> runs;
         // The chart numbers runs whose labels repeat.
         for (const VehicleOutcome* vehicle : vehicles) {
-            runs.push_back(chartedRun(*vehicle->sheet, vehicle->page.sweep, vehicle->run->stops,
-                                      QString::fromStdString(vehicle->displayName), separator));
+            runs.push_back(chartedRun(vehicle->sheet->numbers(), vehicle->page.sweep,
+                                      vehicle->run->stops,
+                                      QString::fromStdString(vehicle->displayName)));
         }
         saveRunChart(runs, path, separator);
     } catch (const WelkorError& e) {

@@ -51,8 +51,8 @@ void ChartWindow::followLog() {
 
 void ChartWindow::showRun(const LoggedRun& logged, bool replace) {
     // A single stop is traced only here, when the window shows it.
-    ChartedRun run = chartedRun(logged.sheet, logged.sweep, logged.stops, logged.vehicle,
-                                session_.decimalSeparator(), logged.interruptedAtMs);
+    ChartedRun run = chartedRun(logged.numbers, logged.sweep, logged.stops, logged.vehicle,
+                                logged.interruptedAtMs);
     if (replace || (!runs_.empty() && runs_.front().sweep != run.sweep)) {
         runs_.clear();
     }

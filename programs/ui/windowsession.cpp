@@ -111,7 +111,7 @@ void WindowSession::logRun(bool clearedLog) {
         loggedRuns_.clear();
     }
     const std::optional<RunEnd>& end = runRecord_.end;
-    loggedRuns_.push_back({sheetValuesOf(sheet_), lastRunPage_.sweep,
+    loggedRuns_.push_back({sheet_.numbers(), lastRunPage_.sweep,
                            end ? end->stops : std::vector<StopRecord>{}, vehicleName(),
                            end ? end->stoppedAtStartMs : std::nullopt});
 }

@@ -27,7 +27,7 @@ namespace welkor {
 
 // A run as the results log holds it, for the chart window.
 struct LoggedRun {
-    SheetValues sheet;  // as the run read it
+    SheetNumbers numbers;  // of the sheet as the run read it
     bool sweep = false;
     std::vector<StopRecord> stops;  // the stops it finished
     QString vehicle;

@@ -18,7 +18,7 @@ inline ChartedRun finishedRun(const std::string& speed, bool sweep, const QStrin
     page.sweep = sweep;
     RunRecord record;
     runBrakeTest(readRunInputs(readSheetNumbers(sheet, separator), page, separator), record);
-    return chartedRun(sheet, sweep, record.stops, vehicle, separator);
+    return chartedRun(readSheetNumbers(sheet, separator), sweep, record.stops, vehicle);
 }
 
 }  // namespace welkor::testing_charts

@@ -19,11 +19,31 @@
 #include "pdftext.h"
 #include "presets.h"
 #include "reportwriter.h"
+#include "runinputs.h"
+#include "staticbrakeforce.h"
 #include "stop.h"
 #include "vehiclereport.h"
 
 namespace welkor {
 namespace {
+
+// The report of a vehicle as a press of Test would leave it: the static
+// calculation of the sheet, then a brake test run with the page's speed and
+// sweep; an error of the run is kept in the report, not thrown.
+VehicleReport runVehicleReport(const std::string& vehicleName, const VehicleSheet& sheet,
+                               const TestPage& page, char decimalSeparator) {
+    const SheetNumbers numbers = readSheetNumbers(sheet, decimalSeparator);
+    const StaticResult result = computeStaticBrakeForce(numbers);
+    RunRecord record;
+    runBrakeTest(readRunInputs(numbers, page, decimalSeparator), record);
+    return assembleVehicleReport({.vehicleName = vehicleName,
+                                  .sheet = sheet,
+                                  .numbers = numbers,
+                                  .result = result,
+                                  .page = page,
+                                  .run = record,
+                                  .decimalSeparator = decimalSeparator});
+}
 
 using testing_support::pdfPages;
 using testing_support::pdfText;

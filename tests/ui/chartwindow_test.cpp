@@ -127,6 +127,24 @@ TEST_F(ChartButton, OpensOnTheRunsTheLogHoldsAlready) {
     EXPECT_EQ(window->runs()[1].stops.back().distanceM, 7.93616724f);
 }
 
+// The regional settings change between the run and the chart: the stop is
+// traced on the numbers the run read, not on its texts read again under the
+// new separator, which would not convert.
+TEST_F(ChartButton, TracesTheStopAsTheRunReadItAfterTheSeparatorChanged) {
+    runTest(*form, "30", false, true);
+    // As the main window does on a change of the regional settings.
+    auto& session = const_cast<WindowSession&>(form->session());
+    session.setDecimalSeparator(session.decimalSeparator() == ',' ? '.' : ',');
+    click("ButtonChart");
+    ChartWindow* window = form->chartWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->runs().size(), 1u);
+    const ChartedRun& run = window->runs()[0];
+    ASSERT_EQ(run.stops.size(), 1u);
+    ASSERT_FALSE(run.trace.samples.empty());
+    EXPECT_EQ(run.trace.samples.back().distanceM, run.stops.back().distanceM);
+}
+
 TEST_F(ChartButton, ARunThatFailsLeavesTheChartAsItLeavesTheLog) {
     click("ButtonChart");
     ChartWindow* window = form->chartWindow();
