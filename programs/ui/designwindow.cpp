@@ -114,13 +114,14 @@ int jobs() {
 
 }  // namespace
 
-DesignWindow::DesignWindow(const WindowSession& session, LongRunGuard& longRun,
+DesignWindow::DesignWindow(WindowSession& session, LongRunGuard& longRun,
                            std::function<void(Quantity, const std::string&)> writeField,
                            QWidget* parent)
     : QWidget(parent, Qt::Window),
       session_(session),
       longRun_(longRun),
-      writeField_(std::move(writeField)) {
+      writeField_(std::move(writeField)),
+      record_(session.designRecord()) {
     setObjectName(QStringLiteral("DesignWindow"));
     setWindowTitle(QStringLiteral("Welkor — dobór i marginesy"));
     setWindowModality(Qt::NonModal);

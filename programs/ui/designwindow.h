@@ -47,11 +47,12 @@ class DesignWindow : public QWidget {
   public:
     // `writeField` types a text into a field of the sheet, as the vehicle
     // page does for a user's edit.
-    DesignWindow(const WindowSession& session, LongRunGuard& longRun,
+    DesignWindow(WindowSession& session, LongRunGuard& longRun,
                  std::function<void(Quantity, const std::string&)> writeField,
                  QWidget* parent = nullptr);
 
-    // What the last search and the last study gave, for the report.
+    // What the last search and the last study gave, kept by the session for
+    // the report.
     const DesignRecord& record() const { return record_; }
 
     // The handlers of the buttons; each throws a WelkorError with a Polish
@@ -93,10 +94,10 @@ class DesignWindow : public QWidget {
     // change (the label hides when none was).
     void markStaleResults();
 
-    const WindowSession& session_;
+    WindowSession& session_;
     LongRunGuard& longRun_;
     std::function<void(Quantity, const std::string&)> writeField_;
-    DesignRecord record_;
+    DesignRecord& record_;  // the session's
 
     QComboBox* figureList_;
     QLineEdit* speedEdit_;

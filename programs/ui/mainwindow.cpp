@@ -208,8 +208,7 @@ void MainWindow::writeReport() {
     if (runFirst) {
         runHandler([this] { runTest(); });
     }
-    const DesignRecord noDesign;
-    VehicleReport report = session_.report(designWindow_ ? designWindow_->record() : noDesign);
+    VehicleReport report = session_.report();
     report.runMadeForReport = runFirst;
     writeVehicleReport({report}, path);
     if (runFirst) {

@@ -116,7 +116,7 @@ void WindowSession::logRun(bool clearedLog) {
                            end ? end->stoppedAtStartMs : std::nullopt});
 }
 
-VehicleReport WindowSession::report(const DesignRecord& design) const {
+VehicleReport WindowSession::report() const {
     const std::string name = vehicleName().toStdString();
     const char separator = decimalSeparator();
     // The brake assessment under the conditions the vehicle keeps.
@@ -132,7 +132,7 @@ VehicleReport WindowSession::report(const DesignRecord& design) const {
          .decimalSeparator = separator,
          .assessed = &assessed.vehicle,
          .conditions = assessed.conditions ? &*assessed.conditions : nullptr,
-         .design = &design});
+         .design = &design_});
 }
 
 SheetContents WindowSession::sheetContents() const {

@@ -124,10 +124,15 @@ class WindowSession {
     // Whether the sheet is still the one the last run read (false before
     // any run).
     bool reportFresh() const { return reportFresh_; }
+    // --- The last solve and the last margin study, each with the sheet it
+    // was made on: the design window writes them, the report takes them.
+    const DesignRecord& designRecord() const { return design_; }
+    DesignRecord& designRecord() { return design_; }
+
     // The report of the sheet as it stands, of the last run, of the
     // assessment under the vehicle's conditions and of the design records
-    // offered (those made on another sheet are left out).
-    VehicleReport report(const DesignRecord& design) const;
+    // (those made on another sheet are left out).
+    VehicleReport report() const;
 
   private:
     void sheetChanged() {
@@ -157,6 +162,7 @@ class WindowSession {
     RunRecord runRecord_;
     TestPageValues lastRunPage_;
     std::vector<LoggedRun> loggedRuns_;
+    DesignRecord design_;
     bool lastRunClearedLog_ = false;
     bool reportFresh_ = false;
 };
