@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The checks beyond the ordinary test run:
-#   asan  every CTest test once more, built with AddressSanitizer and
-#         UndefinedBehaviorSanitizer (build-asan/); any report fails the run.
-#   tsan  the core tests, built with ThreadSanitizer (build-tsan/): the test
+#   asan  every CTest test but those labelled slow once more, built with
+#         AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/); any
+#         report fails the run. The slow ones are stops that run away or never
+#         end: millions of steps of the code the quick tests already run, which
+#         take minutes each under the sanitizers; the plain run has them.
+#   tsan  the core tests but the slow ones, built with ThreadSanitizer
+#         (build-tsan/): the test
 #         run computes a sweep's stops, the assessment a fleet's vehicles, a
 #         margin study its tolerance band and Monte Carlo samples, on several
 #         threads; any report fails the run. (Qt's own libraries are not
@@ -49,7 +53,7 @@ run_asan() {
         ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/asan" \
             UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1" \
             LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" \
-            ctest --output-on-failure -j "$jobs"
+            ctest --output-on-failure -j "$jobs" -LE slow
     ) || status=$?
     if compgen -G "$logs/*" >/dev/null; then
         echo "Sanitizer reports:"
@@ -73,7 +77,10 @@ run_tsan() {
         -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
         -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" -DWELKOR_BENCH=OFF >/dev/null
     cmake --build "$dir" -j "$jobs" --target core_tests
-    if ! TSAN_OPTIONS="halt_on_error=1" "$dir/tests/core_tests" --gtest_brief=1; then
+    local slow
+    slow=$(cat "$dir/tests/slow_core_tests.filter")
+    if ! TSAN_OPTIONS="halt_on_error=1" "$dir/tests/core_tests" --gtest_brief=1 \
+        --gtest_filter="-$slow"; then
         echo "FAILED: core tests under ThreadSanitizer"
         return 1
     fi
