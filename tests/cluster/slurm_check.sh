@@ -225,13 +225,15 @@ again=$(sbatch --parsable --array=1 -o 'again-%a.out' \
 # for shard 1, its output in OUTPUT.out (standard error in OUTPUT.err).
 merge_job() {
     sbatch --parsable --dependency=afterany:"$again" -o "$1.out" -e "$1.err" \
-        "$batch" merge "$parts" "${@:2}" || fail "sbatch of the merge into $2 failed"
+        "$batch" merge "$parts" "${@:2}"
 }
-good1=$(merge_job merge-1 "$result" --format text)
-good2=$(merge_job merge-2 "$result" --format text)
-bad=$(merge_job merge-bad "$result" --format text --samples 5)
-folder=$(merge_job merge-folder "$work/result" --format text)
-stdout=$(merge_job merge-stdout - --format text)
+good1=$(merge_job merge-1 "$result" --format text) || fail "sbatch of the first merge failed"
+good2=$(merge_job merge-2 "$result" --format text) || fail "sbatch of the second merge failed"
+bad=$(merge_job merge-bad "$result" --format text --samples 5) ||
+    fail "sbatch of the merge with --samples failed"
+folder=$(merge_job merge-folder "$work/result" --format text) ||
+    fail "sbatch of the merge into a folder failed"
+stdout=$(merge_job merge-stdout - --format text) || fail "sbatch of the merge to - failed"
 wait_ended "$again" "$good1" "$good2" "$bad" "$folder" "$stdout"
 expect_job "${again}_1" COMPLETED 0
 expect_job "$good1" COMPLETED 0
