@@ -33,7 +33,7 @@ fail() {
     exit 1
 }
 show_logs() {
-    for log in "$work"/log/*.log "$work"/jobs/*.out; do
+    for log in "$work"/log/*.log "$work"/jobs/*.out "$work"/jobs/*.err; do
         [[ -f $log ]] || continue
         echo "--- $log"
         tail -n 30 "$log"
