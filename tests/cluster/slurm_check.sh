@@ -2,10 +2,14 @@
 # A margin study on a real one-node Slurm cluster started for the test:
 # munged, slurmctld and slurmd from the Debian packages, every file of theirs
 # in the test's own folder, listening on 127.0.0.1 only. The shards run as a
-# job array through the shipped batch script, the merge as a job that
-# depends on them; the merged output must equal the study run in one process
-# byte for byte. Then one shard's part is removed and that shard alone is
-# run again, and the merge again gives the same output.
+# job array through the shipped batch script (with the user's own --jobs),
+# the merge as a job that waits for them with afterany. One shard fails, so
+# the merge ends FAILED naming the samples without a part, and a shard
+# submitted without an array says how to run it. That shard alone runs
+# again, then merges start together: two into one result, one with a bad
+# option into it too, one into a folder (refused) and one to standard
+# output. The good ones must equal the study run in one process byte for
+# byte, and nothing beside the result may be left or removed.
 #
 #   slurm_check.sh PROGRAM WORK BATCH_SCRIPT
 #
@@ -29,7 +33,7 @@ fail() {
     exit 1
 }
 show_logs() {
-    for log in "$work"/log/*.log "$work"/jobs/*.out; do
+    for log in "$work"/log/*.log "$work"/jobs/*.out "$work"/jobs/*.err; do
         [[ -f $log ]] || continue
         echo "--- $log"
         tail -n 30 "$log"
@@ -85,7 +89,10 @@ done
 [[ -S $socket ]] || fail "munged did not start"
 
 node=welkornode
+# Room for the merges to run at once whatever the machine's cores: the node
+# is taken as configured (config_overrides).
 cpus=$(nproc)
+((cpus >= 6)) || cpus=6
 cat >"$work/slurm.conf" <<CONF
 ClusterName=welkortest
 SlurmctldHost=localhost(127.0.0.1)
@@ -112,6 +119,7 @@ SelectType=select/cons_tres
 SelectTypeParameters=CR_Core
 MpiDefault=none
 ReturnToService=2
+SlurmdParameters=config_overrides
 SlurmdTimeout=60
 InactiveLimit=0
 KillWait=5
@@ -146,41 +154,99 @@ export LC_ALL=pl_PL.UTF-8 WELKOR_CLI="$program"
     fail "the one-process study failed"
 grep -q "Monte Carlo" "$work/one-process.txt" || fail "the one-process run printed no study"
 
-cd "$work/jobs" || fail "no jobs folder"
-shards=3
-array=$(sbatch --parsable --array=0-$((shards - 1)) --cpus-per-task=1 -o 'shard-%a.out' \
-    "$batch" shard "$shards" "$work/parts" -- "${study[@]}") || fail "sbatch of the array failed"
-merge=$(sbatch --parsable --dependency=afterok:"$array" -o merge.out \
-    "$batch" merge "$work/parts" "$work/merged.txt" --format text) || fail "sbatch of the merge failed"
-echo "array job $array, merge job $merge"
-
-wait_for() {
-    local file=$1 job=$2
-    while ((SECONDS < deadline)); do
-        [[ -f $file ]] && return 0
-        if ! squeue -h -j "$job" 2>/dev/null | grep -q .; then
-            sleep 1
-            [[ -f $file ]] && return 0
-            return 1
-        fi
-        sleep 1
-    done
-    return 1
+# A job's line from scontrol (one per task of an array, JOB_K names task K).
+job_line() {
+    scontrol show job -o "$1" 2>/dev/null
 }
-wait_for "$work/merged.txt" "$merge" || fail "the merge job wrote no result"
-ls -l "$work/parts"
-cmp "$work/one-process.txt" "$work/merged.txt" || fail "the merged study differs from the one-process run"
-echo "merged output equals the one-process run ($(wc -c <"$work/merged.txt") bytes)"
+# Until each job has ended; a job that stays pending on a dependency that
+# can never be met fails the test at once.
+wait_ended() {
+    local job line
+    for job in "$@"; do
+        while :; do
+            line=$(job_line "$job")
+            [[ $line =~ JobState=(PENDING|CONFIGURING|RUNNING|COMPLETING|SUSPENDED) ]] || break
+            [[ $line != *Reason=DependencyNeverSatisfied* ]] ||
+                fail "job $job stays pending: its dependency can never be met"
+            ((SECONDS < deadline)) || fail "job $job did not end in time"
+            sleep 0.5
+        done
+    done
+}
+# expect_job JOB STATE EXIT [FILE TEXT]: the job ended in STATE with EXIT,
+# and FILE (its output) holds TEXT.
+expect_job() {
+    local line
+    line=$(job_line "$1")
+    [[ $line == *" JobState=$2 "* && $line == *" ExitCode=$3:0 "* ]] ||
+        fail "job $1 should have ended $2 with exit $3: $(grep -oE 'JobState=[A-Z_]+|ExitCode=[0-9:]+' <<<"$line" | paste -sd ' ')"
+    if (($# > 3)); then
+        grep -qF -- "$5" "$4" || fail "job $1 did not say \"$5\" in $4"
+    fi
+}
 
-# A failed shard runs again alone, and the merge gives the same output.
-rm -f "$work/parts/part-1.welkor-part" "$work/merged.txt"
+cd "$work/jobs" || fail "no jobs folder"
+mkdir -p "$work/result"
+shards=3
+parts=$work/parts
+result=$work/result/merged.txt
+
+# The shards with the user's own --jobs; shard 1 cannot write its part (a
+# folder stands where its file would go) and fails. The merge waits for the
+# array with afterany, so it runs, finds part 1 missing and fails. A shard
+# submitted without an array has no task number and says how to run it.
+mkdir "$parts/part-1.welkor-part"
+array=$(sbatch --parsable --array=0-$((shards - 1)) --cpus-per-task=1 -o 'shard-%a.out' \
+    "$batch" shard "$shards" "$parts" -- "${study[@]}" --jobs 1) || fail "sbatch of the array failed"
+merge=$(sbatch --parsable --dependency=afterany:"$array" -o merge-failed.out \
+    "$batch" merge "$parts" "$result" --format text) || fail "sbatch of the merge failed"
+lone=$(sbatch --parsable -o lone-shard.out \
+    "$batch" shard "$shards" "$parts" -- "${study[@]}") || fail "sbatch of the lone shard failed"
+echo "array job $array, merge job $merge, shard without an array $lone"
+wait_ended "$array" "$merge" "$lone"
+expect_job "${array}_0" COMPLETED 0
+expect_job "${array}_2" COMPLETED 0
+expect_job "${array}_1" FAILED 2
+expect_job "$merge" FAILED 2 merge-failed.out "Brakuje części, która obejmuje próbki od 101 do 200 (z 300)"
+expect_job "$merge" FAILED 2 merge-failed.out "(są części: 0 2); wyniku nie zapisano"
+expect_job "$lone" FAILED 2 lone-shard.out "sbatch --array=0-2 welkor-margins.sbatch shard 3"
+[[ -z $(ls -A "$work/result") ]] || fail "the failed merge left files: $(ls -A "$work/result")"
+echo "shard 1 failed: the merge ended FAILED saying which samples lack a part"
+
+# Shard 1 runs again alone (on the job's cores: no --jobs), then the merges
+# start together: two into one result, one with an option a merge does not
+# take into the same result, one into a folder and one to standard output.
+# A file beside the result that belongs to no merge stays as it is.
+rmdir "$parts/part-1.welkor-part"
+echo "not a merge's" >"$result.partial"
 again=$(sbatch --parsable --array=1 -o 'again-%a.out' \
-    "$batch" shard "$shards" "$work/parts" -- "${study[@]}") || fail "sbatch of shard 1 failed"
-merge=$(sbatch --parsable --dependency=afterok:"$again" -o merge-again.out \
-    "$batch" merge "$work/parts" "$work/merged.txt" --format text) || fail "sbatch of the merge failed"
-wait_for "$work/merged.txt" "$merge" || fail "the merge after shard 1 ran again wrote no result"
-cmp "$work/one-process.txt" "$work/merged.txt" || fail "the merge after shard 1 ran again differs"
-echo "shard 1 run again alone: merged output still equal"
+    "$batch" shard "$shards" "$parts" -- "${study[@]}") || fail "sbatch of shard 1 failed"
+# merge_job OUTPUT DEST [OPTIONS]: a merge of the parts into DEST that waits
+# for shard 1, its output in OUTPUT.out (standard error in OUTPUT.err).
+merge_job() {
+    sbatch --parsable --dependency=afterany:"$again" -o "$1.out" -e "$1.err" \
+        "$batch" merge "$parts" "${@:2}"
+}
+good1=$(merge_job merge-1 "$result" --format text) || fail "sbatch of the first merge failed"
+good2=$(merge_job merge-2 "$result" --format text) || fail "sbatch of the second merge failed"
+bad=$(merge_job merge-bad "$result" --format text --samples 5) ||
+    fail "sbatch of the merge with --samples failed"
+folder=$(merge_job merge-folder "$work/result" --format text) ||
+    fail "sbatch of the merge into a folder failed"
+stdout=$(merge_job merge-stdout - --format text) || fail "sbatch of the merge to - failed"
+wait_ended "$again" "$good1" "$good2" "$bad" "$folder" "$stdout"
+expect_job "${again}_1" COMPLETED 0
+expect_job "$good1" COMPLETED 0
+expect_job "$good2" COMPLETED 0
+expect_job "$bad" FAILED 2 merge-bad.err "give no --samples"
+expect_job "$folder" FAILED 2 merge-folder.err "to folder: podaj nazwę pliku"
+expect_job "$stdout" COMPLETED 0
+cmp "$work/one-process.txt" "$result" || fail "the merged study differs from the one-process run"
+cmp "$work/one-process.txt" merge-stdout.out || fail "the merge to standard output differs"
+beside=$(find "$work/result" -mindepth 1 -printf '%P\n' | sort | paste -sd ' ')
+[[ $beside == "merged.txt merged.txt.partial" && $(cat "$result.partial") == "not a merge's" ]] ||
+    fail "the merges left or removed files beside the result: $beside"
+echo "shard 1 run again, then the merges: equal to the one-process run ($(wc -c <"$result") bytes)"
 echo "--- the cluster's log (slurmctld)"
 grep -E "_slurm_rpc_submit_batch_job|job_complete|sched: Allocate" "$work/log/slurmctld.log" | tail -n 20
 exit 0
