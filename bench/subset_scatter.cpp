@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (checkSubsetSetup(setup)) {
+        std::fprintf(stderr, "the study refuses p0 %s with %zu samples a level\n", argv[3],
+                     levelSamples);
+        return 2;
+    }
     std::vector<Extended> ratios;
     Extended delta = 0;
     Extended independent = 0;

@@ -20,6 +20,10 @@ namespace {
 // level's chains nearer their seeds, so that the levels hang together more
 // and the estimate scatters more from seed to seed (on N/Q at 1e-6: twice
 // as much at 0.5 as at 1); wider ones are rarely kept beyond the threshold.
+// Steps of the seeds' own standard deviation times a λ adapted after each
+// tenth of the chains towards 44 % of the steps taken (Papaioannou et al.,
+// 2015) did worse on N/Q: a scatter of 0.47 against 0.29 at 1e-6 with p0
+// 0.1, and at 1e-21 with p0 0.3 0.013 times the exact value (5 seeds).
 constexpr Extended kProposalSpread = 1;
 
 // The coordinates' words are keyed by the level (16 bits), the chain (24;
