@@ -71,7 +71,7 @@ TEST_P(SubsetClosedForm, FindsOneInAMillionWithinAQuarterInFewStaticCalculations
         estimates.push_back(r.probability);
         reported += r.coefficientOfVariation / c.seeds;
         EXPECT_LE(r.evaluations, 50000u);
-        EXPECT_LE(r.coefficientOfVariation, r.variationBound);
+        EXPECT_GE(r.coefficientOfVariation, r.variationIndependent);
         if (seed == 1) {
             EXPECT_NEAR(r.probability / exact, 1, 0.25L) << r.probability;
             EXPECT_EQ(r.levels.back().threshold, limit);
@@ -105,6 +105,96 @@ TEST_P(SubsetClosedForm, FindsOneInAMillionWithinAQuarterInFewStaticCalculations
 INSTANTIATE_TEST_SUITE_P(Sides, SubsetClosedForm,
                          testing::Values(ClosedFormCase{"above_20_seeds", LimitSide::Above, 20},
                                          ClosedFormCase{"below", LimitSide::Below, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A figure of the pressure and the rigging ratio, each normal around the
+// sheet's value: the sum of their squared distances from it in σ. Beyond c
+// lies the outside of a circle, a limit that is not linear, with the exact
+// probability exp(−c/2) (χ² of two degrees of freedom).
+constexpr Extended kPressureSigma = 0.1L;
+constexpr Extended kRatioSigma = 0.2L;
+
+Figure ringFigure(const SheetNumbers& sheet) {
+    const Extended pressure = sheet.number(SheetField::Pressure);
+    const Extended ratio = sheet.number(SheetField::RiggingRatio);
+    Figure figure;
+    figure.compute = [pressure, ratio](const SheetNumbers& s, Extended) {
+        const Extended a = (s.number(SheetField::Pressure) - pressure) / kPressureSigma;
+        const Extended b = (s.number(SheetField::RiggingRatio) - ratio) / kRatioSigma;
+        return a * a + b * b;
+    };
+    return figure;
+}
+
+struct ScatterCase {
+    const char* name;
+    bool ring;  // the circle; otherwise N/Q, linear in the pressure
+    Extended levelProbability;
+};
+
+class SubsetScatter : public testing::TestWithParam<ScatterCase> {};
+
+// Over 20 seeds at one in ten thousand (2000 samples a level): the mean of
+// the estimates lies near the exact probability (its standard error is
+// about a tenth), and the coefficient of variation the study gives covers
+// the scatter seen from seed to seed, neither far below it (as the levels
+// taken as independent were, at half of it) nor far above.
+TEST_P(SubsetScatter, CoefficientOfVariationCoversTheScatterOverSeeds) {
+    const ScatterCase& c = GetParam();
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    const Extended exact = 1e-4L;
+    SubsetSetup setup;
+    setup.levelSamples = 2000;
+    setup.levelProbability = c.levelProbability;
+    setup.jobs = 2;
+    Figure figure;
+    if (c.ring) {
+        figure = ringFigure(sheet);
+        setup.tolerances = {{SheetField::Pressure, 2 * kPressureSigma, false, Spread::Normal},
+                            {SheetField::RiggingRatio, 2 * kRatioSigma, false, Spread::Normal}};
+        // −2 ln 1e-4, written out so that no processor's logarithm moves it.
+        setup.limit = Limit{18.420680743952365472L, LimitSide::Above};
+        ASSERT_NEAR(-2 * std::log(exact), 18.420680743952365472L, 1e-14L);
+    } else {
+        figure = brakingRatioFigure();
+        setup.tolerances = {{SheetField::Pressure, 2 * kPressureSigma, false, Spread::Normal}};
+        // 1 − Φ(3.719016485455709) = 1e-4.
+        SheetNumbers atLimit = sheet;
+        atLimit.setNumber(SheetField::Pressure,
+                          sheet.number(SheetField::Pressure) + 3.719016485455709L * kPressureSigma);
+        setup.limit = Limit{figure(atLimit), LimitSide::Above};
+        ASSERT_NEAR(upperTail(3.719016485455709L) / exact, 1, 1e-12L);
+    }
+    constexpr int kSeeds = 20;
+    std::vector<Extended> estimates;
+    Extended reported = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        setup.seed = static_cast<std::uint64_t>(seed);
+        const SubsetResult r = subsetSimulation(sheet, figure, setup);
+        ASSERT_TRUE(r.limitReached);
+        ASSERT_FALSE(r.failure || r.problem || r.setupProblem);
+        estimates.push_back(r.probability / exact);
+        reported += r.coefficientOfVariation / kSeeds;
+    }
+    Extended mean = 0;
+    for (const Extended e : estimates) {
+        mean += e / kSeeds;
+    }
+    Extended squares = 0;
+    for (const Extended e : estimates) {
+        squares += (e - mean) * (e - mean);
+    }
+    const Extended seen = std::sqrt(squares / (kSeeds - 1)) / mean;
+    EXPECT_NEAR(mean, 1, 0.15L);
+    EXPECT_GE(reported, seen / 1.5L) << "seen " << seen;
+    EXPECT_LE(reported, seen * 2) << "seen " << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, SubsetScatter,
+                         testing::Values(ScatterCase{"nq_p0_0_1", false, 0.1L},
+                                         ScatterCase{"nq_p0_0_2", false, 0.2L},
+                                         ScatterCase{"ring_p0_0_1", true, 0.1L},
+                                         ScatterCase{"ring_p0_0_2", true, 0.2L}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 const std::vector<FieldTolerance> kDistanceTolerances = {
@@ -228,8 +318,13 @@ INSTANTIATE_TEST_SUITE_P(
                     SetupCase{1000, -0.1L, SubsetProblem::LevelProbabilityNotValid},
                     SetupCase{1000, 0.51L, SubsetProblem::LevelProbabilityNotValid},
                     SetupCase{1000, NAN, SubsetProblem::LevelProbabilityNotValid},
+                    SetupCase{1000, 0.5L, SubsetProblem::LevelProbabilityNotValid},
+                    SetupCase{1000, 0.21L, SubsetProblem::LevelProbabilityNotValid},
+                    SetupCase{1000, 0.049L, SubsetProblem::LevelProbabilityNotValid},
                     SetupCase{94, 0.1L, SubsetProblem::TooFewLevelSamples},
-                    SetupCase{95, 0.1L, std::nullopt}, SetupCase{20, 0.5L, std::nullopt},
+                    SetupCase{95, 0.1L, std::nullopt}, SetupCase{48, 0.2L, std::nullopt},
+                    SetupCase{47, 0.2L, SubsetProblem::TooFewLevelSamples},
+                    SetupCase{190, 0.05L, std::nullopt},
                     SetupCase{1000001, 0.1L, SubsetProblem::TooManyLevelSamples}));
 
 }  // namespace

@@ -20,6 +20,10 @@ namespace {
 // level's chains nearer their seeds, so that the levels hang together more
 // and the estimate scatters more from seed to seed (on N/Q at 1e-6: twice
 // as much at 0.5 as at 1); wider ones are rarely kept beyond the threshold.
+// Steps of the seeds' own standard deviation times a λ adapted after each
+// tenth of the chains towards 44 % of the steps taken (Papaioannou et al.,
+// 2015) did worse on N/Q: a scatter of 0.47 against 0.29 at 1e-6 with p0
+// 0.1, and at 1e-21 with p0 0.3 0.013 times the exact value (5 seeds).
 constexpr Extended kProposalSpread = 1;
 
 // The coordinates' words are keyed by the level (16 bits), the chain (24;
@@ -219,7 +223,10 @@ struct Chain {
 // The coefficient of variation of a level's share beyond `threshold`
 // (Au and Beck, 2001): that of independent samples, (1 − P) / (P N),
 // times 1 + γ, where γ sums the correlation of the indicators along the
-// chains at each lag k, weighted by 1 − k Nc / N. Samples of level 0 are
+// chains at each lag k, weighted by the share of the level's samples that
+// have a partner k steps further along their chain (1 − k Nc / N when the
+// chains are equally long; chains one sample longer than others, where N is
+// not a multiple of the seeds, weigh as they are). Samples of level 0 are
 // chains of one.
 Extended levelVariation(const std::vector<Point>& points, const std::vector<std::size_t>& starts,
                         Extended threshold, Extended share) {
@@ -230,7 +237,6 @@ Extended levelVariation(const std::vector<Point>& points, const std::vector<std:
         return 0;
     }
     const auto n = static_cast<Extended>(points.size());
-    const auto chains = static_cast<Extended>(starts.size());
     std::size_t longest = 0;
     for (std::size_t c = 0; c < starts.size(); ++c) {
         const std::size_t end = c + 1 < starts.size() ? starts[c + 1] : points.size();
@@ -253,7 +259,7 @@ Extended levelVariation(const std::vector<Point>& points, const std::vector<std:
         }
         const Extended rk =
             static_cast<Extended>(both) / static_cast<Extended>(pairs) - share * share;
-        gamma += 2 * (1 - static_cast<Extended>(k) * chains / n) * rk / r0;
+        gamma += 2 * static_cast<Extended>(pairs) / n * rk / r0;
     }
     return std::sqrt((1 - share) / (share * n) * (1 + gamma));
 }
@@ -266,7 +272,8 @@ std::size_t seedsOf(std::size_t samples, Extended levelProbability) {
 }
 
 std::optional<SubsetProblem> checkSubsetSetup(const SubsetSetup& setup) {
-    if (!(setup.levelProbability > 0 && setup.levelProbability <= kMostLevelProbability)) {
+    if (!(setup.levelProbability >= kLeastLevelProbability &&
+          setup.levelProbability <= kMostLevelProbability)) {
         return SubsetProblem::LevelProbabilityNotValid;
     }
     if (setup.levelSamples > kMostLevelSamples) {
@@ -490,8 +497,8 @@ SubsetResult subsetSimulation(const SheetNumbers& sheet, const Figure& figure,
             result.probability = product * summary.probability;
             variance += summary.coefficientOfVariation * summary.coefficientOfVariation;
             variationSum += summary.coefficientOfVariation;
-            result.coefficientOfVariation = std::sqrt(variance);
-            result.variationBound = variationSum;
+            result.coefficientOfVariation = variationSum;
+            result.variationIndependent = std::sqrt(variance);
             if (beyond > 0) {
                 result.meanBeyondLimit.values.assign(setup.tolerances.size(), 0);
                 result.meanBeyondLimit.frictionFactor = 0;
@@ -526,7 +533,7 @@ SubsetResult subsetSimulation(const SheetNumbers& sheet, const Figure& figure,
             // there and comes no nearer the limit.
             result.bound = product;
             result.coefficientOfVariation = HUGE_VALL;
-            result.variationBound = HUGE_VALL;
+            result.variationIndependent = HUGE_VALL;
             return result;
         }
         product *= summary.probability;
@@ -535,7 +542,7 @@ SubsetResult subsetSimulation(const SheetNumbers& sheet, const Figure& figure,
         if (product < kLeastProbability) {
             result.bound = product;
             result.coefficientOfVariation = HUGE_VALL;
-            result.variationBound = HUGE_VALL;
+            result.variationIndependent = HUGE_VALL;
             return result;
         }
         // The next level: n samples in chains from the seeds, as long as

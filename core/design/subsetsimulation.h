@@ -57,9 +57,15 @@ struct SubsetSetup {
     int jobs = 1;
 };
 
-// The highest level probability a study takes: above ½ the threshold of a
-// level would lie inside the bulk of its samples.
-inline constexpr Extended kMostLevelProbability = 0.5L;
+// The level probabilities a study takes, as far as they were measured on
+// N/Q and on a figure of two inputs whose limit is a circle
+// (bench/subset_scatter.cpp, 40 seeds each): within them the mean of the
+// estimates lies within 10 % of the exact probability and the coefficient
+// of variation given is 0.8 to 1.6 times the scatter seen. At 0.3 the
+// levels are many and their chains short (1/p0 samples): the mean of N/Q's
+// estimates fell 15 % short and their scatter outgrew the figure given.
+inline constexpr Extended kLeastLevelProbability = 0.05L;
+inline constexpr Extended kMostLevelProbability = 0.2L;
 // The fewest seeds a level may have (its samples × p0): fewer chains give no
 // usable estimate of their correlation.
 inline constexpr std::size_t kLeastSeeds = 10;
@@ -70,7 +76,7 @@ inline constexpr std::size_t kMostLevelSamples = 1000000;
 inline constexpr Extended kLeastProbability = 1e-30L;
 
 enum class SubsetProblem : std::uint8_t {
-    LevelProbabilityNotValid,  // not above 0 and at most kMostLevelProbability
+    LevelProbabilityNotValid,  // outside kLeastLevelProbability to kMostLevelProbability
     TooFewLevelSamples,        // fewer seeds than kLeastSeeds
     TooManyLevelSamples,       // above kMostLevelSamples
 };
@@ -101,16 +107,17 @@ struct SubsetResult {
     Extended nominalFigure = 0;  // of the sheet as it is
     // The probability beyond the limit, the product of the levels'; its
     // coefficient of variation δ from the levels' δi (+∞ for a probability
-    // of 0) as Au and Beck give it, δ² = Σ δi², the levels taken as
-    // independent. Each level's estimate hangs together with the one before
-    // (its chains grow from that level's samples), which the chains do not
-    // show; their bound, the levels fully correlated, is δ² ≤ Σi Σj δi δj,
-    // given as `variationBound`. On N/Q at 1e-6 the scatter seen from seed
-    // to seed lies between the two: near δ with p0 = 0.05, near the bound
-    // with p0 = 0.1, where the levels are more.
+    // of 0), the levels taken as fully correlated: δ = Σ δi. Each level's
+    // estimate hangs together with the one before (its chains grow from that
+    // level's samples, and a chain of a few steps does not forget its seed),
+    // which the chains' own correlation does not show. Au and Beck's δ² =
+    // Σ δi², the levels taken as independent, is `variationIndependent`:
+    // on N/Q and on a limit of two inputs at 1e-6 (bench/subset_scatter.cpp)
+    // the scatter from seed to seed was 1.4 to 3.3 times that, and 0.8 to
+    // 1.2 times Σ δi.
     Extended probability = 0;
     Extended coefficientOfVariation = 0;
-    Extended variationBound = 0;
+    Extended variationIndependent = 0;
     // False when the thresholds stopped short of the limit: no sample of a
     // level got past the one before (the figure is flat there), or their
     // probability fell below kLeastProbability. `probability` is then 0 and

@@ -212,7 +212,8 @@ void subsetJson(JsonText& json, const MarginsStudy& study, const Figure& figure)
     json.boolean("limit_reached", r.limitReached);
     figureMember(json, "probability", r.probability, kExtended);
     figureMember(json, "coefficient_of_variation", r.coefficientOfVariation, kExtended);
-    figureMember(json, "coefficient_of_variation_bound", r.variationBound, kExtended);
+    figureMember(json, "coefficient_of_variation_independent_levels", r.variationIndependent,
+                 kExtended);
     if (r.limitReached) {
         json.null("probability_bound");
     } else {
@@ -318,25 +319,11 @@ SubsetSetup subsetSetupOf(const Invocation& call, const MonteCarloSetup& study) 
     if (!problem) {
         return setup;
     }
-    switch (*problem) {
-        case SubsetProblem::LevelProbabilityNotValid:
-            throw UsageError(
-                QStringLiteral("--level-probability '%1': give a share above 0 and at most %2")
-                    .arg(QString::fromStdString(call.design.levelProbabilityText.value_or("")))
-                    .arg(static_cast<double>(kMostLevelProbability)));
-        case SubsetProblem::TooFewLevelSamples:
-            throw UsageError(
-                QStringLiteral("--level-samples %1: a level needs at least %2 seeds, its samples "
-                               "times --level-probability (here %3)")
-                    .arg(setup.levelSamples)
-                    .arg(kLeastSeeds)
-                    .arg(seedsOf(setup.levelSamples, setup.levelProbability)));
-        case SubsetProblem::TooManyLevelSamples:
-            throw UsageError(QStringLiteral("--level-samples may be at most %1, not %2")
-                                 .arg(kMostLevelSamples)
-                                 .arg(setup.levelSamples));
-    }
-    return setup;
+    const char* option = *problem == SubsetProblem::LevelProbabilityNotValid ? "--level-probability"
+                                                                             : "--level-samples";
+    throw UsageError(QStringLiteral("%1: %2").arg(
+        QLatin1String(option),
+        QString::fromStdString(subsetProblemText(*problem, setup, call.decimalSeparator))));
 }
 
 // The columns of a fleet's CSV row between the vehicle and the error: what
@@ -364,7 +351,7 @@ const std::vector<const char*>& summaryColumns(bool subset) {
                                                  "limit_reached",
                                                  "probability",
                                                  "coefficient_of_variation",
-                                                 "coefficient_of_variation_bound",
+                                                 "coefficient_of_variation_independent_levels",
                                                  "probability_bound",
                                                  "evaluations",
                                                  "not_stopping",
@@ -393,7 +380,7 @@ std::vector<std::string> summaryCells(const MarginsStudy& study, const Figure& f
                 r.limitReached ? "true" : "false",
                 figureCell(r.probability, kExtended),
                 figureCell(r.coefficientOfVariation, kExtended),
-                figureCell(r.variationBound, kExtended),
+                figureCell(r.variationIndependent, kExtended),
                 r.limitReached ? std::string() : figureCell(r.bound, kExtended),
                 std::to_string(r.evaluations),
                 std::to_string(r.notStopping),
@@ -510,8 +497,8 @@ std::optional<StudyStop> computeSubset(const Printer& print, MarginsStudy& study
     const SubsetResult& r = *study.subset;
     if (r.stopped) {
         return StudyStop{kExitInterrupted,
-                         interruptedText(r.samplesDone, (r.levels.size() + 1) * setup.levelSamples,
-                                         WorkPieces::Samples) +
+                         subsetInterruptedText(r.levels.size() + 1, r.samplesDone,
+                                               (r.levels.size() + 1) * setup.levelSamples) +
                              ".\n"};
     }
     if (r.problem) {

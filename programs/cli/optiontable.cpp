@@ -700,7 +700,7 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     kMargins,
                     false,
                     "--method subset: the share of each level's samples that seeds the next, "
-                    "above 0 and at most 0.5 (default 0.1).",
+                    "from 0.05 to 0.2 (default 0.1).",
                     [](const QStringList& values, Invocation& call) {
                         call.design.levelProbabilityText = values.last().toStdString();
                     }});

@@ -48,16 +48,17 @@ interrupt_after() {
     err=$(cat err.txt)
 }
 
-# The last line: "welkor-cli: przerwano po N z TOTAL WORD." with N below
-# TOTAL; checks the status, the time and the empty standard output.
+# The last line: "welkor-cli: przerwano [AT ]po N z TOTAL WORD." with N
+# below TOTAL (AT: where a subset simulation got, "na poziomie 1"); checks
+# the status, the time and the empty standard output.
 expect_interrupted() {
-    local total=$1 word=$2 at_least=$3
+    local total=$1 word=$2 at_least=$3 at=${4:+$4 }
     [[ $status == 130 ]] || fault "exit status $status, not 130; stderr: $err"
     ((after_ms < 2000)) || fault "ended $after_ms ms after SIGINT"
     [[ ! -s out.txt ]] || fault "standard output not empty: $(head -c 300 out.txt)"
     local last
     last=$(tail -n 1 err.txt)
-    if [[ $last =~ ^welkor-cli:\ przerwano\ po\ ([0-9]+)\ z\ $total\ $word\.$ ]]; then
+    if [[ $last =~ ^welkor-cli:\ przerwano\ ${at}po\ ([0-9]+)\ z\ $total\ $word\.$ ]]; then
         local done=${BASH_REMATCH[1]}
         ((done >= at_least && done < total)) || fault "done $done of $total"
     else
@@ -76,11 +77,11 @@ case $case in
             --samples 1000000 --jobs "$jobs" && expect_interrupted 1000000 próbek 1
         ;;
     margins_subset)
-        # Subset simulation ends within its first level, counting the
-        # samples of the levels begun.
+        # Subset simulation ends within its first level, naming it and
+        # counting the samples of the levels begun.
         interrupt_after 2 margins --figure distance@100 --tolerance pressure=0,1 --limit 2000 \
             --method subset --level-samples 100000 --jobs 2 &&
-            expect_interrupted 100000 próbek 1
+            expect_interrupted 100000 próbek 1 "na poziomie 1"
         ;;
     assess_fleet)
         # Each vehicle runs away on the gradient: its one stop takes seconds

@@ -506,6 +506,28 @@ std::string probabilityText(Extended probability, char separator) {
     return formatGeneral(probability, separator, 3);
 }
 
+std::string subsetProblemText(SubsetProblem problem, const SubsetSetup& setup, char sep) {
+    switch (problem) {
+        case SubsetProblem::LevelProbabilityNotValid:
+            return "prawdopodobieństwo poziomu " + general(setup.levelProbability, sep) +
+                   " leży poza zakresem od " + general(kLeastLevelProbability, sep) + " do " +
+                   general(kMostLevelProbability, sep) +
+                   ", w którym sprawdzono, że wynik zgadza się ze ścisłym, a jego "
+                   "współczynnik zmienności obejmuje rozrzut od ziarna do ziarna; przy większym "
+                   "poziomów jest wiele, a ich krótkie łańcuchy są ze sobą tak powiązane, że "
+                   "wynik rozrzuca się bardziej, niż mówi jego współczynnik zmienności";
+        case SubsetProblem::TooFewLevelSamples:
+            return "próbek na poziom " + std::to_string(setup.levelSamples) +
+                   ": poziom potrzebuje co najmniej " + std::to_string(kLeastSeeds) +
+                   " ziaren, czyli próbek razy prawdopodobieństwo poziomu (tu " +
+                   std::to_string(seedsOf(setup.levelSamples, setup.levelProbability)) + ")";
+        case SubsetProblem::TooManyLevelSamples:
+            return "próbek na poziom może być najwyżej " + std::to_string(kMostLevelSamples) +
+                   ", nie " + std::to_string(setup.levelSamples);
+    }
+    return {};
+}
+
 std::string subsetSummaryText(const MarginsStudy& study, char sep) {
     std::string text = marginsSummaryText(study, sep);
     if (!study.subset || !study.subsetSetup || study.subset->stopped || study.subset->failure ||
@@ -538,8 +560,9 @@ std::string subsetSummaryText(const MarginsStudy& study, char sep) {
     if (r.limitReached) {
         text += "  Prawdopodobieństwo " + side + fig(r.limit.value) + ": " +
                 probabilityText(r.probability, sep) + ", współczynnik zmienności " +
-                variation(r.coefficientOfVariation) + " (przy poziomach w pełni skorelowanych " +
-                variation(r.variationBound) + ")\n";
+                variation(r.coefficientOfVariation) +
+                " (poziomy wzięte jako w pełni skorelowane; jako niezależne " +
+                variation(r.variationIndependent) + ")\n";
     } else {
         const SubsetLevel& last = r.levels.back();
         const std::string bound = probabilityText(r.bound, sep);

@@ -116,6 +116,12 @@ std::string memoryShortfallText(const MemoryShortfall& shortfall);
 // A probability as the study of a rare event gives it, to three significant
 // digits: "1,02E-6", "0,0312", "0" (formatGeneral).
 std::string probabilityText(Extended probability, char decimalSeparator);
+// Why the levels of a subset simulation cannot work, without the closing
+// full stop: "prawdopodobieństwo poziomu 0,5 leży poza zakresem od 0,1 do
+// 0,3, …" with the reason, the seeds a level lacks, or the samples a level
+// may have at most.
+std::string subsetProblemText(SubsetProblem problem, const SubsetSetup& setup,
+                              char decimalSeparator);
 // What a subset simulation found, a line each, after the lines of the
 // figure and its band: the levels' size, p0, the seed and the friction
 // spread; each level's threshold, its share and that share's coefficient of

@@ -63,4 +63,9 @@ std::string interruptedText(std::size_t done, std::size_t total, WorkPieces piec
            piecesWord(total, pieces);
 }
 
+std::string subsetInterruptedText(std::size_t level, std::size_t done, std::size_t total) {
+    return "przerwano na poziomie " + std::to_string(level) + " po " + std::to_string(done) +
+           " z " + std::to_string(total) + " " + piecesWord(total, WorkPieces::Samples);
+}
+
 }  // namespace welkor

@@ -28,4 +28,9 @@ std::string progressText(std::size_t done, std::size_t total, WorkPieces pieces,
 // was interrupted, written as the tool writes counts (no grouping).
 std::string interruptedText(std::size_t done, std::size_t total, WorkPieces pieces);
 
+// "przerwano na poziomie 3 po 25000 z 30000 próbek": a subset simulation
+// interrupted in its level `level` (from 1, as its summary counts them),
+// with the samples of the levels begun.
+std::string subsetInterruptedText(std::size_t level, std::size_t done, std::size_t total);
+
 }  // namespace welkor
