@@ -300,8 +300,12 @@ std::optional<int> readParts(const Invocation& call, const Printer& print, Merge
                     if (InterruptWatch::interrupted()) {
                         return false;
                     }
-                    return reader.take(std::string_view(data, static_cast<std::size_t>(size))) &&
-                           !status;
+                    const bool more =
+                        reader.take(std::string_view(data, static_cast<std::size_t>(size)));
+                    if (m.samples == 0 && reader.head() != nullptr) {
+                        m.samples = reader.head()->definition.samples;
+                    }
+                    return more && !status;
                 });
         } catch (const FileError& e) {
             print.err(errorLine(e));
@@ -452,8 +456,11 @@ int runMarginsMerge(const Invocation& call, const OutputsModule& outputs, const 
         }
         return finishMerge(call, outputs, print, m, plan, ranges);
     } catch (const MergeInterrupted&) {
-        print.err("welkor-cli: " + interruptedText(m.figuresRead, m.samples, WorkPieces::Samples) +
-                  ".\n");
+        print.err(m.samples == 0
+                      ? std::string("welkor-cli: przerwano przed odczytaniem początku pierwszej "
+                                    "części.\n")
+                      : "welkor-cli: " +
+                            interruptedText(m.figuresRead, m.samples, WorkPieces::Samples) + ".\n");
         return kExitInterrupted;
     }
 }

@@ -87,18 +87,20 @@ case $case in
         # time, as from a slow disk) ends at Ctrl-C as a study does, saying
         # how many of the study's samples it had read.
         env LC_ALL=pl_PL.UTF-8 "$program" margins --figure distance@100 --tolerance pressure=0,1 \
-            --samples 400 --jobs 2 --shard 0/1 --output part.welkor-part 2>shard.txt ||
+            --samples 2000 --jobs 2 --shard 0/1 --output part.welkor-part 2>shard.txt ||
             fault "the shard failed: $(cat shard.txt)"
+        # The lines before the figures come at once.
         trickle() {
             local size
             size=$(stat -c %s "$1")
-            for ((block = 0; block * 64 < size; block++)); do
+            head -c 2048 "$1"
+            for ((block = 32; block * 64 < size; block++)); do
                 dd if="$1" bs=64 skip="$block" count=1 status=none || return
                 sleep 0.05
             done
         }
         interrupt_after 2 margins --merge <(trickle part.welkor-part) &&
-            expect_interrupted 400 próbek 0
+            expect_interrupted 2000 próbek 0
         ;;
     assess_fleet)
         # Each vehicle runs away on the gradient: its one stop takes seconds
