@@ -517,7 +517,7 @@ memory_estimate)
 study|margins $nq --samples 1000000
 csv|margins $nq --samples 1000000 --format csv
 plot|margins $nq --samples 1000000 --plot m.png
-shard|margins $nq --samples 2000000 --shard 0/1 --output s.welkor-part
+shard|margins $nq --samples 3000000 --shard 0/1 --output s.welkor-part
 merge|margins --merge s.welkor-part --jobs 2
 EOF
     ;;
