@@ -95,6 +95,59 @@ TEST(SpilledStudy, GivesTheStatisticsOfTheStudyInMemory) {
     }
 }
 
+// The study of figures read again by a scan (the parts of a merge too
+// large for memory) gives the statistics of the study of the same figures
+// in memory, bit for bit, no-stops among them.
+TEST(SpilledStudy, FiguresReadByAScanGiveTheStudyOfThemInMemory) {
+    const SheetNumbers sheet = readSheetNumbers(SheetValues{}, ',');
+    const Figure figure = stoppingDistanceFigure(100);
+    MonteCarloSetup setup;
+    setup.tolerances = {{SheetField::Mass, 5, true}};
+    setup.samples = 7;
+    setup.limit = Limit{600, LimitSide::Above};
+    FigureColumn figures(FigureColumn::Width::Single);
+    for (const float v : {612.5f, 580.25f, HUGE_VALF, 601.0f, 599.75f, 640.5f, 588.0f}) {
+        figures.push_back(v);
+    }
+    const MonteCarloResult inMemory = monteCarloOfFigures(sheet, figure, setup, figures);
+    const MonteCarloResult scanned = monteCarloOfScan(
+        sheet, figure, setup, [&figures](const std::function<void(Extended)>& use) {
+            for (const Extended v : figures) {
+                use(v);
+            }
+        });
+    ASSERT_FALSE(scanned.failure.has_value());
+    EXPECT_EQ(scanned.notStopping, 1u);
+    EXPECT_EQ(scanned.notStopping, inMemory.notStopping);
+    EXPECT_EQ(bits(scanned.nominalFigure), bits(inMemory.nominalFigure));
+    EXPECT_EQ(bits(scanned.mean), bits(inMemory.mean));
+    EXPECT_EQ(bits(scanned.standardDeviation), bits(inMemory.standardDeviation));
+    EXPECT_EQ(bits(scanned.quantiles.p5), bits(inMemory.quantiles.p5));
+    EXPECT_EQ(bits(scanned.quantiles.p50), bits(inMemory.quantiles.p50));
+    EXPECT_EQ(bits(scanned.quantiles.p999), bits(inMemory.quantiles.p999));
+    EXPECT_EQ(scanned.beyondLimit, inMemory.beyondLimit);
+    EXPECT_EQ(scanned.histogram.counts, inMemory.histogram.counts);
+}
+
+// Ranges of the figures come back in the order asked, each in its own
+// order: figures written part by part as given, read in their samples'.
+TEST(FigureSpill, ReadsRangesInTheOrderAsked) {
+    FigureSpill spill(FigureColumn::Width::Single);
+    for (int i = 0; i < 300000; ++i) {  // beyond one buffer
+        spill.push_back(static_cast<float>(i));
+    }
+    std::vector<Extended> read;
+    spill.forEachOf({{200000, 100000}, {0, 3}, {150000, 2}},
+                    [&read](Extended v) { read.push_back(v); });
+    ASSERT_EQ(read.size(), 100005u);
+    EXPECT_EQ(read[0], 200000);
+    EXPECT_EQ(read[99999], 299999);
+    EXPECT_EQ(read[100000], 0);
+    EXPECT_EQ(read[100002], 2);
+    EXPECT_EQ(read[100003], 150000);
+    EXPECT_EQ(read[100004], 150001);
+}
+
 // The figures come back in their order, bit for bit, as often as read.
 TEST(FigureSpill, ReadsTheFiguresBackInOrder) {
     FigureSpill spill(FigureColumn::Width::Extended);

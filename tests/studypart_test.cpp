@@ -117,6 +117,74 @@ TEST(StudyPart, EveryChangedByteAndEveryCutIsTold) {
     }
 }
 
+// Read in pieces of any size, as a file comes, a part gives what it gives
+// read whole: each figure once, in order, with its number; and a changed
+// figure is told by the checksum at the end, whatever the pieces.
+TEST(StudyPartReader, GivesThePartWhateverThePieces) {
+    const StudyPart part = partOf(FigureColumn::Width::Single);
+    const std::string bytes = encodeStudyPart(part);
+    std::string changed = bytes;
+    changed[bytes.size() - 30] = static_cast<char>(changed[bytes.size() - 30] ^ 1);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{25},
+                                    std::size_t{26}, std::size_t{27}, bytes.size()}) {
+        FigureColumn figures(FigureColumn::Width::Single);
+        std::vector<std::size_t> numbers;
+        StudyPartReader reader([&](std::size_t index, Extended value) {
+            numbers.push_back(index);
+            figures.push_back(value);
+        });
+        for (std::size_t at = 0; at < bytes.size(); at += piece) {
+            ASSERT_TRUE(reader.take(std::string_view(bytes).substr(at, piece))) << piece;
+        }
+        ASSERT_NE(reader.head(), nullptr) << piece;
+        EXPECT_EQ(reader.head()->range, part.range) << piece;
+        const PartReading reading = reader.finish();
+        ASSERT_FALSE(reading.problem.has_value()) << piece;
+        EXPECT_EQ(reading.definitionText, studyDefinitionText(part.definition)) << piece;
+        EXPECT_EQ(bitsOf(figures), bitsOf(part.figures)) << piece;
+        EXPECT_EQ(numbers, (std::vector<std::size_t>{0, 1, 2, 3})) << piece;
+
+        StudyPartReader damaged([](std::size_t, Extended) {});
+        for (std::size_t at = 0; at < changed.size(); at += piece) {
+            damaged.take(std::string_view(changed).substr(at, piece));
+        }
+        EXPECT_EQ(damaged.finish().problem, PartProblem::Damaged) << piece;
+    }
+    // What is not a part stops at its first bytes.
+    StudyPartReader other([](std::size_t, Extended) {});
+    EXPECT_FALSE(other.take("{\"name\": "));
+    EXPECT_EQ(other.finish().problem, PartProblem::NotAPart);
+}
+
+// The figures a study can give: a distance above 0 or +∞ (no stop), λ
+// finite or −∞, τ not below 0 or +∞, N/Q finite; never NaN.
+TEST(FigureFault, TellsWhatNoStudyGives) {
+    const struct {
+        FigureKind kind;
+        Extended value;
+        std::optional<FigureFault> fault;
+    } cases[] = {
+        {FigureKind::StoppingDistance, 612.5L, std::nullopt},
+        {FigureKind::StoppingDistance, HUGE_VALL, std::nullopt},
+        {FigureKind::StoppingDistance, -HUGE_VALL, FigureFault::Infinite},
+        {FigureKind::StoppingDistance, -3, FigureFault::NotPositive},
+        {FigureKind::StoppingDistance, 0, FigureFault::NotPositive},
+        {FigureKind::StoppingDistance, NAN, FigureFault::NotANumber},
+        {FigureKind::Lambda, -HUGE_VALL, std::nullopt},
+        {FigureKind::Lambda, HUGE_VALL, FigureFault::Infinite},
+        {FigureKind::LambdaMinimum, 87.5L, std::nullopt},
+        {FigureKind::AdhesionDemand, 0.12L, std::nullopt},
+        {FigureKind::AdhesionDemand, -0.01L, FigureFault::Negative},
+        {FigureKind::BrakingRatio, 71.2L, std::nullopt},
+        {FigureKind::BrakingRatio, HUGE_VALL, FigureFault::Infinite},
+        {FigureKind::BrakingRatio, -NAN, FigureFault::NotANumber},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(figureFault(c.kind, c.value), c.fault)
+            << static_cast<int>(c.kind) << " " << static_cast<double>(c.value);
+    }
+}
+
 struct MergeCase {
     const char* name;
     std::vector<std::pair<std::size_t, std::size_t>> ranges;  // first, count

@@ -72,31 +72,40 @@ void FigureSpill::flush() {
 }
 
 void FigureSpill::forEach(const std::function<void(Extended)>& use) {
+    forEachOf({SampleRange{0, count_}}, use);
+}
+
+void FigureSpill::forEachOf(const std::vector<SampleRange>& ranges,
+                            const std::function<void(Extended)>& use) {
     flush();
     if (std::fflush(file_) != 0) {
         spillError(errno);
     }
-    std::rewind(file_);
     const std::size_t width = FigureColumn::bytesPerFigure(width_);
     std::vector<unsigned char> chunk(kBufferBytes / width * width);
-    std::size_t left = count_;
-    while (left > 0) {
-        const std::size_t want = std::min(left, chunk.size() / width);
-        if (std::fread(chunk.data(), width, want, file_) != want) {
-            spillError(errno != 0 ? errno : EIO);
+    for (const SampleRange& range : ranges) {
+        if (std::fseek(file_, static_cast<long>(range.first * width), SEEK_SET) != 0) {
+            spillError(errno);
         }
-        for (std::size_t i = 0; i < want; ++i) {
-            if (width_ == FigureColumn::Width::Single) {
-                float single = 0;
-                std::memcpy(&single, chunk.data() + i * width, sizeof single);
-                use(single);
-            } else {
-                Extended value = 0;
-                std::memcpy(&value, chunk.data() + i * width, kExtendedBytes);
-                use(value);
+        std::size_t left = range.count;
+        while (left > 0) {
+            const std::size_t want = std::min(left, chunk.size() / width);
+            if (std::fread(chunk.data(), width, want, file_) != want) {
+                spillError(errno != 0 ? errno : EIO);
             }
+            for (std::size_t i = 0; i < want; ++i) {
+                if (width_ == FigureColumn::Width::Single) {
+                    float single = 0;
+                    std::memcpy(&single, chunk.data() + i * width, sizeof single);
+                    use(single);
+                } else {
+                    Extended value = 0;
+                    std::memcpy(&value, chunk.data() + i * width, kExtendedBytes);
+                    use(value);
+                }
+            }
+            left -= want;
         }
-        left -= want;
     }
     std::fseek(file_, 0, SEEK_END);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "montecarlo.h"
 #include "statistics.h"
 
 namespace welkor {
@@ -29,6 +30,11 @@ class FigureSpill {
     std::size_t size() const { return count_; }
     // Calls `use` with each figure in their order.
     void forEach(const std::function<void(Extended)>& use);
+    // Calls `use` with the figures of each range of their numbers (from 0)
+    // in turn: figures that were written in another order than they are
+    // read (the parts of a study, in the order given).
+    void forEachOf(const std::vector<SampleRange>& ranges,
+                   const std::function<void(Extended)>& use);
 
   private:
     void flush();

@@ -116,20 +116,8 @@ Extended figureOfNoStop(FigureKind kind) {
     return kind == FigureKind::Lambda || kind == FigureKind::LambdaMinimum ? -HUGE_VALL : HUGE_VALL;
 }
 
-std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples, bool spill) {
-    const std::size_t waiting = OrderedResults<Sample>::kWaitingBytes;
-    if (spill) {
-        // The buffers of the file, the cells of a pass, the figures of the
-        // last cell.
-        return waiting + (std::size_t{4} << 20) + (std::size_t{1} << 16) * 3 * sizeof(Extended) +
-               kMostKeptForQuantiles * sizeof(Extended);
-    }
-    const std::size_t perSample = 2 * FigureColumn::bytesPerFigure(widthOf(figure));
-    const std::size_t most = std::numeric_limits<std::size_t>::max();
-    if (samples > (most - waiting) / perSample) {
-        return most;  // more than any memory
-    }
-    return samples * perSample + waiting;
+std::size_t monteCarloWaitingBytes() {
+    return OrderedResults<Sample>::kWaitingBytes;
 }
 
 SampleRange shardOf(std::size_t total, std::size_t shard, std::size_t shards) {
@@ -219,23 +207,18 @@ void summarize(MonteCarloResult& result, const MonteCarloSetup& setup) {
         result.shareBeyondLimit = static_cast<Extended>(result.beyondLimit) /
                                   static_cast<Extended>(result.figures.size());
     }
-    if (result.notStopping > 0) {
-        finite = finiteOf(sorted, result.notStopping);
-    }
-    const FigureColumn& sortedStopping = finite ? *finite : sorted;
-    result.histogram = histogramOf(sortedStopping, setup.histogramBins > 0
-                                                       ? setup.histogramBins
-                                                       : defaultBinCount(sortedStopping.size()));
+    // The infinite figures lie at the ends of the sorted ones: left out in
+    // place, not copied, so that the study never holds a third column.
+    sorted.keepFinite();
+    result.histogram = histogramOf(
+        sorted, setup.histogramBins > 0 ? setup.histogramBins : defaultBinCount(sorted.size()));
 }
 
 // The same statistics as summarize, bit for bit, from the figures in a
 // temporary file: the sums in the samples' order, the histogram's counts,
 // the quantiles from the order statistics they read.
-void summarizeSpilled(MonteCarloResult& result, const MonteCarloSetup& setup, FigureSpill& spill) {
-    const FigureScan scan = [&spill](const std::function<void(Extended)>& use) {
-        spill.forEach(use);
-    };
-    const std::size_t count = spill.size();
+void summarizeSpilled(MonteCarloResult& result, const MonteCarloSetup& setup,
+                      const FigureScan& scan, std::size_t count) {
     std::size_t finite = 0;
     Extended first = 0;
     Extended sum = 0;
@@ -259,6 +242,7 @@ void summarizeSpilled(MonteCarloResult& result, const MonteCarloSetup& setup, Fi
         high = std::max(high, v);
         ++finite;
     });
+    result.notStopping = count - finite;
     result.mean = finite == 0 ? 0 : first + sum / static_cast<Extended>(finite);
     const int bins = setup.histogramBins > 0 ? setup.histogramBins : defaultBinCount(finite);
     const Extended span = high - low;
@@ -326,6 +310,39 @@ MonteCarloResult monteCarloOfFigures(const SheetNumbers& sheet, const Figure& fi
     }
     summarize(result, setup);
     return result;
+}
+
+MonteCarloResult monteCarloOfScan(const SheetNumbers& sheet, const Figure& figure,
+                                  const MonteCarloSetup& setup, const FigureScan& scan) {
+    MonteCarloResult result = startStudy(sheet, figure, setup);
+    if (result.problem || result.failure) {
+        return result;
+    }
+    result.taken = setup.samples;
+    try {
+        summarizeSpilled(result, setup, scan, setup.samples);
+    } catch (const WelkorError& e) {
+        result.failure = SampleFailure{std::nullopt, SampleDraw{}, e};
+    }
+    return result;
+}
+
+std::optional<FigureFault> figureFault(FigureKind kind, Extended value) {
+    if (std::isnan(value)) {
+        return FigureFault::NotANumber;
+    }
+    if (std::isinf(value)) {
+        return value == figureOfNoStop(kind) && kind != FigureKind::BrakingRatio
+                   ? std::nullopt
+                   : std::optional(FigureFault::Infinite);
+    }
+    if (kind == FigureKind::StoppingDistance && value <= 0) {
+        return FigureFault::NotPositive;
+    }
+    if (kind == FigureKind::AdhesionDemand && value < 0) {
+        return FigureFault::Negative;
+    }
+    return std::nullopt;
 }
 
 MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
@@ -425,7 +442,10 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
     }
     if (spill) {
         try {
-            summarizeSpilled(result, setup, *spill);
+            const FigureScan scan = [&spill](const std::function<void(Extended)>& use) {
+                spill->forEach(use);
+            };
+            summarizeSpilled(result, setup, scan, spill->size());
         } catch (const WelkorError& e) {
             result.failure = SampleFailure{std::nullopt, SampleDraw{}, e};
         }

@@ -154,11 +154,9 @@ struct StudyWatch {
     bool callerStaysFree = false;
 };
 
-// What a study of `samples` samples of the figure keeps in memory at most,
-// in bytes: its figures, the sorted copy its quantiles take, and the
-// samples finished ahead of the one taken; with its figures spilled to a
-// temporary file, the buffers and the cells of the quantiles' passes alone.
-std::size_t monteCarloMemoryBytes(const Figure& figure, std::size_t samples, bool spill = false);
+// What the samples finished ahead of the one the study takes may hold at
+// most, while they wait for it (for a writer slower than the threads).
+std::size_t monteCarloWaitingBytes();
 
 // The figures a spilled study keeps in memory at once to find a quantile
 // among them.
@@ -176,6 +174,19 @@ MonteCarloResult monteCarlo(const SheetNumbers& sheet, const Figure& figure,
 // precision.
 MonteCarloResult monteCarloOfFigures(const SheetNumbers& sheet, const Figure& figure,
                                      const MonteCarloSetup& setup, FigureColumn figures);
+
+// The same from figures too many for memory, read again in their order by
+// `scan` as often as the statistics need (setup.samples of them, of the
+// figure's precision): the statistics of a spilled study, bit for bit;
+// `figures` stays empty. A scan that throws a WelkorError fails the study.
+MonteCarloResult monteCarloOfScan(const SheetNumbers& sheet, const Figure& figure,
+                                  const MonteCarloSetup& setup, const FigureScan& scan);
+
+// Why a figure is not one a study of that kind gives: not a number, an
+// infinity other than that of a vehicle that does not stop, a distance not
+// above 0, a negative adhesion demand.
+enum class FigureFault : std::uint8_t { NotANumber, Infinite, NotPositive, Negative };
+std::optional<FigureFault> figureFault(FigureKind kind, Extended value);
 
 // The sheet of a sample: the sheet with the drawn values set.
 SheetNumbers sampleSheet(const SheetNumbers& sheet, const MonteCarloSetup& setup,

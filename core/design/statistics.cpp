@@ -53,6 +53,34 @@ Extended FigureColumn::operator[](std::size_t index) const {
     return value;
 }
 
+void FigureColumn::keepFinite() {
+    if (width_ == Width::Single) {
+        std::erase_if(singles_, [](float v) { return !std::isfinite(v); });
+        return;
+    }
+    std::erase_if(wide_, [](const Packed& p) {
+        Extended v = 0;
+        std::memcpy(&v, p.bytes.data(), p.bytes.size());
+        return !std::isfinite(v);
+    });
+}
+
+void FigureColumn::resize(std::size_t count) {
+    if (width_ == Width::Single) {
+        singles_.resize(count);
+    } else {
+        wide_.resize(count);
+    }
+}
+
+void FigureColumn::set(std::size_t index, Extended value) {
+    if (width_ == Width::Single) {
+        singles_[index] = static_cast<float>(value);
+        return;
+    }
+    std::memcpy(wide_[index].bytes.data(), &value, wide_[index].bytes.size());
+}
+
 void FigureColumn::sort() {
     if (width_ == Width::Single) {
         std::sort(singles_.begin(), singles_.end());

@@ -47,6 +47,11 @@ class FigureColumn {
     Extended back() const { return (*this)[size() - 1]; }
     // Ascending.
     void sort();
+    // Leaves out the figures that are not finite, the others kept in order.
+    void keepFinite();
+    // `count` figures, each 0 until set; set(index, value) as push_back.
+    void resize(std::size_t count);
+    void set(std::size_t index, Extended value);
 
     class const_iterator {
       public:

@@ -68,9 +68,32 @@ QString whyNotFound(const QString& path, int error) {
     return systemReason(error);
 }
 
+// Hands over the bytes as they are read, counting them against the most
+// taken; false from the taker ends the reading there.
+class PieceSink {
+  public:
+    PieceSink(const QString& path, qint64 maxBytes, bool standardInput, const PieceTaker& take)
+        : path_(path), maxBytes_(maxBytes), standardInput_(standardInput), take_(take) {}
+
+    bool add(const char* data, qint64 size) {
+        total_ += size;
+        if (maxBytes_ >= 0 && total_ > maxBytes_) {
+            failTooLarge(path_, maxBytes_, standardInput_);
+        }
+        return take_(data, size);
+    }
+    qint64 total() const { return total_; }
+
+  private:
+    const QString& path_;
+    qint64 maxBytes_;
+    bool standardInput_;
+    const PieceTaker& take_;
+    qint64 total_ = 0;
+};
+
 // Reads to the end, waiting for the writer as long as it takes.
-QByteArray readToEnd(int fd, const QString& path, qint64 maxBytes, bool standardInput = false) {
-    QByteArray bytes;
+void readToEnd(int fd, const QString& path, PieceSink& sink, bool standardInput = false) {
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -80,28 +103,22 @@ QByteArray readToEnd(int fd, const QString& path, qint64 maxBytes, bool standard
             }
             fail(path, systemReason(errno), standardInput);
         }
-        if (n == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, n);
-        if (bytes.size() > maxBytes) {
-            failTooLarge(path, maxBytes, standardInput);
+        if (n == 0 || !sink.add(buffer, n)) {
+            return;
         }
     }
 }
 
 // Reads a FIFO opened without waiting: what its writer sends, for as long
 // as it keeps sending; nothing when nobody writes.
-QByteArray readFifo(int fd, const QString& path, qint64 maxBytes) {
-    QByteArray bytes;
+void readFifo(int fd, const QString& path, PieceSink& sink) {
     char buffer[64 * 1024];
     bool waitedForWriter = false;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
-            bytes.append(buffer, n);
-            if (bytes.size() > maxBytes) {
-                failTooLarge(path, maxBytes);
+            if (!sink.add(buffer, n)) {
+                return;
             }
             continue;
         }
@@ -114,7 +131,7 @@ QByteArray readFifo(int fd, const QString& path, qint64 maxBytes) {
         // 0: no writer (any more); EAGAIN: a writer with nothing to send.
         // A writer about to open gets one short wait; after the first
         // bytes, an end is the end.
-        if (n == 0 && (waitedForWriter || !bytes.isEmpty())) {
+        if (n == 0 && (waitedForWriter || sink.total() > 0)) {
             break;
         }
         waitedForWriter = true;
@@ -123,10 +140,9 @@ QByteArray readFifo(int fd, const QString& path, qint64 maxBytes) {
             break;
         }
     }
-    if (bytes.isEmpty()) {
+    if (sink.total() == 0) {
         fail(path, QStringLiteral("to jest potok (FIFO), do którego nikt nie pisze"));
     }
-    return bytes;
 }
 
 QString kindOf(mode_t mode) {
@@ -148,9 +164,20 @@ QString kindOf(mode_t mode) {
 }  // namespace
 
 QByteArray readFile(const QString& path, qint64 maxBytes, Pipes pipes) {
+    QByteArray bytes;
+    readFileInPieces(path, maxBytes, pipes, [&bytes](const char* data, qint64 size) {
+        bytes.append(data, size);
+        return true;
+    });
+    return bytes;
+}
+
+void readFileInPieces(const QString& path, qint64 maxBytes, Pipes pipes, const PieceTaker& take) {
     if (pipes == Pipes::GivenOnPurpose) {
         if (const std::optional<int> fd = inputDescriptor(path)) {
-            return readToEnd(*fd, path, maxBytes, *fd == STDIN_FILENO);
+            PieceSink sink(path, maxBytes, *fd == STDIN_FILENO, take);
+            readToEnd(*fd, path, sink, *fd == STDIN_FILENO);
+            return;
         }
     }
     if (path.isEmpty()) {
@@ -182,13 +209,15 @@ QByteArray readFile(const QString& path, qint64 maxBytes, Pipes pipes) {
         !(fifo || S_ISREG(info.st_mode))) {
         fail(path, kindOf(info.st_mode));
     }
+    PieceSink sink(path, maxBytes, false, take);
     if (fifo) {
-        return readFifo(fd, path, maxBytes);
+        readFifo(fd, path, sink);
+        return;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Read to its end, which also tells a file that grew since it was
     // measured.
-    return readToEnd(fd, path, maxBytes);
+    readToEnd(fd, path, sink);
 }
 
 }  // namespace welkor

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include "fileerror.h"
 
 namespace welkor {
@@ -26,5 +28,11 @@ enum class Pipes {
 // The file's bytes, at most `maxBytes` (the same limit the program's writer
 // keeps). Throws FileError naming the path and the reason.
 QByteArray readFile(const QString& path, qint64 maxBytes, Pipes pipes = Pipes::Refused);
+
+// The same, the bytes handed to `take` in pieces (of at most 64 KiB) as
+// they are read, so that a large file is never held whole; `take` returns
+// false to read no further.
+using PieceTaker = std::function<bool(const char* data, qint64 size)>;
+void readFileInPieces(const QString& path, qint64 maxBytes, Pipes pipes, const PieceTaker& take);
 
 }  // namespace welkor

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 namespace welkor {
 
@@ -17,15 +19,6 @@ constexpr std::string_view kChecksumWord = "checksum ";
 // "checksum " and 16 hexadecimal digits and the line's end.
 constexpr std::size_t kChecksumLineBytes = 9 + 16 + 1;
 constexpr std::size_t kExtendedBytes = 10;
-
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
 
 constexpr char kDigits[] = "0123456789abcdef";
 
@@ -470,48 +463,281 @@ std::string studyDefinitionText(const StudyDefinition& d) {
     return text.str();
 }
 
-std::string encodeStudyPart(const StudyPart& part) {
-    std::string bytes(kFirstLine);
-    bytes += studyDefinitionText(part.definition);
-    bytes +=
-        "range " + std::to_string(part.range.first) + ' ' + std::to_string(part.range.count) + '\n';
-    bytes += "width " + figureWidthWord(part.figures.width()) + '\n';
-    bytes += "figures\n";
-    const std::size_t width = FigureColumn::bytesPerFigure(part.figures.width());
-    bytes.reserve(bytes.size() + part.figures.size() * width + kChecksumLineBytes);
-    for (const Extended value : part.figures) {
-        if (part.figures.width() == FigureColumn::Width::Single) {
-            const auto single = static_cast<float>(value);
-            bytes.append(reinterpret_cast<const char*>(&single), sizeof single);
-        } else {
-            bytes.append(reinterpret_cast<const char*>(&value), kExtendedBytes);
+namespace {
+
+// An FNV-1a hash taken piece by piece.
+class RunningHash {
+  public:
+    void add(std::string_view bytes) {
+        for (const char c : bytes) {
+            hash_ ^= static_cast<unsigned char>(c);
+            hash_ *= 0x100000001b3ULL;
         }
     }
-    const std::uint64_t sum = fnv1a(bytes);
+    std::uint64_t value() const { return hash_; }
+
+  private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+std::string checksumLine(std::uint64_t sum) {
     unsigned char big[8];
     for (int i = 0; i < 8; ++i) {
         big[i] = static_cast<unsigned char>(sum >> (56 - 8 * i));
     }
-    bytes += std::string(kChecksumWord) + hexOf(big, 8) + '\n';
+    return std::string(kChecksumWord) + hexOf(big, 8) + '\n';
+}
+
+// The figures go out in pieces of about this size.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
+
+// The definition, the range and the width after the first line, up to and
+// with the line "figures"; throws NotWellFormed.
+void readHead(std::string_view text, StudyPart& part, std::string& definitionText,
+              std::size_t& headBytes) {
+    Lines lines(text);
+    part.definition = readDefinition(lines);
+    definitionText = std::string(text.substr(0, lines.position()));
+    {
+        Line line = lines.next();
+        line.expect("range");
+        part.range.first = line.whole();
+        part.range.count = line.whole();
+        line.end();
+        if (part.range.count > part.definition.samples ||
+            part.range.first > part.definition.samples - part.range.count) {
+            throw NotWellFormed{};
+        }
+    }
+    {
+        Line line = lines.next();
+        line.expect("width");
+        const std::string word = line.word();
+        line.end();
+        const FigureColumn::Width width = word == "single"     ? FigureColumn::Width::Single
+                                          : word == "extended" ? FigureColumn::Width::Extended
+                                                               : throw NotWellFormed{};
+        if (width != widthOfChoice(part.definition)) {
+            throw NotWellFormed{};
+        }
+        part.figures = FigureColumn(width);
+    }
+    {
+        Line line = lines.next();
+        line.expect("figures");
+        line.end();
+    }
+    headBytes = lines.position();
+}
+
+// The most the lines before the figures may take: a sheet's texts are
+// short, and a file without the line "figures" early is not read whole
+// into memory.
+constexpr std::size_t kMostHeadBytes = std::size_t{16} << 20;
+
+}  // namespace
+
+void encodeStudyPart(const StudyPart& part, const std::function<void(std::string_view)>& write) {
+    RunningHash hash;
+    const auto out = [&](std::string_view bytes) {
+        hash.add(bytes);
+        write(bytes);
+    };
+    out(std::string(kFirstLine) + studyDefinitionText(part.definition) + "range " +
+        std::to_string(part.range.first) + ' ' + std::to_string(part.range.count) + '\n' +
+        "width " + figureWidthWord(part.figures.width()) + '\n' + "figures\n");
+    std::string piece;
+    piece.reserve(kPieceBytes + kExtendedBytes);
+    for (const Extended value : part.figures) {
+        if (part.figures.width() == FigureColumn::Width::Single) {
+            const auto single = static_cast<float>(value);
+            piece.append(reinterpret_cast<const char*>(&single), sizeof single);
+        } else {
+            piece.append(reinterpret_cast<const char*>(&value), kExtendedBytes);
+        }
+        if (piece.size() >= kPieceBytes) {
+            out(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) {
+        out(piece);
+    }
+    write(checksumLine(hash.value()));
+}
+
+std::string encodeStudyPart(const StudyPart& part) {
+    std::string bytes;
+    encodeStudyPart(part, [&bytes](std::string_view piece) { bytes += piece; });
     return bytes;
 }
 
-PartReading decodeStudyPart(std::string_view bytes) {
+struct StudyPartReader::State {
+    FigureUse use;
+    std::optional<PartProblem> stopped;  // NotAPart or OtherVersion: read no further
+    std::size_t bytesTaken = 0;
+    std::string firstLine;  // its bytes so far
+    RunningHash hash;
+    // The last bytes taken: the checksum's line once the part has ended.
+    std::string tail;
+    std::string head;  // the bytes before the figures, until they are read
+    bool headRead = false;
+    bool notWellFormed = false;
+    StudyPart part;
+    std::string definitionText;
+    std::size_t width = 0;
+    std::string pendingFigure;  // the bytes of a figure begun
+    std::size_t figuresRead = 0;
+
+    void figureBytes(std::string_view bytes);
+    void body(std::string_view bytes);
+};
+
+void StudyPartReader::State::figureBytes(std::string_view bytes) {
+    if (notWellFormed) {
+        return;
+    }
+    const auto one = [this](const char* data) {
+        if (figuresRead >= part.range.count) {
+            notWellFormed = true;
+            return;
+        }
+        Extended value = 0;
+        if (width == sizeof(float)) {
+            float single = 0;
+            std::memcpy(&single, data, sizeof single);
+            value = single;
+        } else {
+            std::memcpy(&value, data, kExtendedBytes);
+        }
+        use(figuresRead++, value);
+    };
+    std::size_t at = 0;
+    if (!pendingFigure.empty()) {
+        const std::size_t more = std::min(width - pendingFigure.size(), bytes.size());
+        pendingFigure.append(bytes.substr(0, more));
+        at = more;
+        if (pendingFigure.size() == width) {
+            one(pendingFigure.data());
+            pendingFigure.clear();
+        }
+    }
+    for (; at + width <= bytes.size() && !notWellFormed; at += width) {
+        one(bytes.data() + at);
+    }
+    if (at < bytes.size() && !notWellFormed) {
+        pendingFigure.assign(bytes.substr(at));
+    }
+}
+
+// Bytes that are not the checksum's line, in their order.
+void StudyPartReader::State::body(std::string_view bytes) {
+    hash.add(bytes);
+    if (headRead || notWellFormed) {
+        figureBytes(bytes);
+        return;
+    }
+    const std::size_t searchFrom = head.size() > 9 ? head.size() - 9 : 0;
+    head.append(bytes);
+    const std::size_t found = head.find("\nfigures\n", searchFrom);
+    if (found == std::string::npos) {
+        if (head.size() > kMostHeadBytes) {
+            notWellFormed = true;
+            head.clear();
+        }
+        return;
+    }
+    const std::string_view afterFirstLine = std::string_view(head).substr(kFirstLine.size());
+    std::size_t headBytes = 0;
+    try {
+        readHead(afterFirstLine, part, definitionText, headBytes);
+    } catch (const NotWellFormed&) {
+        notWellFormed = true;
+    } catch (const WelkorError&) {
+        // A figure or conditions that do not make a figure.
+        notWellFormed = true;
+    }
+    if (notWellFormed) {
+        head.clear();
+        return;
+    }
+    headRead = true;
+    width = FigureColumn::bytesPerFigure(part.figures.width());
+    const std::string rest = head.substr(kFirstLine.size() + headBytes);
+    head.clear();
+    head.shrink_to_fit();
+    figureBytes(rest);
+}
+
+StudyPartReader::StudyPartReader(FigureUse use) : state_(std::make_unique<State>()) {
+    state_->use = std::move(use);
+}
+
+StudyPartReader::~StudyPartReader() = default;
+
+bool StudyPartReader::take(std::string_view bytes) {
+    State& s = *state_;
+    if (s.stopped) {
+        return false;
+    }
+    // The first line, as soon as it can be told.
+    s.bytesTaken += bytes.size();
+    if (s.firstLine.size() < kFirstLine.size()) {
+        s.firstLine.append(bytes.substr(0, kFirstLine.size() - s.firstLine.size()));
+        const std::string_view begun = s.firstLine;
+        if (begun.substr(0, kMagic.size()) != kMagic.substr(0, begun.size())) {
+            s.stopped = PartProblem::NotAPart;
+            return false;
+        }
+        if (begun != kFirstLine.substr(0, begun.size())) {
+            s.stopped = PartProblem::OtherVersion;
+            return false;
+        }
+    }
+    // All but the last kChecksumLineBytes go to the body.
+    if (bytes.size() >= kChecksumLineBytes) {
+        if (!s.tail.empty()) {
+            const std::string tail = std::move(s.tail);
+            s.body(tail);
+        }
+        s.body(bytes.substr(0, bytes.size() - kChecksumLineBytes));
+        s.tail.assign(bytes.substr(bytes.size() - kChecksumLineBytes));
+    } else {
+        s.tail.append(bytes);
+        if (s.tail.size() > kChecksumLineBytes) {
+            const std::size_t out = s.tail.size() - kChecksumLineBytes;
+            const std::string leaving = s.tail.substr(0, out);
+            s.tail.erase(0, out);
+            s.body(leaving);
+        }
+    }
+    return true;
+}
+
+const StudyPart* StudyPartReader::head() const {
+    return state_->headRead && !state_->notWellFormed ? &state_->part : nullptr;
+}
+
+PartReading StudyPartReader::finish() {
+    State& s = *state_;
     PartReading reading;
-    if (bytes.substr(0, kMagic.size()) != kMagic) {
+    if (s.stopped) {
+        reading.problem = s.stopped;
+        return reading;
+    }
+    if (s.firstLine.size() < kMagic.size()) {
         reading.problem = PartProblem::NotAPart;
         return reading;
     }
-    if (bytes.substr(0, kFirstLine.size()) != kFirstLine) {
+    if (s.firstLine.size() < kFirstLine.size()) {
         reading.problem = PartProblem::OtherVersion;
         return reading;
     }
-    if (bytes.size() < kFirstLine.size() + kChecksumLineBytes) {
+    if (s.bytesTaken < kFirstLine.size() + kChecksumLineBytes) {
         reading.problem = PartProblem::Damaged;
         return reading;
     }
-    const std::string_view body = bytes.substr(0, bytes.size() - kChecksumLineBytes);
-    const std::string_view trailer = bytes.substr(body.size());
+    const std::string_view trailer = s.tail;
     const std::optional<std::string> sum = bytesOf(trailer.substr(kChecksumWord.size(), 16));
     std::uint64_t expected = 0;
     if (sum) {
@@ -520,69 +746,41 @@ PartReading decodeStudyPart(std::string_view bytes) {
         }
     }
     if (trailer.substr(0, kChecksumWord.size()) != kChecksumWord || trailer.back() != '\n' ||
-        !sum || expected != fnv1a(body)) {
+        !sum || expected != s.hash.value()) {
         reading.problem = PartProblem::Damaged;
         return reading;
     }
-    try {
-        Lines lines(body.substr(kFirstLine.size()));
-        StudyPart part;
-        part.definition = readDefinition(lines);
-        reading.definitionText = std::string(body.substr(kFirstLine.size(), lines.position()));
-        {
-            Line line = lines.next();
-            line.expect("range");
-            part.range.first = line.whole();
-            part.range.count = line.whole();
-            line.end();
-            if (part.range.count > part.definition.samples ||
-                part.range.first > part.definition.samples - part.range.count) {
-                throw NotWellFormed{};
-            }
-        }
-        {
-            Line line = lines.next();
-            line.expect("width");
-            const std::string word = line.word();
-            line.end();
-            const FigureColumn::Width width = word == "single"     ? FigureColumn::Width::Single
-                                              : word == "extended" ? FigureColumn::Width::Extended
-                                                                   : throw NotWellFormed{};
-            if (width != widthOfChoice(part.definition)) {
-                throw NotWellFormed{};
-            }
-            part.figures = FigureColumn(width);
-        }
-        {
-            Line line = lines.next();
-            line.expect("figures");
-            line.end();
-        }
-        const std::string_view data = body.substr(kFirstLine.size() + lines.position());
-        const std::size_t width = FigureColumn::bytesPerFigure(part.figures.width());
-        if (data.size() / width != part.range.count || data.size() % width != 0) {
-            throw NotWellFormed{};
-        }
-        part.figures.reserve(part.range.count);
-        for (std::size_t i = 0; i < data.size(); i += width) {
-            if (part.figures.width() == FigureColumn::Width::Single) {
-                float single = 0;
-                std::memcpy(&single, data.data() + i, sizeof single);
-                part.figures.push_back(single);
-            } else {
-                Extended value = 0;
-                std::memcpy(&value, data.data() + i, kExtendedBytes);
-                part.figures.push_back(value);
-            }
-        }
-        reading.part = std::move(part);
-    } catch (const NotWellFormed&) {
+    if (s.notWellFormed || !s.headRead || !s.pendingFigure.empty() ||
+        s.figuresRead != s.part.range.count) {
         reading.problem = PartProblem::NotWellFormed;
-    } catch (const WelkorError&) {
-        // A figure or conditions that do not make a figure.
-        reading.problem = PartProblem::NotWellFormed;
+        return reading;
     }
+    reading.definitionText = std::move(s.definitionText);
+    reading.part = std::move(s.part);
     return reading;
+}
+
+bool isStudyPartStart(std::string_view bytes) {
+    return bytes.substr(0, kMagic.size()) == kMagic;
+}
+
+PartReading decodeStudyPart(std::string_view bytes) {
+    std::optional<FigureColumn> figures;
+    const StudyPartReader* reader = nullptr;
+    StudyPartReader reading([&figures, &reader](std::size_t, Extended value) {
+        if (!figures) {
+            figures.emplace(reader->head()->figures.width());
+            figures->reserve(reader->head()->range.count);
+        }
+        figures->push_back(value);
+    });
+    reader = &reading;
+    reading.take(bytes);
+    PartReading read = reading.finish();
+    if (read.part && figures) {
+        read.part->figures = std::move(*figures);
+    }
+    return read;
 }
 
 MergePlan planMerge(const std::vector<MergeOutline>& parts) {

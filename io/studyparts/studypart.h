@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +62,9 @@ struct StudyPart {
 };
 
 std::string encodeStudyPart(const StudyPart& part);
+// The same bytes handed to `write` in pieces as they are made, so that a
+// part is written without a second copy of its figures in memory.
+void encodeStudyPart(const StudyPart& part, const std::function<void(std::string_view)>& write);
 
 enum class PartProblem : std::uint8_t {
     NotAPart,       // does not begin as a part
@@ -75,6 +80,36 @@ struct PartReading {
 };
 
 PartReading decodeStudyPart(std::string_view bytes);
+
+// Whether bytes that begin a file begin a part (of any version).
+bool isStudyPartStart(std::string_view bytes);
+
+// Reads a part as its bytes come, in pieces of any size, without keeping
+// its figures: each is handed to `use` with its number in the part (from
+// 0) as soon as its bytes are there, and the checksum is checked at the
+// end. The first line that is not a part's stops it at once; whether the
+// rest is damaged (its checksum) or does not read only `finish` tells, so
+// the figures handed over count only once it gives the part.
+class StudyPartReader {
+  public:
+    using FigureUse = std::function<void(std::size_t index, Extended value)>;
+    explicit StudyPartReader(FigureUse use);
+    ~StudyPartReader();
+    StudyPartReader(const StudyPartReader&) = delete;
+    StudyPartReader& operator=(const StudyPartReader&) = delete;
+
+    // False once the part is known not to be one this program reads.
+    bool take(std::string_view bytes);
+    // The definition and the range, with an empty column of the part's
+    // width, once the lines before the figures have come and read.
+    const StudyPart* head() const;
+    // The part as decodeStudyPart gives it, its figures left out.
+    PartReading finish();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Why parts do not make one study together; the parts by their place in
 // the list given.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "assessmenttexts.h"
@@ -29,6 +30,14 @@
 namespace welkor::cli {
 
 namespace {
+
+// What drawing a study's chart adds to the tool's memory besides the
+// drawing module, which is loaded before the check: the chart's image
+// (1200 x 800 pixels of 4 bytes) and the painter's caches, touched; and
+// mapped besides, a thread of the drawing's own with its stack and arena
+// (measured with /usr/bin/time and under ulimit -v).
+constexpr std::size_t kPlotResidentBytes = std::size_t{8} << 20;
+constexpr std::size_t kPlotMappedBytes = std::size_t{80} << 20;
 
 // What the tool's messages call the inputs of a study: its options.
 const StudyInputNames kOptionNames{"Prędkość figury", "Cel (--target)", "Dolna granica (--low)",
@@ -458,17 +467,27 @@ struct StudyStop {
 
 // Whether the tolerances hold on the vehicle and its figures fit in
 // memory; keeps them in a temporary file when they fit only so (not a
-// shard's, which keeps them for its part).
-std::optional<StudyStop> checkStudyInputs(const SheetNumbers& sheet, MarginsDefinition& d) {
+// shard's, which keeps them for its part). `rowsWritten`: the CSV's rows
+// go out as the samples come.
+std::optional<StudyStop> checkStudyInputs(const Invocation& call, const Printer& print,
+                                          const SheetNumbers& sheet, MarginsDefinition& d,
+                                          bool rowsWritten) {
     if (const std::optional<MarginsInputProblem> problem =
             checkTolerances(sheet, d.study.tolerances)) {
         return StudyStop{kExitUsage, marginsProblemText(*problem) + ".\n"};
     }
     MonteCarloSetup& setup = d.setup;
+    if (d.study.subsetSetup) {
+        return std::nullopt;  // its levels' samples, not its figures, take the memory
+    }
     setup.spill = !setup.range && studySpillsFigures(d.figure, setup.samples);
+    StudyMemoryRun run;
+    run.heldFigures = setup.range ? setup.range->count : setup.spill ? 0 : 2 * setup.samples;
+    run.spill = setup.spill;
+    run.jobs = setup.jobs;
+    run.rowsWritten = rowsWritten;
     if (const std::optional<MemoryShortfall> shortfall =
-            studyMemoryShortfall(d.figure, setup.samples,
-                                 setup.range ? setup.range->count : setup.samples, setup.spill)) {
+            marginsMemoryShortfall(call, d.figure, setup.samples, run, print)) {
         return StudyStop{kExitFailed, memoryShortfallText(*shortfall) + " (--samples).\n"};
     }
     return std::nullopt;
@@ -682,7 +701,7 @@ int runMarginsFleet(const Invocation& call, const Printer& print) {
             // The file's own message names it.
             stop = StudyStop{kExitFailed, errorText(*vehicle.fileError) + '\n'};
         } else {
-            stop = checkStudyInputs(vehicle.sheet->numbers(), d);
+            stop = checkStudyInputs(call, print, vehicle.sheet->numbers(), d, false);
             if (!stop) {
                 stop = studyVehicle(call, print, d, vehicle.sheet->numbers(), false);
             }
@@ -821,15 +840,16 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         d->setup.range =
             shardOf(d->setup.samples, call.design.shard->first, call.design.shard->second);
     }
-    std::optional<StudyStop> stop = checkStudyInputs(vehicle->numbers, *d);
+    // The CSV's rows go out as the samples come.
+    const bool streamCsv =
+        !d->setup.range && !call.fileToStandardOutput() && call.format == Format::Csv;
+    std::optional<StudyStop> stop = checkStudyInputs(call, print, vehicle->numbers, *d, streamCsv);
     if (!stop && d->setup.range) {
         return runMarginsShard(call, vehicle->numbers, d->study, d->figure, d->setup, print);
     }
     if (!stop) {
         // Ctrl-C ends the study with how far it got.
         const InterruptWatch interrupt;
-        // The CSV's rows go out as the samples come.
-        const bool streamCsv = !call.fileToStandardOutput() && call.format == Format::Csv;
         stop = studyVehicle(call, print, *d, vehicle->numbers, streamCsv);
     }
     if (stop) {
@@ -837,6 +857,27 @@ int runMargins(const Invocation& call, const OutputsModule& outputs, const Print
         return stop->status;
     }
     return showMarginsStudy(call, d->study, d->figure, outputs, print);
+}
+
+std::optional<MemoryShortfall> marginsMemoryShortfall(const Invocation& call, const Figure& figure,
+                                                      std::size_t samples,
+                                                      const StudyMemoryRun& run,
+                                                      const Printer& print) {
+    StudyMemoryNeed need = studyMemoryNeed(figure, run);
+    if (!call.plot.isEmpty()) {
+        // The drawing module and the chart's image, as measured.
+        need.resident += kPlotResidentBytes;
+        need.mapped += kPlotMappedBytes;
+    }
+    if (const char* shown = std::getenv("WELKOR_SHOW_MEMORY_ESTIMATE");
+        shown != nullptr && *shown != 0) {
+        // For the tests that hold the estimate against the peak measured.
+        const StudyMemoryNeed now = processMemory();
+        print.err("welkor-cli: memory estimate: resident " +
+                  std::to_string(now.resident + need.resident) + " mapped " +
+                  std::to_string(now.mapped + need.mapped) + "\n");
+    }
+    return studyMemoryShortfall(samples, need);
 }
 
 int showMarginsStudy(const Invocation& call, const MarginsStudy& study, const Figure& figure,

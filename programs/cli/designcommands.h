@@ -12,6 +12,7 @@
 #include "options.h"
 #include "outputs.h"
 #include "printer.h"
+#include "studymemory.h"
 
 namespace welkor::cli {
 
@@ -31,6 +32,15 @@ int runSolve(const Invocation& call, const Printer& print);
 // those of its range of the files); a vehicle that cannot be studied is
 // named on standard error, the others still studied, and the call fails.
 int runMargins(const Invocation& call, const OutputsModule& outputs, const Printer& print);
+
+// Whether a margin study's run fits in the memory the process may still
+// take, its chart included. With WELKOR_SHOW_MEMORY_ESTIMATE set, the peak
+// it expects (what the process holds now and the run's need, in bytes)
+// goes to standard error first.
+std::optional<MemoryShortfall> marginsMemoryShortfall(const Invocation& call, const Figure& figure,
+                                                      std::size_t samples,
+                                                      const StudyMemoryRun& run,
+                                                      const Printer& print);
 
 // A finished margin study as the call asks for it: its text or JSON on
 // standard output (the CSV's rows went out as the samples came), its plot.

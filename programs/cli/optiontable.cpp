@@ -508,7 +508,8 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     false,
                     "report: the PDF file (the folder, for several vehicles without --combined); "
                     "- for standard output. margins --shard of one vehicle: the part file of "
-                    "the shard's samples (part-K.welkor-part).",
+                    "the shard's samples (part-K.welkor-part; a file that is there is replaced "
+                    "only when it is a part).",
                     [](const QStringList& values, Invocation& call) {
                         call.output = fileName("output", lastValue(values));
                     }});
@@ -629,7 +630,8 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     "be joined by --merge; assess, and margins over several --sheet files, take "
                     "only their contiguous range of the files in their order, and the outputs of "
                     "the shards 0 to N-1 put one after another are the whole fleet's (csv: the "
-                    "header in shard 0 only).",
+                    "header only in the first shard that has files; a shard of none prints "
+                    "nothing).",
                     [](const QStringList& values, Invocation& call) {
                         call.design.shard = shardOption(values.last());
                     }});

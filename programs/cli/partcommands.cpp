@@ -2,12 +2,17 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <limits>
+
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "designtext.h"
 #include "errors.h"
+#include "filereader.h"
 #include "filewriter.h"
 #include "interrupt.h"
 #include "progresstext.h"
@@ -15,6 +20,45 @@
 #include "writers.h"
 
 namespace welkor::cli {
+
+namespace {
+
+// A part goes into a file named as one, or to standard output; a file that
+// is there is replaced only when it is a part (or empty), so that a
+// mistyped name does not put a part in place of other work.
+void checkPartOutput(const QString& path) {
+    if (isStandardStream(path)) {
+        return;
+    }
+    if (!path.endsWith(QLatin1String(".welkor-part"))) {
+        throw UsageError(
+            QStringLiteral("--output '%1': a part's file name ends with .welkor-part (the merge "
+                           "takes part-*.welkor-part), or give - for standard output")
+                .arg(path));
+    }
+    if (!replacesRegularFile(path)) {
+        return;
+    }
+    QByteArray start;
+    try {
+        readFileInPieces(path, std::numeric_limits<qint64>::max(), Pipes::Refused,
+                         [&start](const char* data, qint64 size) {
+                             start.append(data, std::min<qint64>(size, 64));
+                             return false;
+                         });
+    } catch (const FileError& e) {
+        throw UsageError(QString::fromUtf8(e.what()));
+    }
+    if (!start.isEmpty() && !isStudyPartStart(std::string_view(
+                                start.constData(), static_cast<std::size_t>(start.size())))) {
+        throw UsageError(
+            QStringLiteral("--output '%1' is a file that is not a part of a study: it is not "
+                           "replaced; remove it or name another file")
+                .arg(path));
+    }
+}
+
+}  // namespace
 
 void checkShardCall(const Invocation& call) {
     // Over several vehicle files, --shard takes a range of the files.
@@ -29,6 +73,9 @@ void checkShardCall(const Invocation& call) {
             throw UsageError(
                 "a shard writes only its part: give --format and --plot to the "
                 "--merge of the parts");
+        }
+        if (call.design.shard) {
+            checkPartOutput(call.output);
         }
     }
     if (call.command == Command::Assess && call.design.shard && call.sheetFiles.isEmpty()) {
@@ -87,10 +134,12 @@ int runMarginsShard(const Invocation& call, const SheetNumbers& sheet, const Mar
     part.definition.seed = setup.seed;
     part.range = range;
     part.figures = std::move(mc.figures);
-    const std::string bytes = encodeStudyPart(part);
     try {
-        writeFile(call.output, [&bytes](QIODevice& device) {
-            device.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        // In pieces: the part's figures are not copied once more.
+        writeFile(call.output, [&part](QIODevice& device) {
+            encodeStudyPart(part, [&device](std::string_view piece) {
+                device.write(piece.data(), static_cast<qint64>(piece.size()));
+            });
         });
     } catch (const FileError& e) {
         print.err(errorLine(e));

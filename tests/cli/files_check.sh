@@ -426,8 +426,10 @@ memory_limit)
     # A shard keeps its figures for its part: one of the whole study is
     # refused.
     limited margins --figure nq --tolerance pressure=0,1 --samples 100000000 --shard 0/1 --output part.welkor-part
-    expect 1 "welkor-cli: Badanie 100000000 próbek potrzebuje około 1940 MB pamięci, a limit pamięci procesu (ulimit -v) pozostawia mu " \
-        "a study beyond the limit"
+    expect 1 "welkor-cli: Badanie 100000000 próbek potrzebuje około " "a study beyond the limit"
+    # Its 10^9 bytes of figures (954 MB) and its threads' address space.
+    needed=$(sed -n 's/.*potrzebuje około \([0-9]*\) MB pamięci, a limit pamięci procesu (ulimit -v) pozostawia mu .*/\1/p' err.txt)
+    [[ -n $needed ]] && ((needed > 954 && needed < 1400)) || fault "the need of 10^9 bytes of figures: $err"
     [[ $err == *" MB; zmniejsz liczbę próbek (--samples)."* ]] || fault "the limit left unnamed: $err"
     ((ms < 2000)) || fault "the study beyond the limit was refused only after $ms ms"
     [[ -z $out ]] || fault "the study beyond the limit printed '$out'"
@@ -450,10 +452,74 @@ memory_limit)
     fi
     kill "$study" 2>/dev/null
     wait "$study" 2>/dev/null
+    # On either side of the address space a shard is reckoned to need: just
+    # above it the shard runs to its end and writes its part; just below it
+    # is refused at once. It never starts and then runs out.
+    env LC_ALL=pl_PL.UTF-8 WELKOR_SHOW_MEMORY_ESTIMATE=1 "$program" margins --figure nq \
+        --tolerance pressure=0,1 --samples 300000 --jobs 2 --shard 0/1 --output free.welkor-part 2>err.txt
+    mapped=$(sed -n 's/^welkor-cli: memory estimate: resident [0-9]* mapped \([0-9]*\)$/\1/p' err.txt)
+    if [[ -z $mapped ]]; then
+        fault "no estimate shown: $(cat err.txt)"
+    else
+        for side in above below; do
+            [[ $side == above ]] && kb=$((mapped / 1024 + 2048)) || kb=$((mapped / 1024 - 2048))
+            start=$(date +%s%N)
+            (
+                ulimit -v "$kb"
+                welkor margins --figure nq --tolerance pressure=0,1 --samples 300000 --jobs 2 \
+                    --shard 0/1 --output "$side.welkor-part" >out.txt 2>err.txt
+            )
+            status=$?
+            ms=$((($(date +%s%N) - start) / 1000000))
+            err=$(cat err.txt)
+            if [[ $side == above ]]; then
+                expect 0 "" "a shard just within the limit ($kb kB)"
+                cmp -s above.welkor-part free.welkor-part || fault "the shard within the limit wrote another part"
+            else
+                expect 1 "zmniejsz liczbę próbek (--samples)." "a shard just beyond the limit ($kb kB)"
+                ((ms < 2000)) || fault "the shard beyond the limit was refused only after $ms ms"
+            fi
+        done
+    fi
     limited margins --figure nq --tolerance pressure=0,1 --samples 100000 --format csv --jobs 2
     expect 0 "" "a study within the limit"
     (($(wc -l <out.txt) == 100001)) || fault "the study within the limit wrote $(wc -l <out.txt) lines"
     [[ $(tail -n 1 out.txt) == 100000,* ]] || fault "the last row: $(tail -n 1 out.txt)"
+    ;;
+
+memory_estimate)
+    # The memory a study is reckoned to take before it starts (what the
+    # process holds at the check and what the run adds, which
+    # WELKOR_SHOW_MEMORY_ESTIMATE shows) lies within 25 % of the peak the
+    # run reaches (its largest resident size, by /usr/bin/time): a study in
+    # memory, its CSV, its chart, a shard and the merge of the shard's part.
+    [[ -z ${ASAN_OPTIONS:-} ]] || skip "AddressSanitizer's shadow memory is not the program's"
+    [[ -x /usr/bin/time ]] || skip "/usr/bin/time is not installed"
+    nq="--figure nq --tolerance pressure=0,1 --tolerance mass=5% --jobs 2"
+    while IFS='|' read -r name args; do
+        # shellcheck disable=SC2086 # the arguments are a list of words
+        env LC_ALL=pl_PL.UTF-8 WELKOR_SHOW_MEMORY_ESTIMATE=1 /usr/bin/time -f 'peak %M' \
+            "$program" $args >/dev/null 2>err.txt
+        status=$?
+        err=$(cat err.txt)
+        expect 0 "" "$name"
+        estimate=$(sed -n 's/^welkor-cli: memory estimate: resident \([0-9]*\) .*/\1/p' err.txt)
+        peak=$(sed -n 's/^peak //p' err.txt)
+        if [[ -z $estimate || -z $peak ]]; then
+            fault "$name: no estimate or no peak: $err"
+            continue
+        fi
+        estimate=$((estimate / 1024))
+        difference=$((estimate > peak ? estimate - peak : peak - estimate))
+        echo "$name: estimate $estimate kB, peak $peak kB"
+        ((difference * 4 <= peak)) || fault "$name: the estimate $estimate kB is not within 25 % of the peak $peak kB"
+    done <<EOF
+study|margins $nq --samples 1000000
+csv|margins $nq --samples 1000000 --format csv
+plot|margins $nq --samples 1000000 --plot m.png
+shard|margins $nq --samples 3000000 --shard 0/1 --output s.welkor-part
+merge|margins --merge s.welkor-part --jobs 2
+EOF
     ;;
 
 *)

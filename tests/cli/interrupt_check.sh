@@ -83,6 +83,26 @@ case $case in
             --method subset --level-samples 100000 --jobs 2 &&
             expect_interrupted 100000 próbek 1 "na poziomie 1"
         ;;
+    merge)
+        # A merge whose part comes slowly (through a pipe, 64 bytes at a
+        # time, as from a slow disk) ends at Ctrl-C as a study does, saying
+        # how many of the study's samples it had read.
+        env LC_ALL=pl_PL.UTF-8 "$program" margins --figure distance@100 --tolerance pressure=0,1 \
+            --samples 2000 --jobs 2 --shard 0/1 --output part.welkor-part 2>shard.txt ||
+            fault "the shard failed: $(cat shard.txt)"
+        # The lines before the figures come at once.
+        trickle() {
+            local size
+            size=$(stat -c %s "$1")
+            head -c 2048 "$1"
+            for ((block = 32; block * 64 < size; block++)); do
+                dd if="$1" bs=64 skip="$block" count=1 status=none || return
+                sleep 0.05
+            done
+        }
+        interrupt_after 2 margins --merge <(trickle part.welkor-part) &&
+            expect_interrupted 2000 próbek 0
+        ;;
     assess_fleet)
         # Each vehicle runs away on the gradient: its one stop takes seconds
         # before it is known not to end, and Ctrl-C ends it at once.

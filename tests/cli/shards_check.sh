@@ -81,6 +81,22 @@ cp distance/part-1.welkor-part changed.welkor-part
 printf '\x01' | dd of=changed.welkor-part bs=1 seek=900 conv=notrunc status=none
 cp "$vehicles/111A.json" vehicle.welkor-part
 sed 's/^welkor-part [0-9]*$/welkor-part 99/' distance/part-0.welkor-part >later.welkor-part
+"$program" margins "${distance[@]}" --shard 1/4 --output quarter.welkor-part
+# Parts whose checksum matches but that hold a figure no study makes: a
+# NaN, a distance below 0 (sample 71 and 67: the 5th and the 1st of
+# part 1's).
+python3 - distance/part-1.welkor-part <<'PY' || fault "the parts with bad figures were not made"
+import struct, sys
+body = open(sys.argv[1], 'rb').read()[:-26]
+start = body.index(b'\nfigures\n') + 9
+for name, index, value in (('nan', 4, float('nan')), ('negative', 0, -12.5)):
+    part = bytearray(body)
+    struct.pack_into('<f', part, start + 4 * index, value)
+    h = 0xcbf29ce484222325
+    for b in part:
+        h = ((h ^ b) * 0x100000001b3) & 0xffffffffffffffff
+    open(name + '.welkor-part', 'wb').write(bytes(part) + b'checksum %016x\n' % h)
+PY
 while IFS='|' read -r name parts status message; do
     # shellcheck disable=SC2086 # the parts are a list of words
     "$program" margins --merge $parts >/dev/null 2>err.txt
@@ -99,6 +115,9 @@ changed|changed.welkor-part|1|Część „changed.welkor-part” jest uszkodzona
 not a part|vehicle.welkor-part|2|Plik „vehicle.welkor-part” nie jest częścią badania marginesów
 later format|later.welkor-part|1|ma format innej wersji
 no such file|distance/none.welkor-part|2|distance/none.welkor-part
+other shard count|distance/part-0.welkor-part quarter.welkor-part distance/part-1.welkor-part distance/part-2.welkor-part|2|Części „distance/part-0.welkor-part” (próbki od 1 do 66, --shard 0/3) i „quarter.welkor-part” (próbki od 51 do 100, --shard 1/4) obejmują te same próbki: pochodzą z podziałów badania na różną liczbę części (3 i 4)
+not a number|distance/part-0.welkor-part nan.welkor-part distance/part-2.welkor-part|1|Część „nan.welkor-part” podaje dla próbki 71 wartość, która nie jest liczbą (NaN)
+negative distance|distance/part-0.welkor-part negative.welkor-part distance/part-2.welkor-part|1|Część „negative.welkor-part” podaje dla próbki 67 drogę hamowania nie większą od zera
 TABLE
 
 # What --shard and --merge must be given with: ARGS | what the usage error says.
@@ -117,6 +136,28 @@ shard with format|--figure nq --shard 0/2 --output x.welkor-part --format json|a
 merge with a study option|--merge distance/part-0.welkor-part --figure nq|--merge takes the study from its parts: give no --figure
 TABLE
 [[ -e x.welkor-part ]] && fault "a refused call wrote x.welkor-part"
+
+# A shard's part goes only where a part may go: a name without the part's
+# ending, or a file that is there and is not a part, is refused before
+# anything is computed and left as it was; a part that is there is
+# replaced.
+echo "wyniki, których nie wolno stracić" >important.txt
+echo "notatki" >notes.welkor-part
+while IFS='|' read -r name file message; do
+    cp "$file" before.txt
+    "$program" margins "${nq[@]}" --shard 0/7 --output "$file" >/dev/null 2>err.txt
+    got=$?
+    if [[ $got -ne 2 ]] || ! grep -qF -- "$message" err.txt; then
+        fault "$name: exit $got (not 2), stderr: $(cat err.txt) (expected: $message)"
+    fi
+    cmp -s before.txt "$file" || fault "$name: $file was changed"
+done <<'TABLE'
+not a part's name|important.txt|--output 'important.txt': a part's file name ends with .welkor-part
+over another file|notes.welkor-part|--output 'notes.welkor-part' is a file that is not a part of a study
+TABLE
+cp nq/part-1.welkor-part again.welkor-part
+"$program" margins "${nq[@]}" --shard 0/7 --output again.welkor-part || fault "a part could not replace a part"
+cmp -s again.welkor-part nq/part-0.welkor-part || fault "the part replaced is not shard 0's"
 
 # A fleet in shards: the CSV of the shards one after another is the
 # fleet's, with a shard of no file among them (4 shards of 3 files).
