@@ -109,5 +109,66 @@ TEST(MarginsText, ProblemsOfPhysicalRangesNameTheRange) {
               "Odchylenie standardowe współczynnika tarcia może wynosić najwyżej 50%");
 }
 
+// "Nie można obliczyć" takes the figure in the genitive: the words around
+// the symbols decline ("drogi hamowania", "najniższego λ"), N/Q, λ and τ do
+// not. Every kind of figure, on either λ curve where it has one, in each
+// message that says a figure could not be computed.
+struct CannotComputeCase {
+    const char* name;
+    FigureChoice figure;
+    const char* genitive;
+};
+
+class CannotCompute : public testing::TestWithParam<CannotComputeCase> {};
+
+TEST_P(CannotCompute, NamesTheFigureInTheGenitive) {
+    const CannotComputeCase& c = GetParam();
+    const std::string name = c.genitive;
+    const FloatError error(FloatFault::DivisionByZero);
+
+    EXPECT_EQ(tornadoFailureText({std::nullopt, std::nullopt, error}, c.figure, ','),
+              "Nie można obliczyć " + name + " arkusza: Floating point division by zero.");
+
+    MarginsStudy study;
+    study.figure = c.figure;
+    EXPECT_EQ(sampleFailureText({std::nullopt, {}, error}, study, ','),
+              "Nie można obliczyć " + name + " arkusza: Floating point division by zero.");
+    EXPECT_EQ(sampleFailureText({std::size_t{6}, {}, error}, study, ','),
+              "Nie można obliczyć " + name + " w próbce nr 7: Floating point division by zero.");
+
+    SolveStudy solve;
+    solve.figure = c.figure;
+    solve.request.field = SheetField::Pressure;
+    solve.result.status = SolveStatus::FigureFailed;
+    solve.result.failure = SolveFailure{{"4,5", 4.5L}, error, std::nullopt};
+    EXPECT_EQ(solveOutcomeText(solve, ','), "Przy Ciśnienie = 4,5 bar nie można obliczyć " + name +
+                                                ": Floating point division by zero");
+}
+
+FigureChoice figureOf(FigureKind kind, Extended speedKmh,
+                      LambdaCurve curve = LambdaCurve::SingleVehicle) {
+    return {kind, speedKmh, curve};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, CannotCompute,
+    testing::Values(
+        CannotComputeCase{"ratio", figureOf(FigureKind::BrakingRatio, 100), "N/Q"},
+        CannotComputeCase{"distance", figureOf(FigureKind::StoppingDistance, 100),
+                          "drogi hamowania z 100 km/h"},
+        CannotComputeCase{"distance_decimal_speed", figureOf(FigureKind::StoppingDistance, 87.5L),
+                          "drogi hamowania z 87,5 km/h"},
+        CannotComputeCase{"lambda", figureOf(FigureKind::Lambda, 120), "λ przy 120 km/h"},
+        CannotComputeCase{"lambda_train", figureOf(FigureKind::Lambda, 120, LambdaCurve::Train),
+                          "λ przy 120 km/h (pociąg)"},
+        CannotComputeCase{"lowest_lambda", figureOf(FigureKind::LambdaMinimum, 100),
+                          "najniższego λ"},
+        CannotComputeCase{"lowest_lambda_train",
+                          figureOf(FigureKind::LambdaMinimum, 100, LambdaCurve::Train),
+                          "najniższego λ (pociąg)"},
+        CannotComputeCase{"adhesion", figureOf(FigureKind::AdhesionDemand, 100),
+                          "τ max z 100 km/h"}),
+    [](const testing::TestParamInfo<CannotComputeCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace welkor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -180,6 +181,18 @@ TEST(BrakeTestRun, NoStopShowsTheSetUpState) {
     EXPECT_EQ(run.events.pipeGauge(), 500);
     EXPECT_EQ(run.events.cylinderGauge(), 0);
     EXPECT_EQ(run.events.intensityText(','), "0%");
+}
+
+// The gauges read as the window's needles stand: a sheet set to 1000 bar
+// fills the cylinder to 12,62 bar, past the gauge's 10 bar, and the needle
+// stops at the end of its scale; the brake pipe, emptied, reads 0.
+TEST(BrakeTestRun, GaugesReadWithinTheirScale) {
+    const RunOn run(sheetWith({{SheetField::Pressure, "1000"}}), RunOn::page("100", false));
+    EXPECT_EQ(run.error, "");
+    const Strings& events = run.events.events;
+    EXPECT_NE(std::find(events.begin(), events.end(), "cylinder 1262"), events.end());
+    EXPECT_EQ(run.events.cylinderGauge(), 1000);
+    EXPECT_EQ(run.events.pipeGauge(), 0);
 }
 
 TEST(BrakeTestRun, ClearUncheckedAppendsToEarlierLines) {

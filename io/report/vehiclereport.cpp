@@ -236,7 +236,7 @@ ReportAssessment reportAssessment(const AssessedVehicle& vehicle,
             etcs.serviceSteps = etcsStepsTable(comparison.model.service, decimalSeparator);
             etcs.distances = etcsDistanceTable(comparison, decimalSeparator);
         } catch (const ConversionLimitError& e) {
-            etcs.refusal = errorBoxMessage(e.what());
+            etcs.refusal = etcsRefusalText(e, *vehicle.assessment, decimalSeparator);
         }
         report.etcs = std::move(etcs);
     }

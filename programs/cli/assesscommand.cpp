@@ -258,11 +258,21 @@ AssessmentOutcome assessCall(const Invocation& call) {
             outcome.failures.push_back(*failed.error);
             outcome.vehicles.push_back(std::move(failed));
         } else {
-            outcome.vehicles.push_back(
-                assessedVehicle(summary.entries.at(next++), vehicle.staticResult));
-            if (const auto& error = outcome.vehicles.back().error) {
-                outcome.failures.push_back((fleet ? outcome.vehicles.back().name + ": " : "") +
-                                           *error);
+            // A static calculation that failed gives no figures (the
+            // window's fallback "0" is no result), and says why.
+            const std::optional<StaticFailure>& staticFailure = vehicle.staticResult.failure;
+            outcome.vehicles.push_back(assessedVehicle(
+                summary.entries.at(next++),
+                staticFailure ? std::nullopt : std::optional(vehicle.staticResult)));
+            const std::string named = fleet ? outcome.vehicles.back().name + ": " : "";
+            const std::string staticText =
+                staticFailure ? staticFailureText(*staticFailure, separator) : std::string();
+            if (staticFailure) {
+                outcome.failures.push_back(named + staticText);
+            }
+            // The same fault that ended both calculations is said once.
+            if (const auto& error = outcome.vehicles.back().error; error && *error != staticText) {
+                outcome.failures.push_back(named + *error);
             }
         }
     }

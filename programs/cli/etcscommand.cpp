@@ -170,7 +170,7 @@ int runEtcs(const Invocation& call, const Printer& print) {
                     *assessed.assessment, outcome.conditions, assessed.assessment->position);
                 vehicle.lambdaSpeedKmh = assessed.assessment->lambdaMinStop().speedKmh;
             } catch (const ConversionLimitError& e) {
-                vehicle.error = errorBoxMessage(e.what());
+                vehicle.error = etcsRefusalText(e, *assessed.assessment, outcome.separator);
             }
         }
         if (vehicle.error) {

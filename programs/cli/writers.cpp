@@ -24,17 +24,28 @@ QString qs(const std::string& text) {
 // The caption of the test page's speed field.
 constexpr const char* kSpeedLabel = "Prędkość";
 
+// Why the static calculation failed, after the field's caption. A text that
+// does not read as a number is told with the separator it was read with
+// and the option that takes the other: "3.8" typed under the comma reads
+// with "--decimal-separator .".
+std::string staticFailureReason(const StaticFailure& failure, char separator) {
+    const WelkorError& error = failure.error;
+    if (error.kind() != ErrorKind::Conversion) {
+        return errorBoxMessage(error.what());
+    }
+    const bool comma = separator == ',';
+    return quotedText(error.subject(), MessageLanguage::Polish, "„", "”") +
+           " nie jest liczbą, gdy separatorem dziesiętnym jest " +
+           (comma ? "przecinek" : "kropka") + ": liczby z " + (comma ? "kropką" : "przecinkiem") +
+           " podaj z opcją „--decimal-separator " + (comma ? '.' : ',') + "”.";
+}
+
 std::string reason(const VehicleOutcome& vehicle) {
     if (vehicle.fileError) {
         return errorText(*vehicle.fileError);
     }
     if (vehicle.staticResult.failure) {
-        const StaticFailure& failure = *vehicle.staticResult.failure;
-        std::string message = errorBoxMessage(failure.error.what());
-        if (failure.field) {
-            message = std::string(sheetFieldInfo(*failure.field).label) + ": " + message;
-        }
-        return message;
+        return staticFailureText(*vehicle.staticResult.failure, vehicle.sheet->decimalSeparator());
     }
     if (vehicle.runError) {
         const RunEnd& end = *vehicle.run->end;
@@ -73,6 +84,11 @@ std::string vehicleText(const VehicleOutcome& vehicle, Command command, bool fle
     }
     const char separator = vehicle.sheet->decimalSeparator();
     if (command == Command::Static) {
+        // A calculation that failed has no figures: the window's fallback
+        // "0" is no result (standard error says why).
+        if (vehicle.staticResult.failure) {
+            return text;
+        }
         const StaticTexts statics = staticTexts(vehicle.staticResult, separator);
         text += "Nacisk: " + statics.force + " kN\n";
         text += "N/Q: " + statics.ratio + "\n";
@@ -102,18 +118,20 @@ QJsonObject vehicleJson(const VehicleOutcome& vehicle, Command command, bool fle
     }
     if (command == Command::Static) {
         const StaticResult& result = vehicle.staticResult;
-        const StaticTexts texts = staticTexts(result, vehicle.sheet->decimalSeparator());
+        const char separator = vehicle.sheet->decimalSeparator();
+        // A calculation that failed gives the reason and the field, no figures.
+        if (const std::optional<StaticFailure>& failure = result.failure) {
+            object["error"] = qs(staticFailureReason(*failure, separator));
+            object["field"] =
+                failure->field ? QJsonValue(sheetFieldInfo(*failure->field).key) : QJsonValue();
+            return object;
+        }
+        const StaticTexts texts = staticTexts(result, separator);
         object["force"] = qs(texts.force);
         object["force_kn"] = singleJson(result.forceKn);
         object["ratio"] = qs(texts.ratio);
         object["ratio_percent"] = static_cast<double>(result.ratioPercent);
         object["highlight"] = result.highlight.value_or(false);
-        if (result.failure) {
-            object["error"] = qs(errorBoxMessage(result.failure->error.what()));
-            object["field"] = result.failure->field
-                                  ? QJsonValue(sheetFieldInfo(*result.failure->field).key)
-                                  : QJsonValue();
-        }
         return object;
     }
     const RunRecord& run = *vehicle.run;
@@ -179,6 +197,12 @@ std::string errorText(const WelkorError& error, const RunErrorSource& source) {
                                        : nullptr;
     const std::string message = errorBoxMessage(error.what());
     return namesNothing && label ? std::string(label) + ": " + message : message;
+}
+
+std::string staticFailureText(const StaticFailure& failure, char decimalSeparator) {
+    const std::string message = staticFailureReason(failure, decimalSeparator);
+    return failure.field ? std::string(sheetFieldInfo(*failure.field).label) + ": " + message
+                         : message;
 }
 
 std::string errorLine(const WelkorError& error, const RunErrorSource& source) {

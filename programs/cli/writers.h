@@ -32,11 +32,16 @@ std::string vehicleCsv(const VehicleOutcome& vehicle, bool fleet);
 // which does not say what it was reading or computing with, comes after the
 // caption of the field it came from, where one is known.
 std::string errorText(const WelkorError& error, const RunErrorSource& source = {});
+// Why the static calculation failed, after the caption of its field where
+// it has one: "Masa: Floating point division by zero."; a text that does
+// not read as a number with the separator in force and the option that
+// takes the other.
+std::string staticFailureText(const StaticFailure& failure, char decimalSeparator);
 // The line for standard error: "welkor-cli: " and the error's text.
 std::string errorLine(const WelkorError& error, const RunErrorSource& source = {});
 
 // The message for standard error when a vehicle failed: its name (in a
-// fleet), then the reason ("Masa: '' is not a valid floating point value.").
+// fleet), then the reason ("Masa: Floating point division by zero.").
 std::string failureMessage(const VehicleOutcome& vehicle, bool fleet);
 
 }  // namespace welkor::cli

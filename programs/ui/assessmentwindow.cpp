@@ -534,7 +534,7 @@ void AssessmentWindow::showEtcs() {
         comparison = compareWithConversionModel(*current.assessment, *conditions_,
                                                 current.assessment->position);
     } catch (const ConversionLimitError& e) {
-        clear(qs(errorBoxMessage(e.what())));
+        clear(qs(etcsRefusalText(e, *current.assessment, decimalSeparator_)));
         return;
     }
     const char separator = decimalSeparator_;

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "caption.h"
+#include "gaugescale.h"
 #include "needlegauge.h"
 #include "numberformat.h"
 #include "runrecord.h"
@@ -27,7 +28,7 @@ constexpr int kIntensityCaptionStretch = 83;
 NeedleGauge* gauge(QWidget* page, const char* name, int progress, const QRect& geometry) {
     auto* dial = new NeedleGauge(page);
     dial->setObjectName(QString::fromLatin1(name));
-    dial->setRange(0, 1000);
+    dial->setRange(kPressureGaugeScale.min, kPressureGaugeScale.max);
     dial->setProgress(progress);
     dial->setGeometry(geometry);
     return dial;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "gaugescale.h"
+
 namespace welkor {
 
 NeedleGauge::NeedleGauge(QWidget* parent) : QWidget(parent) {
@@ -17,7 +19,7 @@ void NeedleGauge::setRange(int minValue, int maxValue) {
     minValue_ = std::min(minValue, maxValue);
     maxValue_ = maxValue;
     const int before = percentDone();
-    progress_ = std::clamp(progress_, minValue_, maxValue_);
+    progress_ = gaugeReading(progress_, {minValue_, maxValue_});
     if (percentDone() != before) {
         repaint();
     }
@@ -25,7 +27,7 @@ void NeedleGauge::setRange(int minValue, int maxValue) {
 
 void NeedleGauge::setProgress(int value) {
     const int before = percentDone();
-    progress_ = std::clamp(value, minValue_, maxValue_);
+    progress_ = gaugeReading(value, {minValue_, maxValue_});
     if (percentDone() != before) {
         repaint();
     }

@@ -317,6 +317,20 @@ TEST_F(AssessButton, ShowsTheEtcsBrakingDataBesideTheVehicle) {
     EXPECT_TRUE(takeShownBoxes().empty());
 }
 
+// A vehicle whose λ lies below the model's 30 % (1,2 bar in the cylinder:
+// 22,9% at 120 km/h) is refused with its λ beside the limit, written with
+// the separator in force.
+TEST_F(AssessButton, RefusesALambdaBelowTheModelStatingTheVehiclesLambda) {
+    replaceByTyping(field(SheetField::Pressure), qs("1,2"));
+    click("ButtonAssess");
+    AssessmentWindow& window = *form->assessmentWindow();
+    EXPECT_EQ(text(testing_ui::label(window, "EtcsLabel")->text()),
+              "Model przeliczeniowy ETCS nie obejmuje pojazdu: jego procent masy hamującej λ jest "
+              "mniejszy niż 30 % (λ pojazdu 22,9%, najmniejszy w ocenie, przy 120 km/h)");
+    EXPECT_EQ(table(window, "EtcsDistanceTable")->rowCount(), 0);
+    EXPECT_TRUE(takeShownBoxes().empty());
+}
+
 // Esc answers inside one long stop: a vehicle on a steep downhill gradient
 // runs for seconds before its stop is known not to end, and Esc ends it
 // within half a second, the other windows meanwhile saying in their titles

@@ -52,8 +52,8 @@ std::string fromSpeed(int speedKmh) {
 
 }  // namespace
 
-std::string lambdaText(Extended percent, char decimalSeparator) {
-    return fixed(percent, 1, decimalSeparator) + "%";
+std::string lambdaText(Extended percent, char decimalSeparator, int decimals) {
+    return fixed(percent, decimals, decimalSeparator) + "%";
 }
 
 std::string tauText(Extended tau, char decimalSeparator) {

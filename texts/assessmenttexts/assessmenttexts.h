@@ -16,8 +16,8 @@
 
 namespace welkor {
 
-// λ with one decimal and "%": "71,4%".
-std::string lambdaText(Extended percent, char decimalSeparator);
+// λ with one decimal (or as many as asked) and "%": "71,4%".
+std::string lambdaText(Extended percent, char decimalSeparator, int decimals = 1);
 // τ with three decimals: "0,139".
 std::string tauText(Extended tau, char decimalSeparator);
 // Energy per wheel in MJ with two decimals: "3,69".

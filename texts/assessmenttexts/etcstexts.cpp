@@ -13,6 +13,20 @@ std::string brakeName(EtcsBrake brake) {
     return brake == EtcsBrake::Emergency ? "nagłe" : "służbowe";
 }
 
+// λ beside a limit it lies beyond: with one decimal, as everywhere, unless
+// the limit would read the same ("30,0%" for a λ of 29,96 refused as below
+// 30 %); then with as many more as tell them apart.
+constexpr int kLambdaMostDecimals = 6;
+
+std::string lambdaBesideLimit(Extended percent, Extended limit, char separator) {
+    int decimals = 1;
+    while (decimals < kLambdaMostDecimals &&
+           lambdaText(percent, separator, decimals) == lambdaText(limit, separator, decimals)) {
+        ++decimals;
+    }
+    return lambdaText(percent, separator, decimals);
+}
+
 }  // namespace
 
 std::string etcsSpeedText(Extended kmh, char decimalSeparator) {
@@ -79,6 +93,22 @@ TextTable etcsDistanceTable(const EtcsComparison& comparison, char decimalSepara
              etcsDistanceText(stop.distanceM - stop.simulatedDistanceM, decimalSeparator)});
     }
     return table;
+}
+
+std::string etcsRefusalText(const ConversionLimitError& error, const VehicleAssessment& assessment,
+                            char decimalSeparator) {
+    const std::string message = error.what();
+    const ConversionLimit limit = error.limit();
+    if (limit != ConversionLimit::LambdaBelow && limit != ConversionLimit::LambdaAbove) {
+        return errorBoxMessage(message);
+    }
+    const AssessedStop& lowest = assessment.lambdaMinStop();
+    const Extended bound =
+        limit == ConversionLimit::LambdaBelow ? kConversionLambdaMin : kConversionLambdaMax;
+    return errorBoxMessage(message + " (λ pojazdu " +
+                           lambdaBesideLimit(lowest.lambdaPercent, bound, decimalSeparator) +
+                           ", najmniejszy w ocenie, przy " + std::to_string(lowest.speedKmh) +
+                           " km/h)");
 }
 
 const char* etcsSourceNote() {

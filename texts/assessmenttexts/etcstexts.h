@@ -37,6 +37,13 @@ TextTable etcsStepsTable(const BrakeSteps& steps, char decimalSeparator);
 // (negative: shorter).
 TextTable etcsDistanceTable(const EtcsComparison& comparison, char decimalSeparator);
 
+// The refusal of a train outside the model, as the error box shows it; a λ
+// beyond the model's range is followed by the vehicle's own ("… mniejszy
+// niż 30 % (λ pojazdu 27,4%, najmniejszy w ocenie, przy 120 km/h)"), with
+// as many decimals as tell it from the limit.
+std::string etcsRefusalText(const ConversionLimitError& error, const VehicleAssessment& assessment,
+                            char decimalSeparator);
+
 // A short note where the constants come from, for the window and the report.
 const char* etcsSourceNote();
 

@@ -96,24 +96,44 @@ std::string withoutFullStop(std::string message) {
 
 }  // namespace
 
-std::string figureName(const FigureChoice& choice, char separator) {
+namespace {
+
+// The figure's name in the nominative or, after "obliczyć", in the
+// genitive; the symbols N/Q, λ and τ do not decline, the words around them
+// do.
+std::string declinedFigureName(const FigureChoice& choice, char separator, bool genitive) {
     std::string name;
     const std::string speed = general(choice.speedKmh, separator) + " km/h";
     switch (choice.kind) {
         case FigureKind::BrakingRatio:
             return "N/Q";
         case FigureKind::StoppingDistance:
-            return "droga hamowania z " + speed;
+            return (genitive ? "drogi hamowania z " : "droga hamowania z ") + speed;
         case FigureKind::Lambda:
             name = "λ przy " + speed;
             break;
         case FigureKind::LambdaMinimum:
-            name = "najniższe λ";
+            name = genitive ? "najniższego λ" : "najniższe λ";
             break;
         case FigureKind::AdhesionDemand:
             return "τ max z " + speed;
     }
     return choice.curve == LambdaCurve::Train ? name + " (pociąg)" : name;
+}
+
+// "drogi hamowania z 100 km/h", as in "nie można obliczyć drogi hamowania".
+std::string figureGenitive(const FigureChoice& choice, char separator) {
+    return declinedFigureName(choice, separator, true);
+}
+
+std::string cannotComputeText(const FigureChoice& choice, char separator) {
+    return "Nie można obliczyć " + figureGenitive(choice, separator);
+}
+
+}  // namespace
+
+std::string figureName(const FigureChoice& choice, char separator) {
+    return declinedFigureName(choice, separator, false);
 }
 
 std::string figureUnit(FigureKind kind) {
@@ -256,8 +276,8 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
                 // Not the varied value: another field's text stands in the way.
                 return std::string(sheetFieldInfo(*r.failure->field).label) + ": " + message;
             }
-            return "Przy " + fieldIsValue(r.failure->value) + " nie można obliczyć " + name + ": " +
-                   message;
+            return "Przy " + fieldIsValue(r.failure->value) + " nie można obliczyć " +
+                   figureGenitive(study.figure, separator) + ": " + message;
         }
         case SolveStatus::InvalidBounds:
             return "Granice doboru pola " + label + ": " + invalidBoundsReason(study, separator);
@@ -400,15 +420,15 @@ std::string tornadoFailureText(const TornadoFailure& failure, const FigureChoice
         failure.field && failure.value
             ? " przy " + fieldIs(*failure.field, fieldText(*failure.value, separator))
             : " arkusza";
-    return "Nie można obliczyć " + figureName(figure, separator) + where + ": " +
+    return cannotComputeText(figure, separator) + where + ": " +
            errorBoxMessage(failure.error.what());
 }
 
 std::string sampleFailureText(const SampleFailure& failure, const MarginsStudy& study,
                               char separator) {
-    const std::string name = figureName(study.figure, separator);
+    const std::string cannot = cannotComputeText(study.figure, separator);
     if (!failure.index) {
-        return "Nie można obliczyć " + name + " arkusza: " + errorBoxMessage(failure.error.what());
+        return cannot + " arkusza: " + errorBoxMessage(failure.error.what());
     }
     std::string drawn;
     for (std::size_t i = 0; i < failure.draw.values.size() && i < study.tolerances.size(); ++i) {
@@ -419,7 +439,7 @@ std::string sampleFailureText(const SampleFailure& failure, const MarginsStudy& 
         drawn += std::string(drawn.empty() ? "" : ", ") + "współczynnik tarcia × " +
                  formatGeneral(failure.draw.frictionFactor, separator, 6);
     }
-    return "Nie można obliczyć " + name + " w próbce nr " + std::to_string(*failure.index + 1) +
+    return cannot + " w próbce nr " + std::to_string(*failure.index + 1) +
            (drawn.empty() ? "" : " (" + drawn + ")") + ": " + errorBoxMessage(failure.error.what());
 }
 

@@ -1,5 +1,6 @@
 #include "runrecord.h"
 
+#include "gaugescale.h"
 #include "numberformat.h"
 #include "statusline.h"
 #include "stoplog.h"
@@ -28,11 +29,11 @@ std::string RunRecord::title(char decimalSeparator) const {
 }
 
 int RunRecord::pipeGauge() const {
-    return pipeGauge_;
+    return gaugeReading(pipeGauge_, kPressureGaugeScale);
 }
 
 int RunRecord::cylinderGauge() const {
-    return cylinderGauge_;
+    return gaugeReading(cylinderGauge_, kPressureGaugeScale);
 }
 
 std::string RunRecord::intensityText(char decimalSeparator) const {

@@ -34,7 +34,7 @@ class RunRecord : public RunListener {
     // the window's initial one.
     ModelState shownState() const;
     // The log lines, the title, the gauges and the intensity as the window
-    // shows them.
+    // shows them (a gauge held within its scale, 0 to 1000).
     std::vector<std::string> logLines(char decimalSeparator) const;
     std::string title(char decimalSeparator) const;
     int pipeGauge() const;
