@@ -272,11 +272,14 @@ template <class A, int Material, bool RMode, bool Conditions>
            finiteSingle(s.friction);
 }
 
-// Whether a law of its own gave a μ the step cannot brake with.
+// Whether a law of its own gave a μ the step cannot brake with: 0 or
+// below, above kMostBlockFriction, or not a finite one (a NaN fails both
+// comparisons, an infinity the second).
 template <int Material>
 [[gnu::always_inline]] inline bool frictionFails(const ModelState& after) {
     if constexpr (lawOfItsOwn(Material)) {
-        return after.blockForceKn > 0 && !(after.friction > 0 && finiteSingle(after.friction));
+        return after.blockForceKn > 0 &&
+               !(after.friction > 0 && after.friction <= kMostBlockFriction);
     } else {
         return false;
     }
@@ -316,8 +319,8 @@ template <int Material, bool RMode, bool Conditions>
     throw FloatError(FloatFault::InvalidOperation);
 }
 
-// A step whose law gave a μ of 0 or below, or not a finite one: the stop
-// stands where it stood before that step.
+// A step whose law gave a μ of 0 or below, above the bound, or not a
+// finite one: the stop stands where it stood before that step.
 [[gnu::noinline, gnu::cold, noreturn]] void raiseFrictionFault(Stretch& stretch,
                                                                const ModelState& before,
                                                                long long steps,
@@ -608,8 +611,12 @@ FrictionLawError::FrictionLawError(int materialIndex, float speedMs, float force
                        ? "współczynnik tarcia " + formatGeneral(friction, ',', 4)
                        : std::string("nieskończony lub nieokreślony współczynnik tarcia")) +
                   " przy prędkości " + formatFixed(kmhOf(speedMs), 15, 2, ',') +
-                  " km/h i sile nacisku klocka " + formatFixed(forceKn, 15, 2, ',') +
-                  " kN: współczynnik tarcia musi być dodatni; sprawdź stałe prawa tarcia") {}
+                  " km/h i sile nacisku klocka " + formatFixed(forceKn, 15, 2, ',') + " kN: " +
+                  (finiteSingle(friction) && friction > kMostBlockFriction
+                       ? "współczynnik tarcia klocka nie może przekraczać " +
+                             formatGeneral(kMostBlockFriction, ',')
+                       : std::string("współczynnik tarcia musi być dodatni")) +
+                  "; sprawdź stałe prawa tarcia") {}
 
 Extended blockFriction(int materialIndex, const FrictionLaw& law, Extended speedMs,
                        Extended forceKn, Extended timeS) {
