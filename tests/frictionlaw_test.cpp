@@ -370,6 +370,50 @@ TEST(FrictionAboveBound, MuOfOneStops) {
     EXPECT_LE(stop.outcome.end.speedMs, 0);
 }
 
+// The step walks a short table from its first point and searches a long one
+// by halves; either way its value is the one a walk finds, bit for bit, at
+// the points, between them and beyond both ends, for the table of μ against
+// speed and the factor against force.
+Extended walkedTableValue(const std::vector<LawPoint>& p, Extended x) {
+    if (!(x > p.front().x)) {
+        return p.front().value;
+    }
+    if (!(x < p.back().x)) {
+        return p.back().value;
+    }
+    std::size_t i = 1;
+    while (!(x < p[i].x)) {
+        ++i;
+    }
+    return p[i - 1].value +
+           (p[i].value - p[i - 1].value) * (x - p[i - 1].x) / (p[i].x - p[i - 1].x);
+}
+
+TEST(FrictionTableSearch, GivesTheValueOfAWalkFromTheFirstPoint) {
+    for (const std::size_t count : std::vector<std::size_t>{1, 2, 3, 5, 16, 17, 40, 1000}) {
+        // Points every 0,75 m/s from 1 m/s, μ falling unevenly; the speeds
+        // asked: each point, a third and a half of the way to the next,
+        // and beyond both ends.
+        FrictionLaw law;
+        std::vector<Extended> speeds = {-1, 0, 1 + 0.75L * count + 1};
+        for (std::size_t i = 0; i < count; ++i) {
+            const Extended v = 1 + 0.75L * i;
+            const Extended mu = 0.4L - 0.1L * i / count + (i % 3 == 0 ? 0.01L : 0);
+            law.speedTable.push_back({v * kMsToKmh, mu});
+            law.forceTable.push_back({v, 1 - mu});
+            speeds.insert(speeds.end(), {v, v + 0.25L, v + 0.375L});
+        }
+        for (const Extended v : speeds) {
+            // The force is read at the same figures, so that each table is
+            // asked at its points too.
+            const Extended expected = walkedTableValue(law.speedTable, v * kMsToKmh) *
+                                      walkedTableValue(law.forceTable, v);
+            EXPECT_EQ(blockFriction(static_cast<int>(BlockMaterial::Table), law, v, v, 0), expected)
+                << count << " points, " << v << " m/s";
+        }
+    }
+}
+
 // Position G: quick to 0,6 bar, then slowly to the limit in the filling
 // time; the time to 95 % of the limit by hand: in P 0,5 s + 3,61/1,2 =
 // 3,51 s; in G (24 s) 1 s + (3,61 − 0,6) / (3,2/23) = 22,63 s.

@@ -1,5 +1,6 @@
 #include "brakingmodel.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +58,10 @@ constexpr bool lawOfItsOwn(int material) {
     return material >= kKarwatzki;
 }
 
+// The most points of a table whose value is found by a walk from its first
+// point rather than by halves.
+constexpr std::size_t kWalkedTablePoints = 16;
+
 // A table's value at x: linear between its points, flat beyond both ends.
 template <class A>
 [[gnu::always_inline]] inline Extended tableValue(const std::vector<LawPoint>& points, Extended x) {
@@ -68,12 +73,22 @@ template <class A>
     if (!(x < p[n - 1].x)) {
         return p[n - 1].value;
     }
-    std::size_t i = 1;
-    while (!(x < p[i].x)) {
-        ++i;
+    // The first point beyond x, which lies below the last. Each step asks
+    // once: the few points a supplier usually states are walked from the
+    // first (a branch or two that the falling speed keeps predictable, less
+    // than a search costs), a long table is searched by halves (walked, a
+    // table of 68 000 points made a stop some fifty times as long).
+    const LawPoint* above = p + 1;
+    if (n <= kWalkedTablePoints) {
+        while (!(x < above->x)) {
+            ++above;
+        }
+    } else {
+        above = std::upper_bound(p + 1, p + n - 1, x,
+                                 [](Extended at, const LawPoint& point) { return at < point.x; });
     }
-    const LawPoint& lo = p[i - 1];
-    const LawPoint& hi = p[i];
+    const LawPoint& lo = above[-1];
+    const LawPoint& hi = *above;
     return A::add(lo.value,
                   A::div(A::mul(A::sub(hi.value, lo.value), A::sub(x, lo.x)), A::sub(hi.x, lo.x)));
 }
