@@ -165,10 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Captions stand above the first point, on one line or more; a first
         // cell that begins with no number marks them.
         CsvCase{"captions", "\n\"V\";\"μ\"\nkm/h;-\n0;0,32\n40;0,29\n", ',', "0 0,32; 40 0,29", ""},
-        CsvCase{"byte_order_mark",
-                "\xEF\xBB\xBF"
-                "0;0,32\n40;0,29\n",
-                ',', "0 0,32; 40 0,29", ""},
         // A first line that begins with a number is a point, never captions.
         CsvCase{"first_line_third_column", "0;0.32;\n40;0.29\n", '.', "",
                 "wiersz 1 musi podawać dwie liczby, prędkość w km/h i μ, rozdzielone znakiem "

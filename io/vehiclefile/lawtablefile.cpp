@@ -47,11 +47,8 @@ QString quotedCell(const QString& cell) {
 }  // namespace
 
 std::string readLawTableFile(const QString& path, char decimalSeparator) {
-    QString content =
+    const QString content =
         QString::fromUtf8(readFile(path, kLawTableFileMaxBytes, Pipes::GivenOnPurpose));
-    if (content.startsWith(QChar(0xFEFF))) {
-        content.remove(0, 1);  // a byte order mark, as spreadsheets write it
-    }
     const QChar cellSeparator =
         content.contains(u';') || decimalSeparator == ',' ? QChar(u';') : QChar(u',');
     static const std::array<const char*, 2> kColumns = {"prędkość", "μ"};
