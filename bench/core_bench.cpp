@@ -6,6 +6,10 @@
 //                          values (computeStop) and returns its record;
 //                          stops/s is the base figure for the work that asks
 //                          for many stops
+//   BM_ModelLawStop/M      the same stop under block material M's own law
+//                          (2 Karwatzki, 3 parametric, 4 table, 5 constant)
+//   BM_ModelLawStopLargeTable
+//                          the same stop under a table of 68 000 points
 //   BM_ModelSweep/KMH      the model alone over the stops of a sweep to KMH
 //   BM_RunSweep/KMH        the same sweep through the test run, with a
 //                          listener that shows nothing, on one thread
@@ -94,9 +98,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "benchsupport.h"
 #include "fleet.h"
+#include "frictionlaw.h"
 #include "montecarlo.h"
 #include "runinputs.h"
 #include "runrecord.h"
@@ -144,6 +150,32 @@ void BM_ModelLawStop(benchmark::State& state) {
     reportSteps(state, steps);
 }
 BENCHMARK(BM_ModelLawStop)->DenseRange(2, 5)->Unit(benchmark::kMicrosecond);
+
+// The reference stop under a supplier's table of 68 000 points, μ falling
+// from 0,32 at a standstill to 0,26 at 680 km/h, a point every 0,01 km/h:
+// each step asks the table once, so what a long table adds is its search.
+void BM_ModelLawStopLargeTable(benchmark::State& state) {
+    constexpr int kPoints = 68000;
+    std::vector<LawPoint> points;
+    points.reserve(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        points.push_back({Extended(i) / 100, 0.32L - 0.06L * i / kPoints});
+    }
+    SheetValues sheet;
+    sheet.setMaterialIndex(static_cast<int>(BlockMaterial::Table));
+    LawTexts laws = sheet.lawTexts();
+    laws.speedTable = lawTableText(points, kSeparator);
+    sheet.setLawTexts(laws);
+    const StopVehicle vehicle = stopVehicle(sheet);
+    BrakingModel model(vehicle.fixed, vehicle.inputs);
+    long long steps = 0;
+    for (auto _ : state) {
+        steps = modelStop(model, kReferenceStartMs);
+        benchmark::DoNotOptimize(model.state());
+    }
+    reportSteps(state, steps);
+}
+BENCHMARK(BM_ModelLawStopLargeTable)->Unit(benchmark::kMicrosecond);
 
 void BM_StopCall(benchmark::State& state) {
     const StopVehicle vehicle = stopVehicle(SheetValues{});
@@ -764,6 +796,7 @@ int main(int argc, char** argv) {
             {"BM_CliStartUp", "BM_YardstickSweep/200"},
             {"BM_FleetSweep120/2/", "BM_FleetSweep120/1/"},
             {"BM_TraceReferenceStop", "BM_ModelReferenceStop"},
+            {"BM_ModelLawStopLargeTable", "BM_ModelLawStop/4"},
             {"BM_MonteCarloStops/2/", "BM_MonteCarloStops/1/"},
             {"BM_MonteCarloStopsCpu", "BM_PlainStops"},
             {"BM_AssessOneVehicle", "BM_PlainStopsOfOneVehicle"},

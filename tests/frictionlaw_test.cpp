@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brakingmodel.h"
+#include "numberformat.h"
 #include "sheet.h"
 #include "sheetnumbers.h"
 #include "stop.h"
@@ -300,6 +301,117 @@ TEST(FrictionLawStop, NonFiniteMuEndsTheStop) {
         << message;
     // The first step at which the blocks press.
     EXPECT_EQ(stop.outcome.steps, 235);
+}
+
+// A μ above 1 describes no block: every law that gives one where the blocks
+// press ends the stop there, naming the law, the speed and the force, the
+// state the one before that step. The table and the parametric law reach 1
+// only below 20 km/h, with the cylinder full (30,47 kN on a block); a μ
+// above 1 at any speed ends the stop at the first step at which the blocks
+// press, from 100 km/h.
+struct AboveBoundCase {
+    const char* name;
+    BlockMaterial material;
+    void (*change)(LawTexts&);
+    const char* gives;  // how the message begins after "Prawo tarcia "
+    double leastKmh, mostKmh;
+    const char* forceKn;  // as the message states it
+};
+
+class FrictionAboveBound : public testing::TestWithParam<AboveBoundCase> {};
+
+TEST_P(FrictionAboveBound, EndsTheStopNamingLawSpeedAndForce) {
+    const AboveBoundCase& c = GetParam();
+    const StopResult stop = stopOf(wagonWith(c.material, c.change));
+    ASSERT_TRUE(stop.outcome.error);
+    const std::string message = stop.outcome.error->what();
+    const Extended kmh = kmhOf(stop.outcome.end.speedMs);
+    EXPECT_GT(kmh, c.leastKmh);
+    EXPECT_LE(kmh, c.mostKmh);
+    const std::string gives = std::string("Prawo tarcia ") + c.gives;
+    const std::string where = " przy prędkości " + formatFixed(kmh, 15, 2, ',') +
+                              " km/h i sile nacisku klocka " + c.forceKn +
+                              " kN: współczynnik tarcia klocka nie może przekraczać 1; sprawdź "
+                              "stałe prawa tarcia";
+    EXPECT_EQ(message.substr(0, gives.size()), gives) << message;
+    ASSERT_GE(message.size(), where.size()) << message;
+    EXPECT_EQ(message.substr(message.size() - where.size()), where) << message;
+    EXPECT_LE(stop.outcome.end.friction, 1);  // the last μ the stop braked with
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Laws, FrictionAboveBound,
+    testing::Values(
+        // μ 1 at 20 km/h, 2 at a standstill.
+        AboveBoundCase{"table", BlockMaterial::Table,
+                       [](LawTexts& l) { l.speedTable = "0 2; 20 1; 160 0,3"; },
+                       "„Tabela μ(V)” daje współczynnik tarcia 1", 19.9, 20, "30,47"},
+        // A supplier's μ in per cent: 27 at 100 km/h.
+        AboveBoundCase{"table_in_per_cent", BlockMaterial::Table,
+                       [](LawTexts& l) { l.speedTable = "0 32; 40 29; 100 27; 160 26"; },
+                       "„Tabela μ(V)” daje współczynnik tarcia 27 ", 99.5, 100, "0,03"},
+        AboveBoundCase{"constant", BlockMaterial::Constant,
+                       [](LawTexts& l) { l.constantMu = "1,2"; },
+                       "„Stałe μ” daje współczynnik tarcia 1,2 ", 99.5, 100, "0,03"},
+        // The composite set's force term at 30,47 kN, 230,47/80,47, times k1
+        // 0,055 is 0,1575; (V + 107)/V brings it to 1 at 20 km/h.
+        AboveBoundCase{"parametric", BlockMaterial::Parametric,
+                       [](LawTexts& l) {
+                           l.coefficients = {"0,055", "200", "50", "107", "0"};
+                       },
+                       "„Parametryczne (k1…k5)” daje współczynnik tarcia 1", 19.9, 20, "30,47"}),
+    [](const testing::TestParamInfo<AboveBoundCase>& info) { return info.param.name; });
+
+// μ 1 itself is a block's friction still: the stop ends.
+TEST(FrictionAboveBound, MuOfOneStops) {
+    const StopResult stop =
+        stopOf(wagonWith(BlockMaterial::Constant, [](LawTexts& l) { l.constantMu = "1"; }));
+    ASSERT_FALSE(stop.outcome.error) << stop.outcome.error->what();
+    EXPECT_LE(stop.outcome.end.speedMs, 0);
+}
+
+// The step walks a short table from its first point and searches a long one
+// by halves; either way its value is the one a walk finds, bit for bit, at
+// the points, between them and beyond both ends, for the table of μ against
+// speed and the factor against force.
+Extended walkedTableValue(const std::vector<LawPoint>& p, Extended x) {
+    if (!(x > p.front().x)) {
+        return p.front().value;
+    }
+    if (!(x < p.back().x)) {
+        return p.back().value;
+    }
+    std::size_t i = 1;
+    while (!(x < p[i].x)) {
+        ++i;
+    }
+    return p[i - 1].value +
+           (p[i].value - p[i - 1].value) * (x - p[i - 1].x) / (p[i].x - p[i - 1].x);
+}
+
+TEST(FrictionTableSearch, GivesTheValueOfAWalkFromTheFirstPoint) {
+    for (const std::size_t count : std::vector<std::size_t>{1, 2, 3, 5, 16, 17, 40, 1000}) {
+        // Points every 0,75 m/s from 1 m/s, μ falling unevenly; the speeds
+        // asked: each point, a third and a half of the way to the next,
+        // and beyond both ends.
+        FrictionLaw law;
+        std::vector<Extended> speeds = {-1, 0, 1 + 0.75L * count + 1};
+        for (std::size_t i = 0; i < count; ++i) {
+            const Extended v = 1 + 0.75L * i;
+            const Extended mu = 0.4L - 0.1L * i / count + (i % 3 == 0 ? 0.01L : 0);
+            law.speedTable.push_back({v * kMsToKmh, mu});
+            law.forceTable.push_back({v, 1 - mu});
+            speeds.insert(speeds.end(), {v, v + 0.25L, v + 0.375L});
+        }
+        for (const Extended v : speeds) {
+            // The force is read at the same figures, so that each table is
+            // asked at its points too.
+            const Extended expected = walkedTableValue(law.speedTable, v * kMsToKmh) *
+                                      walkedTableValue(law.forceTable, v);
+            EXPECT_EQ(blockFriction(static_cast<int>(BlockMaterial::Table), law, v, v, 0), expected)
+                << count << " points, " << v << " m/s";
+        }
+    }
 }
 
 // Position G: quick to 0,6 bar, then slowly to the limit in the filling

@@ -162,9 +162,29 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"comma", "V [km/h];mu\n0;0,32\n40;0,29\n\n100;0,27\n", ',',
                 "0 0,32; 40 0,29; 100 0,27", ""},
         CsvCase{"point", "0,0.32\r\n100,0.27\r\n", '.', "0 0.32; 100 0.27", ""},
+        // Captions stand above the first point, on one line or more; a first
+        // cell that begins with no number marks them.
+        CsvCase{"captions", "\n\"V\";\"μ\"\nkm/h;-\n0;0,32\n40;0,29\n", ',', "0 0,32; 40 0,29", ""},
+        // A first line that begins with a number is a point, never captions.
+        CsvCase{"first_line_third_column", "0;0.32;\n40;0.29\n", '.', "",
+                "wiersz 1 musi podawać dwie liczby, prędkość w km/h i μ, rozdzielone znakiem "
+                "„;”, a ma też kolumnę 3 („”)"},
+        CsvCase{"first_line_not_a_number", "0;0.05x\n40;0.29\n", '.', "",
+                "wiersz 1 musi podawać dwie liczby, prędkość w km/h i μ, rozdzielone znakiem "
+                "„;”, a w kolumnie 2 (μ) jest „0.05x”"},
+        CsvCase{"first_line_speed", "1x;0,3\n40;0,29\n", ',', "",
+                "wiersz 1 musi podawać dwie liczby, prędkość w km/h i μ, rozdzielone znakiem "
+                "„;”, a w kolumnie 1 (prędkość) jest „1x”"},
         CsvCase{"bad_line", "0;0,32\n40;x\n", ',', "",
                 "wiersz 2 musi podawać dwie liczby, prędkość w km/h i μ, rozdzielone znakiem "
-                "„;”"},
+                "„;”, a w kolumnie 2 (μ) jest „x”"},
+        CsvCase{"one_column", "V;mu\n0;0,32\n40\n100;0,27\n", ',', "",
+                "wiersz 3 musi podawać dwie liczby, prędkość w km/h i μ, rozdzielone znakiem "
+                "„;”, a nie ma kolumny 2 (μ)"},
+        // Below the first point captions are a line that does not read.
+        CsvCase{"captions_below_a_point", "0;0,32\nV;mu\n40;0,29\n", ',', "",
+                "wiersz 2 musi podawać dwie liczby, prędkość w km/h i μ, rozdzielone znakiem "
+                "„;”, a w kolumnie 1 (prędkość) jest „V”"},
         CsvCase{"descending", "50;0,3\n40;0,2\n", ',', "",
                 "Pole „Tabela μ(V)” musi podawać punkty w rosnącej kolejności, a punkt 2 nie "
                 "leży za punktem 1"}),

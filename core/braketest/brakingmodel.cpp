@@ -1,5 +1,6 @@
 #include "brakingmodel.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +58,10 @@ constexpr bool lawOfItsOwn(int material) {
     return material >= kKarwatzki;
 }
 
+// The most points of a table whose value is found by a walk from its first
+// point rather than by halves.
+constexpr std::size_t kWalkedTablePoints = 16;
+
 // A table's value at x: linear between its points, flat beyond both ends.
 template <class A>
 [[gnu::always_inline]] inline Extended tableValue(const std::vector<LawPoint>& points, Extended x) {
@@ -68,12 +73,22 @@ template <class A>
     if (!(x < p[n - 1].x)) {
         return p[n - 1].value;
     }
-    std::size_t i = 1;
-    while (!(x < p[i].x)) {
-        ++i;
+    // The first point beyond x, which lies below the last. Each step asks
+    // once: the few points a supplier usually states are walked from the
+    // first (a branch or two that the falling speed keeps predictable, less
+    // than a search costs), a long table is searched by halves (walked, a
+    // table of 68 000 points made a stop some fifty times as long).
+    const LawPoint* above = p + 1;
+    if (n <= kWalkedTablePoints) {
+        while (!(x < above->x)) {
+            ++above;
+        }
+    } else {
+        above = std::upper_bound(p + 1, p + n - 1, x,
+                                 [](Extended at, const LawPoint& point) { return at < point.x; });
     }
-    const LawPoint& lo = p[i - 1];
-    const LawPoint& hi = p[i];
+    const LawPoint& lo = above[-1];
+    const LawPoint& hi = *above;
     return A::add(lo.value,
                   A::div(A::mul(A::sub(hi.value, lo.value), A::sub(x, lo.x)), A::sub(hi.x, lo.x)));
 }
@@ -272,11 +287,14 @@ template <class A, int Material, bool RMode, bool Conditions>
            finiteSingle(s.friction);
 }
 
-// Whether a law of its own gave a μ the step cannot brake with.
+// Whether a law of its own gave a μ the step cannot brake with: 0 or
+// below, above kMostBlockFriction, or not a finite one (a NaN fails both
+// comparisons, an infinity the second).
 template <int Material>
 [[gnu::always_inline]] inline bool frictionFails(const ModelState& after) {
     if constexpr (lawOfItsOwn(Material)) {
-        return after.blockForceKn > 0 && !(after.friction > 0 && finiteSingle(after.friction));
+        return after.blockForceKn > 0 &&
+               !(after.friction > 0 && after.friction <= kMostBlockFriction);
     } else {
         return false;
     }
@@ -316,8 +334,8 @@ template <int Material, bool RMode, bool Conditions>
     throw FloatError(FloatFault::InvalidOperation);
 }
 
-// A step whose law gave a μ of 0 or below, or not a finite one: the stop
-// stands where it stood before that step.
+// A step whose law gave a μ of 0 or below, above the bound, or not a
+// finite one: the stop stands where it stood before that step.
 [[gnu::noinline, gnu::cold, noreturn]] void raiseFrictionFault(Stretch& stretch,
                                                                const ModelState& before,
                                                                long long steps,
@@ -608,8 +626,12 @@ FrictionLawError::FrictionLawError(int materialIndex, float speedMs, float force
                        ? "współczynnik tarcia " + formatGeneral(friction, ',', 4)
                        : std::string("nieskończony lub nieokreślony współczynnik tarcia")) +
                   " przy prędkości " + formatFixed(kmhOf(speedMs), 15, 2, ',') +
-                  " km/h i sile nacisku klocka " + formatFixed(forceKn, 15, 2, ',') +
-                  " kN: współczynnik tarcia musi być dodatni; sprawdź stałe prawa tarcia") {}
+                  " km/h i sile nacisku klocka " + formatFixed(forceKn, 15, 2, ',') + " kN: " +
+                  (finiteSingle(friction) && friction > kMostBlockFriction
+                       ? "współczynnik tarcia klocka nie może przekraczać " +
+                             formatGeneral(kMostBlockFriction, ',')
+                       : std::string("współczynnik tarcia musi być dodatni")) +
+                  "; sprawdź stałe prawa tarcia") {}
 
 Extended blockFriction(int materialIndex, const FrictionLaw& law, Extended speedMs,
                        Extended forceKn, Extended timeS) {

@@ -74,8 +74,17 @@ struct StepInputs {
 // The quick first stage of filling in G, bar.
 inline constexpr Extended kGStageBar = 0.6L;
 
-// A law that gave a friction coefficient of 0 or below, or not a finite
-// one, at a step where the blocks press: the run ends there.
+// The most a block's friction coefficient can be. On a wheel tread cast
+// iron blocks give 0,1 to 0,45, composite and sintered ones 0,2 to 0,5; a
+// μ of 1 would take a friction force as large as the force that presses the
+// block, which no block material reaches. A law that gives more (a table in
+// per cent, a mistyped constant or coefficient) describes no block, and a
+// stop under it would brake harder than any wheel can.
+inline constexpr float kMostBlockFriction = 1.0f;
+
+// A law that gave a friction coefficient of 0 or below, above
+// kMostBlockFriction, or not a finite one, at a step where the blocks press:
+// the run ends there.
 class FrictionLawError : public WelkorError {
   public:
     FrictionLawError(int materialIndex, float speedMs, float forceKn, float friction);

@@ -90,7 +90,10 @@ const std::array<DesignField, 18>& designFields() {
     // law (k1 0,024 to 0,055, k2 62,5 to 200, k3 12,5 to 50, k4 100 to 150,
     // k5 20 to 75), μ from a worn cast-iron block to a high-friction
     // composite one, the filling time in G across the 18 to 30 s that
-    // distributor valves give and beyond.
+    // distributor valves give and beyond. k3 from 20 kN and k5 from 25 km/h:
+    // below them the composite set's μ passes 1 on a stop from 100 km/h (k3
+    // at the light block force of the brake's first steps, k5 near the
+    // standstill), a law of no block that ends the stop.
     using F = SheetField;
     using L = LawQuantity;
     using V = FieldValues;
@@ -107,10 +110,10 @@ const std::array<DesignField, 18>& designFields() {
         {F::Adjuster, V::Continuous, 0, 10},  // kN
         {F::Diameter, V::TableSizes, 8, 16},  // inches: the whole table
         {L::K1, V::Continuous, 0.01L, 0.1L},
-        {L::K2, V::Continuous, 0, 500},  // kN
-        {L::K3, V::Continuous, 1, 500},  // kN
-        {L::K4, V::Continuous, 0, 300},  // km/h
-        {L::K5, V::Continuous, 1, 300},  // km/h
+        {L::K2, V::Continuous, 0, 500},   // kN
+        {L::K3, V::Continuous, 20, 500},  // kN
+        {L::K4, V::Continuous, 0, 300},   // km/h
+        {L::K5, V::Continuous, 25, 300},  // km/h
         {L::ConstantMu, V::Continuous, 0.05L, 0.6L},
         {L::GFillTime, V::Continuous, 10, 40},  // s
     }};

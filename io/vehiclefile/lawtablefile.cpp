@@ -1,7 +1,11 @@
 #include "lawtablefile.h"
 
 #include <QStringList>
+#include <QStringView>
 
+#include <array>
+
+#include "errors.h"
 #include "filereader.h"
 #include "frictionlaw.h"
 #include "numberreader.h"
@@ -16,11 +20,28 @@ namespace {
 
 bool isNumber(const QString& cell, char decimalSeparator) {
     try {
-        readNumber(cell.trimmed().toStdString(), decimalSeparator);
+        readNumber(cell.toStdString(), decimalSeparator);
         return true;
     } catch (const WelkorError&) {
         return false;
     }
+}
+
+// Whether a cell begins as a number does (a sign, then a digit or the
+// decimal separator): a line whose first cell does not is a line of
+// captions, one whose first cell does is a point.
+bool startsAsNumber(const QString& cell, char decimalSeparator) {
+    QStringView text(cell);
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
+        text = text.mid(1);
+    }
+    return !text.isEmpty() && ((text.front() >= u'0' && text.front() <= u'9') ||
+                               text.front() == QLatin1Char(decimalSeparator));
+}
+
+QString quotedCell(const QString& cell) {
+    return QString::fromStdString(
+        quotedText(cell.toStdString(), MessageLanguage::Polish, "„", "”"));
 }
 
 }  // namespace
@@ -30,6 +51,7 @@ std::string readLawTableFile(const QString& path, char decimalSeparator) {
         QString::fromUtf8(readFile(path, kLawTableFileMaxBytes, Pipes::GivenOnPurpose));
     const QChar cellSeparator =
         content.contains(u';') || decimalSeparator == ',' ? QChar(u';') : QChar(u',');
+    static const std::array<const char*, 2> kColumns = {"prędkość", "μ"};
     std::string table;
     const QStringList lines = content.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -37,22 +59,41 @@ std::string readLawTableFile(const QString& path, char decimalSeparator) {
         if (line.isEmpty()) {
             continue;
         }
-        const QStringList cells = line.split(cellSeparator);
-        const bool numbers = cells.size() == 2 && isNumber(cells[0], decimalSeparator) &&
-                             isNumber(cells[1], decimalSeparator);
-        if (!numbers) {
-            if (table.empty() && i == 0) {
-                continue;  // the captions
-            }
+        QStringList cells = line.split(cellSeparator);
+        for (QString& cell : cells) {
+            cell = cell.trimmed();
+        }
+        // Captions stand only above the first point; any other line is a
+        // point, and one that does not read is refused, never passed over.
+        if (table.empty() && !startsAsNumber(cells[0], decimalSeparator)) {
+            continue;
+        }
+        const auto refuse = [&](const QString& why) {
             fail(path, QStringLiteral("wiersz %1 musi podawać dwie liczby, prędkość w km/h i μ, "
-                                      "rozdzielone znakiem „%2”")
+                                      "rozdzielone znakiem „%2”, a %3")
                            .arg(i + 1)
-                           .arg(cellSeparator));
+                           .arg(cellSeparator)
+                           .arg(why));
+        };
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (c >= 2) {
+                refuse(
+                    QStringLiteral("ma też kolumnę %1 (%2)").arg(c + 1).arg(quotedCell(cells[c])));
+            }
+            if (!isNumber(cells[c], decimalSeparator)) {
+                refuse(QStringLiteral("w kolumnie %1 (%2) jest %3")
+                           .arg(c + 1)
+                           .arg(QString::fromUtf8(kColumns[static_cast<std::size_t>(c)]),
+                                quotedCell(cells[c])));
+            }
+        }
+        if (cells.size() < 2) {
+            refuse(QStringLiteral("nie ma kolumny 2 (μ)"));
         }
         if (!table.empty()) {
             table += "; ";
         }
-        table += cells[0].trimmed().toStdString() + ' ' + cells[1].trimmed().toStdString();
+        table += cells[0].toStdString() + ' ' + cells[1].toStdString();
     }
     try {
         readLawTable(table, kSpeedTableCaption, decimalSeparator);

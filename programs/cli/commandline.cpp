@@ -108,6 +108,27 @@ QString commandsHelp() {
     return text + u'\n';
 }
 
+// Each law option gives the blocks a law and selects its material: of two
+// or three, one would be taken and the others dropped unsaid.
+void checkOneLaw(const SheetEdits& edits) {
+    QStringList given;
+    if (edits.lawCoefficients || edits.lawSet) {
+        given << QStringLiteral("--law");
+    }
+    if (!edits.lawTableFile.isEmpty()) {
+        given << QStringLiteral("--law-table");
+    }
+    if (edits.constantMu) {
+        given << QStringLiteral("--constant-mu");
+    }
+    if (given.size() > 1) {
+        const QString last = given.takeLast();
+        throw UsageError(
+            QStringLiteral("%1 i %2 podają różne prawa tarcia klocka: podaj jedno z nich")
+                .arg(given.join(QStringLiteral(", ")), last));
+    }
+}
+
 // What the options say together: the outputs they name, the vehicles they
 // take.
 void checkCombinations(Invocation& call) {
@@ -117,6 +138,7 @@ void checkCombinations(Invocation& call) {
     if (call.edits.presetKey != nullptr && !call.sheetFiles.isEmpty()) {
         throw UsageError("--preset and --sheet both say where the sheet starts: give one");
     }
+    checkOneLaw(call.edits);
     if (!call.writeSheet.isEmpty() && call.sheetFiles.size() > 1) {
         throw UsageError("--write-sheet writes one vehicle: give at most one --sheet");
     }

@@ -376,8 +376,9 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                     kEveryCommand,
                     false,
                     "Friction against speed from a CSV file: a line per point, km/h and mu "
-                    "separated by ; (or , under the decimal point), an optional line of "
-                    "captions first; selects --material table unless it is given.",
+                    "separated by ; (or , under the decimal point), optional lines of "
+                    "captions (no number in the first cell) above the first point; selects "
+                    "--material table unless it is given.",
                     [](const QStringList& values, Invocation& call) {
                         call.edits.lawTableFile = fileName("law-table", lastValue(values));
                     }});

@@ -521,6 +521,31 @@ shard|margins $nq --samples 3000000 --shard 0/1 --output s.welkor-part
 merge|margins --merge s.welkor-part --jobs 2
 EOF
     ;;
+law_table)
+    # A law table with a line that does not read is refused, naming the line
+    # and the column, and --write-sheet writes nothing: the vehicle file at
+    # its target stays as it was, a new name is not made.
+    run static --preset 111A --write-sheet v.json
+    old=$(checksum v.json)
+    while IFS='|' read -r name content said; do
+        printf '%b' "$content" >mu.csv
+        for target in v.json new.json; do
+            run static --sheet v.json --law-table mu.csv --write-sheet "$target"
+            expect 2 "„mu.csv”: $said" "$name onto $target"
+        done
+        unchanged v.json "$old" "$name"
+        [[ ! -e new.json ]] || fault "$name: new.json was written"
+    done <<'EOF'
+first line with a third column|0;0,32;\n40;0,29\n|wiersz 1 musi podawać dwie liczby, prędkość w km/h i μ, rozdzielone znakiem „;”, a ma też kolumnę 3 („”)
+first line not a number|0;0,05x\n40;0,29\n|wiersz 1 musi podawać dwie liczby, prędkość w km/h i μ, rozdzielone znakiem „;”, a w kolumnie 2 (μ) jest „0,05x”
+a line in the middle|V;mu\n0;0,32\n40;0,29;0,28\n100;0,27\n|wiersz 3 musi podawać dwie liczby, prędkość w km/h i μ, rozdzielone znakiem „;”, a ma też kolumnę 3 („0,28”)
+EOF
+    # The same file with its lines read is written.
+    printf 'V;mu\n0;0,32\n40;0,29\n' >mu.csv
+    run static --sheet v.json --law-table mu.csv --write-sheet v.json
+    expect 0 "" "a table that reads"
+    grep -qF '"law-table": {"as-typed": "0 0,32; 40 0,29"}' v.json || fault "the table read is not in the file"
+    ;;
 
 *)
     echo "unknown case $case"
