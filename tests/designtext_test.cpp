@@ -112,7 +112,7 @@ TEST(MarginsText, ProblemsOfPhysicalRangesNameTheRange) {
 // "Nie można obliczyć" takes the figure in the genitive: the words around
 // the symbols decline ("drogi hamowania", "najniższego λ"), N/Q, λ and τ do
 // not. Every kind of figure, on either λ curve where it has one, in each
-// message that says a figure could not be computed.
+// message that says a figure could not be computed or does not move.
 struct CannotComputeCase {
     const char* name;
     FigureChoice figure;
@@ -143,6 +143,17 @@ TEST_P(CannotCompute, NamesTheFigureInTheGenitive) {
     solve.result.failure = SolveFailure{{"4,5", 4.5L}, error, std::nullopt};
     EXPECT_EQ(solveOutcomeText(solve, ','), "Przy Ciśnienie = 4,5 bar nie można obliczyć " + name +
                                                 ": Floating point division by zero");
+
+    // "nie zmienia wartości …": the value of the figure, in the genitive too.
+    SolveStudy still;
+    still.figure = c.figure;
+    still.request.field = SheetField::Lever;
+    still.result.status = SolveStatus::DoesNotMove;
+    still.result.low = SolvePoint{{"0,1", 0.1L}, 62.25L};
+    still.result.high = SolvePoint{{"10", 10.0L}, 62.25L};
+    const std::string text = solveOutcomeText(still, ',');
+    EXPECT_EQ(text.rfind("Dźwignia nie zmienia wartości " + name + ": przy 0,1 i przy 10", 0), 0u)
+        << text;
 }
 
 FigureChoice figureOf(FigureKind kind, Extended speedKmh,

@@ -267,8 +267,9 @@ std::string solveOutcomeText(const SolveStudy& study, char separator) {
                    ") w granicach pola " + label + " od " + valueText(r.low->value) + " do " +
                    valueText(r.high->value) + (clipped.empty() ? "" : " (" + clipped + ")");
         case SolveStatus::DoesNotMove:
-            return label + " nie zmienia wartości " + name + ": przy " + valueText(r.low->value) +
-                   " i przy " + valueText(r.high->value) + " wynosi ona " + figure(r.low->figure) +
+            return label + " nie zmienia wartości " + figureGenitive(study.figure, separator) +
+                   ": przy " + valueText(r.low->value) + " i przy " + valueText(r.high->value) +
+                   " wynosi ona " + figure(r.low->figure) +
                    (r.notRead ? " (" + notReadReason(field) + ")" : "");
         case SolveStatus::FigureFailed: {
             const std::string message = withoutFullStop(r.failure->error.what());
