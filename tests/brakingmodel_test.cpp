@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -428,6 +429,62 @@ INSTANTIATE_TEST_SUITE_P(
                       "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, "
                       "ilość osi i klocków oraz siłę nacisku klocka"}),
     [](const testing::TestParamInfo<LateFaultCase>& info) { return std::string(info.param.name); });
+
+// The default wagon in position G with a filling time and a pressure limit.
+SheetValues gSheet(const char* fillTime, const char* pressure = "3,8") {
+    SheetValues sheet = sheetWith({{SheetField::Pressure, pressure}});
+    LawTexts laws = sheet.lawTexts();
+    laws.position = BrakePosition::G;
+    laws.gFillTime = fillTime;
+    sheet.setLawTexts(laws);
+    return sheet;
+}
+
+struct GFillTimeTextCase {
+    const char* text;
+    const char* error;  // "" when the sheet takes it
+};
+
+class GFillTimeRange : public testing::TestWithParam<GFillTimeTextCase> {};
+
+// The sheet takes the filling times a distributor valve can have, 2 to
+// 60 s, ends included, and names the field, its text and the range when
+// refusing one.
+TEST_P(GFillTimeRange, TheSheetTakesOnlyItsRange) {
+    const GFillTimeTextCase& c = GetParam();
+    const SheetNumbers numbers = readSheetNumbers(gSheet(c.text), ',');
+    if (*c.error) {
+        ASSERT_FALSE(numbers.gFillTimeS.ok()) << c.text;
+        EXPECT_EQ(std::string(numbers.gFillTimeS.error()->what()), c.error);
+        const StopOutcome stop = computeStop(readStopVehicle(numbers), 27.777779f);
+        ASSERT_TRUE(stop.error);
+        EXPECT_EQ(stop.steps, 0);
+    } else {
+        ASSERT_TRUE(numbers.gFillTimeS.ok()) << c.text;
+        EXPECT_EQ(numbers.gFillTimeS.value(), readNumber(c.text, ','));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GFillTimeRange,
+    testing::Values(GFillTimeTextCase{"1,0001",
+                                      "Pole „Czas napełniania G [s]” musi wynosić od 2 do 60 s, a "
+                                      "jest „1,0001”"},
+                    GFillTimeTextCase{"1,001",
+                                      "Pole „Czas napełniania G [s]” musi wynosić od 2 do 60 s, a "
+                                      "jest „1,001”"},
+                    GFillTimeTextCase{"1,999",
+                                      "Pole „Czas napełniania G [s]” musi wynosić od 2 do 60 s, a "
+                                      "jest „1,999”"},
+                    GFillTimeTextCase{"2", ""}, GFillTimeTextCase{"60", ""},
+                    GFillTimeTextCase{"60,001",
+                                      "Pole „Czas napełniania G [s]” musi wynosić od 2 do 60 s, a "
+                                      "jest „60,001”"}),
+    [](const testing::TestParamInfo<GFillTimeTextCase>& info) {
+        std::string name = info.param.text;
+        std::replace(name.begin(), name.end(), ',', '_');
+        return name;
+    });
 
 TEST(ExtendedConstants, AreTheReciprocalsOfTheirDoubles) {
     volatile double d36 = 3.6, d981 = 9.81, d417 = 4.17;
