@@ -440,6 +440,57 @@ SheetValues gSheet(const char* fillTime, const char* pressure = "3,8") {
     return sheet;
 }
 
+struct GFillingCase {
+    const char* name;
+    const char* fillTime;
+    const char* pressure;
+};
+
+class GFilling : public testing::TestWithParam<GFillingCase> {};
+
+// However quick the filling time the sheet takes, the cylinder fills to its
+// limit and never past it: the step that would pass the limit lands on it.
+TEST_P(GFilling, CylinderLandsOnItsLimitAndNeverPassesIt) {
+    const GFillingCase& c = GetParam();
+    BrakingModel model = modelOf(gSheet(c.fillTime, c.pressure));
+    const float limit = model.fixed().pressureLimitBar;
+    model.startStop(static_cast<float>(100 * kKmhToMs));
+    float highest = 0;
+    while (model.stopRunning()) {
+        model.step();
+        const float cylinder = model.state().cylinderBar;
+        ASSERT_LE(cylinder, limit) << "step " << model.stepsInStop();
+        highest = std::max(highest, cylinder);
+    }
+    EXPECT_EQ(highest, limit);
+}
+
+// At 2 s the slow stage runs at 3,2 bar/s (5,4 bar/s under a 6 bar limit),
+// a step of 0,0105 bar; under a limit below the quick stage's 0,6 bar the
+// quick stage itself meets the limit.
+INSTANTIATE_TEST_SUITE_P(FillingTimes, GFilling,
+                         testing::Values(GFillingCase{"least", "2", "3,8"},
+                                         GFillingCase{"just_above_the_least", "2,001", "3,8"},
+                                         GFillingCase{"two_and_a_half", "2,5", "3,8"},
+                                         GFillingCase{"least_at_6_bar", "2", "6"},
+                                         GFillingCase{"limit_below_the_quick_stage", "2", "0,5"},
+                                         GFillingCase{"default", "24", "3,8"}),
+                         [](const testing::TestParamInfo<GFillingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The default 24 s: the last filling step lands on the limit, where it
+// would pass it by 0,2 mbar. The stop takes the same steps and time and
+// ends 4,8 mm further on (801,56 m and 46,17 s as the tool shows them).
+TEST(GFilling, DefaultFillingTimeEndsAtItsFigures) {
+    BrakingModel model = modelOf(gSheet("24"));
+    const StopTrace trace = runStop(model, 100);
+    EXPECT_EQ(trace.steps, 14122);
+    EXPECT_EQ(printed(model.state().timeS, 8), "46.172012");
+    EXPECT_EQ(printed(model.state().distanceM, 8), "801.56390");
+    EXPECT_EQ(model.state().cylinderBar, model.fixed().pressureLimitBar);
+}
+
 struct GFillTimeTextCase {
     const char* text;
     const char* error;  // "" when the sheet takes it
