@@ -138,12 +138,12 @@ TEST(Tornado, AnEndBeyondTheFieldsPhysicalRangeIsRefusedNotComputed) {
 
 struct BandEndCase {
     const char* name;
-    BlockMaterial material;
-    BrakePosition position;
-    const char* gFillTime;
     FieldTolerance tolerance;
     const char* end;    // the end refused, as the message names it
     const char* range;  // the field's range, as the message names it
+    BlockMaterial material = BlockMaterial::P10Bg;
+    BrakePosition position = BrakePosition::P;
+    const char* gFillTime = "24";
 };
 
 class BandEndOutsideTheRange : public testing::TestWithParam<BandEndCase> {};
@@ -175,9 +175,7 @@ TEST_P(BandEndOutsideTheRange, IsRefusedNamingFieldEndAndRange) {
                   "), więc pasma nie można obliczyć: zmniejsz tolerancję tego pola");
 }
 
-constexpr auto kP10 = BlockMaterial::P10Bg;
 constexpr auto kParametric = BlockMaterial::Parametric;
-constexpr auto kP = BrakePosition::P;
 constexpr auto kG = BrakePosition::G;
 
 // Every quantity that takes a tolerance and has a range, at 0 where the
@@ -185,79 +183,41 @@ constexpr auto kG = BrakePosition::G;
 INSTANTIATE_TEST_SUITE_P(
     Quantities, BandEndOutsideTheRange,
     testing::Values(
-        BandEndCase{"mass", kP10, kP, "24", {SheetField::Mass, 100, true}, "Masa = 0 t", "> 0 t"},
+        BandEndCase{"mass", {SheetField::Mass, 100, true}, "Masa = 0 t", "> 0 t"},
+        BandEndCase{"own_mass", {SheetField::OwnMass, 100, true}, "Własna = 0 t", "> 0 t"},
+        BandEndCase{"rotating_mass", {SheetField::RotatingMass, 6}, "Wirująca = 99%", "≥ 100%"},
+        BandEndCase{"pressure", {SheetField::Pressure, 3.8L}, "Ciśnienie = 0 bar", "> 0 bar"},
         BandEndCase{
-            "own_mass", kP10, kP, "24", {SheetField::OwnMass, 100, true}, "Własna = 0 t", "> 0 t"},
-        BandEndCase{"rotating_mass",
-                    kP10,
-                    kP,
-                    "24",
-                    {SheetField::RotatingMass, 6},
-                    "Wirująca = 99%",
-                    "≥ 100%"},
-        BandEndCase{"pressure",
-                    kP10,
-                    kP,
-                    "24",
-                    {SheetField::Pressure, 3.8L},
-                    "Ciśnienie = 0 bar",
-                    "> 0 bar"},
-        BandEndCase{"rigging_ratio",
-                    kP10,
-                    kP,
-                    "24",
-                    {SheetField::RiggingRatio, 100, true},
-                    "Przekładnia = 0",
-                    "> 0"},
-        BandEndCase{"efficiency_at_0",
-                    kP10,
-                    kP,
-                    "24",
-                    {SheetField::Efficiency, 0.9L},
-                    "Sprawność = 0",
-                    "> 0 i ≤ 1"},
-        BandEndCase{"efficiency_above_1",
-                    kP10,
-                    kP,
-                    "24",
-                    {SheetField::Efficiency, 0.2L},
-                    "Sprawność = 1,1",
-                    "> 0 i ≤ 1"},
+            "rigging_ratio", {SheetField::RiggingRatio, 100, true}, "Przekładnia = 0", "> 0"},
         BandEndCase{
-            "spring", kP10, kP, "24", {SheetField::Spring, 3}, "Sprężyna = -0,3 kN", "≥ 0 kN"},
-        BandEndCase{"adjuster",
-                    kP10,
-                    kP,
-                    "24",
-                    {SheetField::Adjuster, 2.5L},
-                    "Nastawiacz = -0,5 kN",
-                    "≥ 0 kN"},
-        BandEndCase{"k1", kParametric, kP, "24", {LawQuantity::K1, 100, true}, "k1 = 0", "> 0"},
-        BandEndCase{"k2", kParametric, kP, "24", {LawQuantity::K2, 201}, "k2 = -1", "≥ 0"},
-        BandEndCase{"k3", kParametric, kP, "24", {LawQuantity::K3, 100, true}, "k3 = 0", "> 0"},
-        BandEndCase{"k4", kParametric, kP, "24", {LawQuantity::K4, 151}, "k4 = -1", "≥ 0"},
-        BandEndCase{"k5", kParametric, kP, "24", {LawQuantity::K5, 100, true}, "k5 = 0", "> 0"},
+            "efficiency_at_0", {SheetField::Efficiency, 0.9L}, "Sprawność = 0", "> 0 i ≤ 1"},
+        BandEndCase{
+            "efficiency_above_1", {SheetField::Efficiency, 0.2L}, "Sprawność = 1,1", "> 0 i ≤ 1"},
+        BandEndCase{"spring", {SheetField::Spring, 3}, "Sprężyna = -0,3 kN", "≥ 0 kN"},
+        BandEndCase{"adjuster", {SheetField::Adjuster, 2.5L}, "Nastawiacz = -0,5 kN", "≥ 0 kN"},
+        BandEndCase{"k1", {LawQuantity::K1, 100, true}, "k1 = 0", "> 0", kParametric},
+        BandEndCase{"k2", {LawQuantity::K2, 201}, "k2 = -1", "≥ 0", kParametric},
+        BandEndCase{"k3", {LawQuantity::K3, 100, true}, "k3 = 0", "> 0", kParametric},
+        BandEndCase{"k4", {LawQuantity::K4, 151}, "k4 = -1", "≥ 0", kParametric},
+        BandEndCase{"k5", {LawQuantity::K5, 100, true}, "k5 = 0", "> 0", kParametric},
         BandEndCase{"constant_mu",
-                    BlockMaterial::Constant,
-                    kP,
-                    "24",
                     {LawQuantity::ConstantMu, 100, true},
                     "Stałe μ = 0",
-                    "> 0"},
+                    "> 0",
+                    BlockMaterial::Constant},
         BandEndCase{"g_fill_time_below",
-                    kP10,
-                    kG,
-                    "24",
                     {LawQuantity::GFillTime, 23},
                     "Czas napełniania G = 1 s",
-                    "≥ 2 s i ≤ 60 s"},
+                    "≥ 2 s i ≤ 60 s",
+                    BlockMaterial::P10Bg,
+                    kG},
         BandEndCase{"g_fill_time_above",
-                    kP10,
-                    kG,
-                    "50",
                     {LawQuantity::GFillTime, 11},
                     "Czas napełniania G = 61 s",
-                    "≥ 2 s i ≤ 60 s"}),
+                    "≥ 2 s i ≤ 60 s",
+                    BlockMaterial::P10Bg,
+                    kG,
+                    "50"}),
     [](const testing::TestParamInfo<BandEndCase>& info) { return std::string(info.param.name); });
 
 struct ProblemCase {
