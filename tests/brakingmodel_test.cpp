@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -428,6 +429,113 @@ INSTANTIATE_TEST_SUITE_P(
                       "Hamowanie nie kończy się, bo prędkość przestała maleć: sprawdź masy, "
                       "ilość osi i klocków oraz siłę nacisku klocka"}),
     [](const testing::TestParamInfo<LateFaultCase>& info) { return std::string(info.param.name); });
+
+// The default wagon in position G with a filling time and a pressure limit.
+SheetValues gSheet(const char* fillTime, const char* pressure = "3,8") {
+    SheetValues sheet = sheetWith({{SheetField::Pressure, pressure}});
+    LawTexts laws = sheet.lawTexts();
+    laws.position = BrakePosition::G;
+    laws.gFillTime = fillTime;
+    sheet.setLawTexts(laws);
+    return sheet;
+}
+
+struct GFillingCase {
+    const char* name;
+    const char* fillTime;
+    const char* pressure;
+};
+
+class GFilling : public testing::TestWithParam<GFillingCase> {};
+
+// However quick the filling time the sheet takes, the cylinder fills to its
+// limit and never past it: the step that would pass the limit lands on it.
+TEST_P(GFilling, CylinderLandsOnItsLimitAndNeverPassesIt) {
+    const GFillingCase& c = GetParam();
+    BrakingModel model = modelOf(gSheet(c.fillTime, c.pressure));
+    const float limit = model.fixed().pressureLimitBar;
+    model.startStop(static_cast<float>(100 * kKmhToMs));
+    float highest = 0;
+    while (model.stopRunning()) {
+        model.step();
+        const float cylinder = model.state().cylinderBar;
+        ASSERT_LE(cylinder, limit) << "step " << model.stepsInStop();
+        highest = std::max(highest, cylinder);
+    }
+    EXPECT_EQ(highest, limit);
+}
+
+// At 2 s the slow stage runs at 3,2 bar/s (5,4 bar/s under a 6 bar limit),
+// a step of 0,0105 bar; under a limit below the quick stage's 0,6 bar the
+// quick stage itself meets the limit.
+INSTANTIATE_TEST_SUITE_P(FillingTimes, GFilling,
+                         testing::Values(GFillingCase{"least", "2", "3,8"},
+                                         GFillingCase{"just_above_the_least", "2,001", "3,8"},
+                                         GFillingCase{"two_and_a_half", "2,5", "3,8"},
+                                         GFillingCase{"least_at_6_bar", "2", "6"},
+                                         GFillingCase{"limit_below_the_quick_stage", "2", "0,5"},
+                                         GFillingCase{"default", "24", "3,8"}),
+                         [](const testing::TestParamInfo<GFillingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The default 24 s: the last filling step lands on the limit, where it
+// would pass it by 0,2 mbar. The stop takes the same steps and time and
+// ends 4,8 mm further on (801,56 m and 46,17 s as the tool shows them).
+TEST(GFilling, DefaultFillingTimeEndsAtItsFigures) {
+    BrakingModel model = modelOf(gSheet("24"));
+    const StopTrace trace = runStop(model, 100);
+    EXPECT_EQ(trace.steps, 14122);
+    EXPECT_EQ(printed(model.state().timeS, 8), "46.172012");
+    EXPECT_EQ(printed(model.state().distanceM, 8), "801.56390");
+    EXPECT_EQ(model.state().cylinderBar, model.fixed().pressureLimitBar);
+}
+
+struct GFillTimeTextCase {
+    const char* text;
+    const char* error;  // "" when the sheet takes it
+};
+
+class GFillTimeRange : public testing::TestWithParam<GFillTimeTextCase> {};
+
+// The sheet takes the filling times a distributor valve can have, 2 to
+// 60 s, ends included, and names the field, its text and the range when
+// refusing one.
+TEST_P(GFillTimeRange, TheSheetTakesOnlyItsRange) {
+    const GFillTimeTextCase& c = GetParam();
+    const SheetNumbers numbers = readSheetNumbers(gSheet(c.text), ',');
+    if (*c.error) {
+        ASSERT_FALSE(numbers.gFillTimeS.ok()) << c.text;
+        EXPECT_EQ(std::string(numbers.gFillTimeS.error()->what()), c.error);
+        const StopOutcome stop = computeStop(readStopVehicle(numbers), 27.777779f);
+        ASSERT_TRUE(stop.error);
+        EXPECT_EQ(stop.steps, 0);
+    } else {
+        ASSERT_TRUE(numbers.gFillTimeS.ok()) << c.text;
+        EXPECT_EQ(numbers.gFillTimeS.value(), readNumber(c.text, ','));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GFillTimeRange,
+    testing::Values(GFillTimeTextCase{"1,0001",
+                                      "Pole „Czas napełniania G [s]” musi wynosić od 2 do 60 s, a "
+                                      "jest „1,0001”"},
+                    GFillTimeTextCase{"1,001",
+                                      "Pole „Czas napełniania G [s]” musi wynosić od 2 do 60 s, a "
+                                      "jest „1,001”"},
+                    GFillTimeTextCase{"1,999",
+                                      "Pole „Czas napełniania G [s]” musi wynosić od 2 do 60 s, a "
+                                      "jest „1,999”"},
+                    GFillTimeTextCase{"2", ""}, GFillTimeTextCase{"60", ""},
+                    GFillTimeTextCase{"60,001",
+                                      "Pole „Czas napełniania G [s]” musi wynosić od 2 do 60 s, a "
+                                      "jest „60,001”"}),
+    [](const testing::TestParamInfo<GFillTimeTextCase>& info) {
+        std::string name = info.param.text;
+        std::replace(name.begin(), name.end(), ',', '_');
+        return name;
+    });
 
 TEST(ExtendedConstants, AreTheReciprocalsOfTheirDoubles) {
     volatile double d36 = 3.6, d981 = 9.81, d417 = 4.17;

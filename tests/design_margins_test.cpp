@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "designfield.h"
+#include "designtext.h"
 #include "montecarlo.h"
 #include "runinputs.h"
 #include "sheetfixture.h"
@@ -105,15 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TornadoCase>& info) { return std::string(info.param.name); });
 
 TEST(Tornado, AnEndWhoseFigureFailsIsNamed) {
-    // The mass less 100 % is 0: N/Q divides by zero.
-    const TornadoResult r =
-        tornado(readSheetNumbers(SheetValues{}, ','), brakingRatioFigure(),
-                {{SheetField::Pressure, 0.1L}, {SheetField::Mass, 100, true}}, 2);
+    // A rigging ratio of 6e36 gives a total block force of 2,4e38 kN, still
+    // a single; 50 % more is beyond the single range when stored.
+    const TornadoResult r = tornado(
+        readSheetNumbers(testing_support::sheetWith({{SheetField::RiggingRatio, "6e36"}}), ','),
+        brakingRatioFigure(), {{SheetField::Pressure, 0.1L}, {SheetField::RiggingRatio, 50, true}},
+        2);
     ASSERT_TRUE(r.failure.has_value());
-    EXPECT_EQ(r.failure->field, SheetField::Mass);
+    EXPECT_FALSE(r.failure->outsidePhysicalRange);
+    EXPECT_EQ(r.failure->field, SheetField::RiggingRatio);
     ASSERT_TRUE(r.failure->value.has_value());
-    EXPECT_EQ(r.failure->value->text, "0");
-    EXPECT_STREQ(r.failure->error.what(), "Floating point division by zero");
+    EXPECT_EQ(r.failure->value->text, "9E36");
+    EXPECT_STREQ(r.failure->error.what(), "Floating point overflow");
     EXPECT_TRUE(r.rows.empty());
 }
 
@@ -131,6 +135,90 @@ TEST(Tornado, AnEndBeyondTheFieldsPhysicalRangeIsRefusedNotComputed) {
     EXPECT_TRUE(r.rows.empty());
     EXPECT_EQ(r.evaluations, 0);
 }
+
+struct BandEndCase {
+    const char* name;
+    FieldTolerance tolerance;
+    const char* end;    // the end refused, as the message names it
+    const char* range;  // the field's range, as the message names it
+    BlockMaterial material = BlockMaterial::P10Bg;
+    BrakePosition position = BrakePosition::P;
+    const char* gFillTime = "24";
+};
+
+class BandEndOutsideTheRange : public testing::TestWithParam<BandEndCase> {};
+
+// An end of a band that the field cannot take, beyond its range or on an end
+// the range leaves out, is refused before any figure is computed, naming
+// the field, the end and the range; the sheet's value itself is one the
+// field takes.
+TEST_P(BandEndOutsideTheRange, IsRefusedNamingFieldEndAndRange) {
+    const BandEndCase& c = GetParam();
+    SheetValues sheet;
+    sheet.setMaterialIndex(static_cast<int>(c.material));
+    LawTexts laws = sheet.lawTexts();
+    laws.position = c.position;
+    laws.gFillTime = c.gFillTime;
+    sheet.setLawTexts(laws);
+    const SheetNumbers numbers = readSheetNumbers(sheet, ',');
+    const FigureChoice choice{FigureKind::StoppingDistance, 100};
+    const TornadoResult r = tornado(numbers, stoppingDistanceFigure(100), {c.tolerance});
+    EXPECT_FALSE(r.problem.has_value());
+    ASSERT_TRUE(r.failure.has_value());
+    EXPECT_TRUE(r.failure->outsidePhysicalRange);
+    EXPECT_EQ(r.failure->field, c.tolerance.field);
+    EXPECT_EQ(r.evaluations, 0);
+    EXPECT_TRUE(r.rows.empty());
+    EXPECT_EQ(tornadoFailureText(*r.failure, choice, ','),
+              std::string("Koniec pasma tolerancji ") + c.end +
+                  " leży poza zakresem fizycznym pola (" + c.range +
+                  "), więc pasma nie można obliczyć: zmniejsz tolerancję tego pola");
+}
+
+constexpr auto kParametric = BlockMaterial::Parametric;
+constexpr auto kG = BrakePosition::G;
+
+// Every quantity that takes a tolerance and has a range, at 0 where the
+// range leaves 0 out and below 0 where it takes 0.
+INSTANTIATE_TEST_SUITE_P(
+    Quantities, BandEndOutsideTheRange,
+    testing::Values(
+        BandEndCase{"mass", {SheetField::Mass, 100, true}, "Masa = 0 t", "> 0 t"},
+        BandEndCase{"own_mass", {SheetField::OwnMass, 100, true}, "Własna = 0 t", "> 0 t"},
+        BandEndCase{"rotating_mass", {SheetField::RotatingMass, 6}, "Wirująca = 99%", "≥ 100%"},
+        BandEndCase{"pressure", {SheetField::Pressure, 3.8L}, "Ciśnienie = 0 bar", "> 0 bar"},
+        BandEndCase{
+            "rigging_ratio", {SheetField::RiggingRatio, 100, true}, "Przekładnia = 0", "> 0"},
+        BandEndCase{
+            "efficiency_at_0", {SheetField::Efficiency, 0.9L}, "Sprawność = 0", "> 0 i ≤ 1"},
+        BandEndCase{
+            "efficiency_above_1", {SheetField::Efficiency, 0.2L}, "Sprawność = 1,1", "> 0 i ≤ 1"},
+        BandEndCase{"spring", {SheetField::Spring, 3}, "Sprężyna = -0,3 kN", "≥ 0 kN"},
+        BandEndCase{"adjuster", {SheetField::Adjuster, 2.5L}, "Nastawiacz = -0,5 kN", "≥ 0 kN"},
+        BandEndCase{"k1", {LawQuantity::K1, 100, true}, "k1 = 0", "> 0", kParametric},
+        BandEndCase{"k2", {LawQuantity::K2, 201}, "k2 = -1", "≥ 0", kParametric},
+        BandEndCase{"k3", {LawQuantity::K3, 100, true}, "k3 = 0", "> 0", kParametric},
+        BandEndCase{"k4", {LawQuantity::K4, 151}, "k4 = -1", "≥ 0", kParametric},
+        BandEndCase{"k5", {LawQuantity::K5, 100, true}, "k5 = 0", "> 0", kParametric},
+        BandEndCase{"constant_mu",
+                    {LawQuantity::ConstantMu, 100, true},
+                    "Stałe μ = 0",
+                    "> 0",
+                    BlockMaterial::Constant},
+        BandEndCase{"g_fill_time_below",
+                    {LawQuantity::GFillTime, 23},
+                    "Czas napełniania G = 1 s",
+                    "≥ 2 s i ≤ 60 s",
+                    BlockMaterial::P10Bg,
+                    kG},
+        BandEndCase{"g_fill_time_above",
+                    {LawQuantity::GFillTime, 11},
+                    "Czas napełniania G = 61 s",
+                    "≥ 2 s i ≤ 60 s",
+                    BlockMaterial::P10Bg,
+                    kG,
+                    "50"}),
+    [](const testing::TestParamInfo<BandEndCase>& info) { return std::string(info.param.name); });
 
 struct ProblemCase {
     const char* name;

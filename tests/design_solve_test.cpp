@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Figures, SolveOnASheetWithAFieldThatIsNotANumber,
 
 struct ClippedCase {
     const char* name;
-    SheetField field;
+    Quantity field;
     Extended low;
     Extended high;
     Extended target;  // the field's value itself
@@ -492,6 +492,7 @@ struct ClippedCase {
     bool highClipped;
     const char* lowText;
     const char* highText;
+    BrakePosition position = BrakePosition::P;
 };
 
 class SolveBeyondTheFieldsPhysicalRange : public testing::TestWithParam<ClippedCase> {};
@@ -504,13 +505,17 @@ TEST_P(SolveBeyondTheFieldsPhysicalRange, TriesOnlyValuesTheFieldCanTake) {
     request.field = c.field;
     request.figure =
         lambdaFigure(100, [&tried, field = c.field](const SheetNumbers& sheet, Extended) {
-            tried.push_back(sheet.number(field));
-            return sheet.number(field);
+            tried.push_back(quantityNumber(sheet, field));
+            return quantityNumber(sheet, field);
         });
     request.target = c.target;
     request.low = c.low;
     request.high = c.high;
-    const SolveResult r = solve(readSheetNumbers(SheetValues{}, ','), request);
+    SheetValues sheet;
+    LawTexts laws = sheet.lawTexts();
+    laws.position = c.position;
+    sheet.setLawTexts(laws);
+    const SolveResult r = solve(readSheetNumbers(sheet, ','), request);
     ASSERT_TRUE(r.bounds.has_value());
     EXPECT_EQ(r.bounds->lowClipped, c.lowClipped);
     EXPECT_EQ(r.bounds->highClipped, c.highClipped);
@@ -542,8 +547,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A mass of 0 t is no vehicle: the search starts a thousandth of the
         // span inside, at the shortest number there.
         ClippedCase{"mass_from_zero", SheetField::Mass, 0, 100, 50, true, false, "0,1", "100"},
-        ClippedCase{"mass_below_zero", SheetField::Mass, -20, 100, 0.5L, true, false, "0,1",
-                    "100"}),
+        ClippedCase{"mass_below_zero", SheetField::Mass, -20, 100, 0.5L, true, false, "0,1", "100"},
+        // The filling time in G from 2 s, as the sheet takes it.
+        ClippedCase{"g_fill_time_below_its_range", LawQuantity::GFillTime, 1, 5, 1.05L, true, false,
+                    "2", "5", BrakePosition::G}),
     [](const testing::TestParamInfo<ClippedCase>& info) { return std::string(info.param.name); });
 
 struct BoundsCase {

@@ -488,8 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
                           l.position = BrakePosition::G;
                           l.gFillTime = "1";
                       },
-                      "Pole „Czas napełniania G [s]” musi być dłuższe niż 1 s (0,5 s opóźnienia "
-                      "i pierwszy szybki stopień)"}),
+                      "Pole „Czas napełniania G [s]” musi wynosić od 2 do 60 s, a jest „1”"}),
     [](const testing::TestParamInfo<TextErrorCase>& info) { return info.param.name; });
 
 }  // namespace

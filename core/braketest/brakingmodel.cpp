@@ -192,7 +192,14 @@ template <class A, int Material, bool RMode, bool Conditions>
             const Extended rate = in.gPosition && !(s.cylinderBar < kGStageBar)
                                       ? in.gSlowRateBarPerS
                                       : kFillRateBarPerS;
-            s.cylinderBar = A::store(A::add(A::mul(dt, rate), s.cylinderBar));
+            const Extended filled = A::add(A::mul(dt, rate), s.cylinderBar);
+            // In G the step that would pass the limit lands on it, however
+            // quick the filling time makes the slow stage. P fills in whole
+            // steps of 1.2 bar/s: its last step passes the limit by less
+            // than one of them, and every figure in P rests on that.
+            s.cylinderBar =
+                A::store(in.gPosition && filled > q.pressureLimitBar ? Extended{q.pressureLimitBar}
+                                                                     : filled);
         }
     }
 

@@ -66,7 +66,8 @@ struct StepInputs {
     // The constants of a law beyond the two P10 formulas; null for those.
     std::shared_ptr<const FrictionLaw> law;
     // Position G: the cylinder fills at P's rate up to kGStageBar, then at
-    // this rate, which brings it to its limit in the filling time.
+    // this rate, which brings it to its limit in the filling time; the step
+    // that would pass the limit lands on it.
     bool gPosition = false;
     Extended gSlowRateBarPerS = 0;
 };

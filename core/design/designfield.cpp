@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cylindertable.h"
+#include "frictionlaw.h"
 #include "numberformat.h"
 #include "numberreader.h"
 
@@ -46,7 +47,7 @@ PhysicalRange physicalRange(Quantity quantity) {
             case LawQuantity::K4:
                 return {0, true, HUGE_VALL, false};
             case LawQuantity::GFillTime:
-                return {1, false, HUGE_VALL, false};  // s: over the delay and the quick stage
+                return kGFillTimeRangeS;
             default:
                 return {0, false, HUGE_VALL, false};
         }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "physicalrange.h"
 #include "quantity.h"
 #include "sheet.h"
 #include "sheetnumbers.h"
@@ -45,25 +46,16 @@ struct DesignField {
 };
 
 // The values a field of the sheet can take on a real vehicle, where a margin
-// study draws it and whatever bounds a solve is given (in the field's unit;
-// the diameter's are the table's sizes): masses, the pressure and the rigging ratio above 0, the
+// study draws it, whatever bounds a solve is given and where the ends of a
+// tolerance band must lie (in the field's unit; the diameter's are the
+// table's sizes): masses, the pressure and the rigging ratio above 0, the
 // efficiency above 0 and at most 1, the spring's and the adjuster's forces
 // 0 or more, the rotating-mass factor 100 % or more (100: no rotating
 // mass), counts 1 or more, the diameter 8" to 16"; k1, k3, k5 and the
 // constant μ above 0, k2 and k4 0 or more (so that the parametric law has
 // no pole and no negative μ at any force or speed), the filling time in G
-// above 1 s (the delay and the quick first stage); a field no calculation
+// the range the sheet reads it in (kGFillTimeRangeS); a field no calculation
 // reads takes any value.
-struct PhysicalRange {
-    Extended low = -HUGE_VALL;
-    bool lowIncluded = false;
-    Extended high = HUGE_VALL;
-    bool highIncluded = false;
-
-    bool contains(Extended v) const {
-        return (lowIncluded ? v >= low : v > low) && (highIncluded ? v <= high : v < high);
-    }
-};
 PhysicalRange physicalRange(Quantity field);
 
 // Przekładnia, Ciśnienie, Dźwignia, Sprawność, Klocki/oś, Siłowniki, Masa,

@@ -612,12 +612,12 @@ SolveResult solve(const SheetNumbers& sheet, const SolveRequest& request) {
         }
         const PhysicalRange physical = physicalRange(request.field);
         SolveBounds bounds{low, high};
-        if (!(bounds.low > physical.low) && !(physical.lowIncluded && bounds.low == physical.low)) {
+        // A bound the field cannot take is clipped to the end of its range.
+        if (!physical.contains(bounds.low) && !(bounds.low > physical.low)) {
             bounds.low = physical.low;
             bounds.lowClipped = bounds.low != low || !physical.lowIncluded;
         }
-        if (!(bounds.high < physical.high) &&
-            !(physical.highIncluded && bounds.high == physical.high)) {
+        if (!physical.contains(bounds.high) && !(bounds.high < physical.high)) {
             bounds.high = physical.high;
             bounds.highClipped = bounds.high != high || !physical.highIncluded;
         }

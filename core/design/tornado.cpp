@@ -27,12 +27,12 @@ TornadoResult tornado(const SheetNumbers& sheet, const Figure& figure,
         row.halfWidth = halfWidth(t, row.nominal);
         row.low.value = fieldValueOf(t.field, row.nominal - row.halfWidth);
         row.high.value = fieldValueOf(t.field, row.nominal + row.halfWidth);
-        // Beyond an end of the range; an end the range excludes (a mass of
-        // 0) is computed, and its fault named.
+        // An end the field cannot take, beyond its range or on an end the
+        // range leaves out (a mass of 0 t, a filling time in G the sheet
+        // refuses), is refused as the sheet refuses the field's text.
         const PhysicalRange range = physicalRange(t.field);
         for (const TornadoEnd* end : {&row.low, &row.high}) {
-            if (!result.failure &&
-                (end->value.value < range.low || end->value.value > range.high)) {
+            if (!result.failure && !range.contains(end->value.value)) {
                 result.failure = TornadoFailure{
                     t.field, end->value, WelkorError("band end outside the field's physical range"),
                     true};

@@ -42,9 +42,10 @@ struct TornadoFailure {
     std::optional<Quantity> field;
     std::optional<FieldValue> value;
     WelkorError error;
-    // The end lies beyond the field's physical range (physicalRange): a
+    // The end lies outside the field's physical range (physicalRange): a
     // vehicle that cannot exist, so no figure is computed for it (a mass
-    // below 0 would give a negative N/Q without any fault).
+    // below 0 would give a negative N/Q without any fault, a mass of 0 a
+    // fault of its own).
     bool outsidePhysicalRange = false;
 };
 

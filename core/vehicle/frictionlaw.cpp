@@ -31,8 +31,6 @@ const std::array<ParametricPreset, 3> kParametricPresets = {{
 constexpr const char* kDefaultSpeedTable = "0 0,32; 40 0,29; 100 0,27; 160 0,26";
 constexpr const char* kDefaultConstantMu = "0,28";  // mean-value method, composite tread brakes
 constexpr const char* kDefaultGFillTime = "24";     // within 18–30 s of the distributor standards
-// The 0,5 s delay and the quick first stage to 0,6 bar at 1,2 bar/s.
-constexpr Extended kLeastGFillTimeS = 1;
 
 [[noreturn]] void failField(const char* caption, const std::string& what) {
     throw WelkorError(std::string("Pole „") + caption + "” " + what);
@@ -155,9 +153,12 @@ Result<FrictionLaw> readFrictionLaw(int materialIndex, const LawTexts& texts,
 Result<Extended> readGFillTime(const LawTexts& texts, char decimalSeparator) {
     try {
         const Extended t = readLawNumber(texts.gFillTime, kGFillTimeCaption, decimalSeparator);
-        if (!(t > kLeastGFillTimeS)) {
+        if (!kGFillTimeRangeS.contains(t)) {
             failField(kGFillTimeCaption,
-                      "musi być dłuższe niż 1 s (0,5 s opóźnienia i pierwszy szybki stopień)");
+                      "musi wynosić od " + formatGeneral(kGFillTimeRangeS.low, decimalSeparator) +
+                          " do " + formatGeneral(kGFillTimeRangeS.high, decimalSeparator) +
+                          " s, a jest " +
+                          quotedText(texts.gFillTime, MessageLanguage::Polish, "„", "”"));
         }
         return t;
     } catch (const WelkorError& e) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "physicalrange.h"
 #include "result.h"
 
 namespace welkor {
@@ -102,8 +103,19 @@ std::vector<LawPoint> readLawTable(const std::string& text, const char* caption,
                                    char decimalSeparator);
 // The table's text, points written with the separator in force.
 std::string lawTableText(const std::vector<LawPoint>& points, char decimalSeparator);
-// The filling time in G, over 1 s (the 0,5 s delay and the quick first
-// stage), or an error naming the field. Read only in position G.
+// The filling times in G a distributor valve can have, s. The standards ask
+// 18 to 30 s of a valve in G, but its choke may be set, worn or clogged
+// beyond them, and the tool must study such a valve too. From 2 s: the
+// 0,5 s delay and the quick first stage to 0,6 bar take 1 s, and the slow
+// stage takes at least as long again, so that it is a stage of filling, not
+// a jump to the limit; to 60 s, twice the slowest filling the standards
+// allow, beyond which the valve no longer brakes a train in G. The sheet
+// reads the field in this range, and a design search, a tolerance band and
+// a margin study's draws keep to it (physicalRange).
+inline constexpr PhysicalRange kGFillTimeRangeS{2, true, 60, true};
+
+// The filling time in G within kGFillTimeRangeS, or an error naming the
+// field, its text and the range. Read only in position G.
 Result<Extended> readGFillTime(const LawTexts& texts, char decimalSeparator);
 
 }  // namespace welkor

@@ -582,10 +582,11 @@ std::optional<StudyStop> studyVehicle(const Invocation& call, const Printer& pri
         return StudyStop{kExitInterrupted,
                          interruptedText(0, d.setup.samples, WorkPieces::Samples) + ".\n"};
     }
-    if (study.tornado->failure) {
-        return StudyStop{
-            kExitFailed,
-            errorBoxMessage(tornadoFailureText(*study.tornado->failure, study.figure, sep)) + "\n"};
+    if (const std::optional<TornadoFailure>& failure = study.tornado->failure) {
+        // A band end the field cannot take is refused before anything is
+        // computed, as the field's text would be.
+        return StudyStop{failure->outsidePhysicalRange ? kExitUsage : kExitFailed,
+                         errorBoxMessage(tornadoFailureText(*failure, study.figure, sep)) + "\n"};
     }
     if (study.subsetSetup) {
         return computeSubset(print, study, d.figure, sheet, streamCsv);

@@ -4,6 +4,7 @@
 
 #include "conditiontexts.h"
 #include "designparse.h"
+#include "numberformat.h"
 #include "numberreader.h"
 #include "presets.h"
 
@@ -103,6 +104,13 @@ QString choiceMeaning(const char* what, const char* caption,
     return QStringLiteral("%1 (\"%2\"): %3.")
         .arg(QString::fromUtf8(what), QString::fromUtf8(caption),
              items.join(QStringLiteral(" or ")));
+}
+
+// The filling times in G the sheet takes, as the help states them.
+QString gFillTimeRangeText(char helpSeparator) {
+    return QStringLiteral("%1 to %2 s")
+        .arg(QString::fromStdString(formatGeneral(kGFillTimeRangeS.low, helpSeparator)),
+             QString::fromStdString(formatGeneral(kGFillTimeRangeS.high, helpSeparator)));
 }
 
 // The formats each command writes, its default first.
@@ -401,16 +409,17 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                         call.edits.position = static_cast<BrakePosition>(
                             wordIndex("position", positions, lastValue(values)));
                     }});
+    const QString gFillTimeHelp =
+        QStringLiteral("Cylinder filling time in position G [s] (\"%1\"), %2, default \"%3\".")
+            .arg(QString::fromUtf8(kGFillTimeCaption), gFillTimeRangeText(helpSeparator),
+                 QString::fromStdString(defaultLawTexts(helpSeparator).gFillTime));
     rows.push_back({"g-fill-time",
                     "s",
                     ValueKind::Text,
                     {},
                     kEveryCommand,
                     false,
-                    QStringLiteral("Cylinder filling time in position G [s] (\"%1\"), "
-                                   "default \"%2\".")
-                        .arg(QString::fromUtf8(kGFillTimeCaption),
-                             QString::fromStdString(defaultLawTexts(helpSeparator).gFillTime)),
+                    gFillTimeHelp,
                     [](const QStringList& values, Invocation& call) {
                         call.edits.gFillTime = lastValue(values).toStdString();
                     }});
@@ -591,9 +600,10 @@ std::vector<OptionRow> optionTable(char helpSeparator) {
                         "constant-mu with --material constant, g-fill-time with --position G. "
                         "A value drawn outside the field's physical range (a mass, the pressure, "
                         "the rigging ratio, k1, k3, k5 and μ above 0, the efficiency above 0 and "
-                        "at most 1, a force, k2 and k4 0 or more, the filling time above 1 s) is "
-                        "drawn again; nothing else is cut.")
-             .arg(toleranceFieldKeys(true).join(", ")),
+                        "at most 1, a force, k2 and k4 0 or more, the filling time %2) is "
+                        "drawn again; nothing else is cut. A band whose end lies outside that "
+                        "range is refused.")
+             .arg(toleranceFieldKeys(true).join(", "), gFillTimeRangeText(helpSeparator)),
          [](const QStringList& values, Invocation& call) {
              for (const QString& value : values) {
                  call.design.tolerances.push_back(parseTolerance(value));

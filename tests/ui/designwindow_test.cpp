@@ -196,6 +196,21 @@ TEST_F(DesignWindowTest, UnusableInputIsShownInTheErrorBoxNamingTheField) {
     EXPECT_EQ(text(boxes[0].text), "Masa: tolerancja musi być skończoną liczbą nieujemną.");
 }
 
+// A band end the field cannot take is refused as the tool refuses it,
+// naming the field, the end and the range, before anything is computed.
+TEST_F(DesignWindowTest, ABandEndTheFieldCannotTakeIsRefusedNamingIt) {
+    DesignWindow& window = open();
+    QTableWidget* table = control<QTableWidget>(window, "ToleranceTable");
+    table->item(0, 1)->setText(qs("100%"));  // Masa: 80 t less 80 t
+    clickButton(window, "ButtonTornado");
+    const auto boxes = takeShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(text(boxes[0].text),
+              "Koniec pasma tolerancji Masa = 0 t leży poza zakresem fizycznym pola (> 0 t), "
+              "więc pasma nie można obliczyć: zmniejsz tolerancję tego pola.");
+    EXPECT_FALSE(window.record().margins && window.record().margins->tornado);
+}
+
 // A study larger than the memory the process may still take is refused
 // before it starts, as the tool refuses it, and the earlier results stay.
 TEST_F(DesignWindowTest, AStudyTooLargeForTheMemoryLeftIsRefusedBeforeItStarts) {

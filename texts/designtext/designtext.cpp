@@ -362,7 +362,9 @@ std::string drawingRuleText() {
            "fizycznym (masy, ciśnienie i przekładnia większe od 0, sprawność większa od 0 i "
            "najwyżej 1, siły sprężyny i nastawiacza co najmniej 0, współczynniki k1, k3 i k5 "
            "prawa parametrycznego oraz stałe μ większe od 0, k2 i k4 co najmniej 0, czas "
-           "napełniania w nastawieniu G dłuższy niż 1 s) i współczynnik tarcia nie "
+           "napełniania w nastawieniu G od " +
+           general(kGFillTimeRangeS.low, ',') + " do " + general(kGFillTimeRangeS.high, ',') +
+           " s) i współczynnik tarcia nie "
            "większy od 0 losuje się ponownie z kolejnych liczb tej samej próbki, a niczego "
            "więcej się nie obcina, więc ogony rozkładów zostają nietknięte; próbkę, w której "
            "pojazd się nie zatrzymuje, liczy się jako leżącą poza każdą granicą.";
