@@ -144,6 +144,7 @@ struct BandEndCase {
     BlockMaterial material = BlockMaterial::P10Bg;
     BrakePosition position = BrakePosition::P;
     const char* gFillTime = "24";
+    const char* constantMu = nullptr;  // the sheet's own where not given
 };
 
 class BandEndOutsideTheRange : public testing::TestWithParam<BandEndCase> {};
@@ -159,6 +160,9 @@ TEST_P(BandEndOutsideTheRange, IsRefusedNamingFieldEndAndRange) {
     LawTexts laws = sheet.lawTexts();
     laws.position = c.position;
     laws.gFillTime = c.gFillTime;
+    if (c.constantMu) {
+        laws.constantMu = c.constantMu;
+    }
     sheet.setLawTexts(laws);
     const SheetNumbers numbers = readSheetNumbers(sheet, ',');
     const FigureChoice choice{FigureKind::StoppingDistance, 100};
@@ -203,8 +207,18 @@ INSTANTIATE_TEST_SUITE_P(
         BandEndCase{"constant_mu",
                     {LawQuantity::ConstantMu, 100, true},
                     "Stałe μ = 0",
-                    "> 0",
+                    "> 0 i ≤ 1",
                     BlockMaterial::Constant},
+        // Above 1 the stop itself refuses the block: the band end is refused
+        // before it.
+        BandEndCase{"constant_mu_above_1",
+                    {LawQuantity::ConstantMu, 30, true},
+                    "Stałe μ = 1,04",
+                    "> 0 i ≤ 1",
+                    BlockMaterial::Constant,
+                    BrakePosition::P,
+                    "24",
+                    "0,8"},
         BandEndCase{"g_fill_time_below",
                     {LawQuantity::GFillTime, 23},
                     "Czas napełniania G = 1 s",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "brakingmodel.h"
 #include "cylindertable.h"
 #include "frictionlaw.h"
 #include "numberformat.h"
@@ -48,6 +49,10 @@ PhysicalRange physicalRange(Quantity quantity) {
                 return {0, true, HUGE_VALL, false};
             case LawQuantity::GFillTime:
                 return kGFillTimeRangeS;
+            case LawQuantity::ConstantMu:
+                // A stop under a constant above kMostBlockFriction ends at its
+                // first braked step: no block, so no sample and no band end.
+                return {0, false, kMostBlockFriction, true};
             default:
                 return {0, false, HUGE_VALL, false};
         }

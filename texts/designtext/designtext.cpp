@@ -361,7 +361,8 @@ std::string drawingRuleText() {
     return "Próbki to wyłącznie pojazdy fizyczne: wartość pola wylosowana poza jego zakresem "
            "fizycznym (masy, ciśnienie i przekładnia większe od 0, sprawność większa od 0 i "
            "najwyżej 1, siły sprężyny i nastawiacza co najmniej 0, współczynniki k1, k3 i k5 "
-           "prawa parametrycznego oraz stałe μ większe od 0, k2 i k4 co najmniej 0, czas "
+           "prawa parametrycznego większe od 0, stałe μ większe od 0 i najwyżej 1, k2 i k4 co "
+           "najmniej 0, czas "
            "napełniania w nastawieniu G od " +
            general(kGFillTimeRangeS.low, ',') + " do " + general(kGFillTimeRangeS.high, ',') +
            " s) i współczynnik tarcia nie "
