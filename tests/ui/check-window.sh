@@ -56,7 +56,7 @@ motif_decorations=$(echo "$motif" | cut -d, -f3)
 
 echo "window $id"
 echo "title:       $title"
-echo "client area: ${width}x${height} at $left,$top on a ${screen_width}x${screen_height} screen"
+echo "X window:    ${width}x${height} at $left,$top on a ${screen_width}x${screen_height} screen"
 echo "size limits: minimum $min, maximum $max"
 echo "motif hints: $motif"
 
