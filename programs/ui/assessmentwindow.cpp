@@ -28,10 +28,10 @@
 #include "progresspace.h"
 #include "progresstext.h"
 #include "statictexts.h"
-#include "tableheads.h"
 #include "vehiclefile.h"
 #include "vehiclefiles.h"
 #include "vehiclereport.h"
+#include "wholetexts.h"
 #include "windowplacement.h"
 #include "windowsession.h"
 
@@ -206,8 +206,9 @@ QWidget* AssessmentWindow::etcsPage() {
     split->setChildrenCollapsible(false);
     split->addWidget(tablesPart);
     split->addWidget(etcsView_);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    // The tables as tall as their rows, the chart taking the rest.
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
     auto* etcsLayout = new QVBoxLayout(page);
     etcsLayout->addWidget(etcsLabel_);
     etcsLayout->addWidget(split, 1);
@@ -234,6 +235,7 @@ void AssessmentWindow::buildConditions(QGridLayout* grid) {
     speedsEdit_ = conditionEdit(this, "SpeedsEdit");
     speedsEdit_->setMinimumWidth(170);
     speedsEdit_->setPlaceholderText(QStringLiteral("do prędkości maksymalnej"));
+    showPlaceholderWhole(*speedsEdit_);
     speedsEdit_->setToolTip(
         QStringLiteral("Prędkości krzywej oceny (100, 120, 140, 160) oddzielone przecinkami; "
                        "puste pole: każda do prędkości maksymalnej."));

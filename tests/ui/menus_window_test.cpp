@@ -8,12 +8,17 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -378,6 +383,78 @@ TEST(WindowSizes, TablesAndChartsShareTheSpaceBetweenSplitters) {
     EXPECT_EQ(margins->count(), 3);
     EXPECT_EQ(margins->widget(1), control(design, "TornadoChart"));
     EXPECT_EQ(margins->widget(2), control(design, "HistogramChart"));
+}
+
+// The width a field gives its text: its contents less the margins a line
+// edit keeps at either side.
+int textRoom(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
+    const QRect contents = edit.style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                               .marginsRemoved(edit.textMargins());
+    return contents.width() - 2 * 2;
+}
+
+TEST(WholeTexts, NoPlaceholderIsClipped) {
+    forgetKeptSettings();
+    WindowSession session(',');
+    LongRunGuard longRun;
+    AssessmentWindow assessment(session);
+    DesignWindow design(session, longRun, [](Quantity, const std::string&) {});
+    int placeholders = 0;
+    for (QWidget* window : {static_cast<QWidget*>(&assessment), static_cast<QWidget*>(&design)}) {
+        window->show();
+        for (const QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+            if (edit->placeholderText().isEmpty() || !edit->isVisibleTo(window)) {
+                continue;
+            }
+            ++placeholders;
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->placeholderText()),
+                      textRoom(*edit))
+                << text(edit->objectName()) << ": " << text(edit->placeholderText());
+        }
+        window->hide();
+    }
+    EXPECT_GE(placeholders, 4);  // "do prędkości maksymalnej", "zakres pola" twice, "brak"
+    forgetKeptSettings();
+}
+
+// A head wider than its column's figures takes more lines, broken between
+// words, and shows whole.
+TEST(WholeTexts, ColumnHeadsWrapBetweenWords) {
+    forgetKeptSettings();
+    WindowSession session(',');
+    AssessmentWindow window(session);
+    window.show();
+    window.assess();
+    QApplication::processEvents();  // the tables lay out their heads
+    bool wrapped = false;
+    for (const char* name : {"StopsTable", "EtcsEmergencyTable", "EtcsDistanceTable"}) {
+        SCOPED_TRACE(name);
+        const auto* table = control<QTableWidget>(window, name);
+        const QHeaderView* header = table->horizontalHeader();
+        const QFontMetrics metrics = header->fontMetrics();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        ASSERT_GT(table->columnCount(), 0);
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const QString head = table->horizontalHeaderItem(column)->text();
+            const QRect room(0, 0, header->sectionSize(column) - 2 * margin, header->height());
+            for (const QString& word : head.split(u' ', Qt::SkipEmptyParts)) {
+                EXPECT_LE(metrics.horizontalAdvance(word), room.width()) << text(head);
+            }
+            EXPECT_LE(metrics.boundingRect(room, Qt::TextWordWrap, head).height(), room.height())
+                << text(head);
+            wrapped = wrapped || metrics.horizontalAdvance(head) > room.width();
+        }
+    }
+    EXPECT_TRUE(wrapped);
+    window.hide();
+    forgetKeptSettings();
 }
 
 // A window comes back with the size and place it was left at, held within

@@ -1,6 +1,8 @@
-#include "tableheads.h"
+#include "wholetexts.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -42,8 +44,11 @@ class WrappingHeader : public QHeaderView {
         }
         const QRect wrapped =
             metrics.boundingRect(QRect(0, 0, width, 1 << 16), Qt::TextWordWrap, text);
+        // The label is drawn within the header's margins: room for them, so
+        // that it breaks where it was measured to, between words.
+        const int slack = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
         return QSize(
-            width + padding,
+            width + padding + slack,
             std::max(oneLine.height(), wrapped.height() + oneLine.height() - metrics.height()));
     }
 
@@ -55,6 +60,15 @@ class WrappingHeader : public QHeaderView {
 
 void wrapColumnHeads(QTableView& table) {
     table.setHorizontalHeader(new WrappingHeader(table));
+}
+
+void showPlaceholderWhole(QLineEdit& edit) {
+    const QFontMetrics metrics = edit.fontMetrics();
+    // The field's own width for 17 characters, less them: its frame and
+    // margins.
+    const int padding = edit.sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    edit.setMinimumWidth(
+        std::max(edit.minimumWidth(), metrics.horizontalAdvance(edit.placeholderText()) + padding));
 }
 
 }  // namespace welkor
