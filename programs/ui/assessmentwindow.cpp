@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
@@ -30,6 +31,8 @@
 #include "vehiclefile.h"
 #include "vehiclefiles.h"
 #include "vehiclereport.h"
+#include "wholetexts.h"
+#include "windowplacement.h"
 #include "windowsession.h"
 
 namespace welkor {
@@ -75,6 +78,7 @@ QTableWidget* textTable(QWidget* parent, const char* name) {
     table->setObjectName(QString::fromLatin1(name));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->setVisible(false);
+    wrapColumnHeads(*table);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return table;
 }
@@ -108,7 +112,8 @@ AssessmentWindow::AssessmentWindow(WindowSession& session, QWidget* parent)
     curveView_ = chartView(this, "CurveChartView");
     tabs_->addTab(curveView_, QStringLiteral("Krzywa oceny"));
     tabs_->addTab(demandPage(), QStringLiteral("Przebieg hamowania"));
-    tabs_->addTab(etcsPage(), QStringLiteral("ETCS"));
+    etcsTab_ = etcsPage();
+    tabs_->addTab(etcsTab_, QStringLiteral("ETCS"));
 
     // Said when the sheet changed after the results shown were made.
     staleLabel_ = staleResultsLabel(this);
@@ -118,7 +123,7 @@ AssessmentWindow::AssessmentWindow(WindowSession& session, QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(staleLabel_);
     layout->addWidget(tabs_, 1);
-    resize(1040, 680);
+    keepPlacement(*this, "assessment", QSize(1040, 640));
     showSessionConditions();
     session_.whenSheetChanges([window = QPointer<AssessmentWindow>(this)] {
         if (window) {
@@ -192,10 +197,21 @@ QWidget* AssessmentWindow::etcsPage() {
     etcsTables->addLayout(titled(QStringLiteral("Hamowanie nagłe"), etcsEmergencyTable_), 0);
     etcsTables->addLayout(titled(QStringLiteral("Hamowanie służbowe"), etcsServiceTable_), 0);
     etcsTables->addLayout(titled(QStringLiteral("Droga hamowania"), etcsDistanceTable_), 1);
+    // The tables and the chart share the height; the user moves the border.
+    auto* tablesPart = new QWidget;
+    tablesPart->setLayout(etcsTables);
+    etcsTables->setContentsMargins(0, 0, 0, 0);
+    auto* split = new QSplitter(Qt::Vertical, page);
+    split->setObjectName(QStringLiteral("EtcsSplitter"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(tablesPart);
+    split->addWidget(etcsView_);
+    // The tables as tall as their rows, the chart taking the rest.
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
     auto* etcsLayout = new QVBoxLayout(page);
     etcsLayout->addWidget(etcsLabel_);
-    etcsLayout->addLayout(etcsTables, 2);
-    etcsLayout->addWidget(etcsView_, 3);
+    etcsLayout->addWidget(split, 1);
     return page;
 }
 
@@ -207,6 +223,10 @@ void AssessmentWindow::markStaleResults() {
     staleLabel_->setVisible(stale);
 }
 
+void AssessmentWindow::showEtcsTab() {
+    tabs_->setCurrentWidget(etcsTab_);
+}
+
 void AssessmentWindow::showSessionConditions() {
     showConditions(session_.assessmentConditions());
 }
@@ -215,6 +235,7 @@ void AssessmentWindow::buildConditions(QGridLayout* grid) {
     speedsEdit_ = conditionEdit(this, "SpeedsEdit");
     speedsEdit_->setMinimumWidth(170);
     speedsEdit_->setPlaceholderText(QStringLiteral("do prędkości maksymalnej"));
+    showPlaceholderWhole(*speedsEdit_);
     speedsEdit_->setToolTip(
         QStringLiteral("Prędkości krzywej oceny (100, 120, 140, 160) oddzielone przecinkami; "
                        "puste pole: każda do prędkości maksymalnej."));

@@ -61,6 +61,9 @@ class AssessmentWindow : public QWidget {
     // read; the files before it are added.
     void addVehicles(const QStringList& paths);
 
+    // Brings the ETCS tab to the front.
+    void showEtcsTab();
+
     // The conditions as typed.
     ConditionTexts conditionTexts() const;
     // The vehicles side by side as last assessed: the current one first.
@@ -107,6 +110,7 @@ class AssessmentWindow : public QWidget {
     QLineEdit* trainLengthEdit_;
     QComboBox* categoryBox_;
     QTabWidget* tabs_;
+    QWidget* etcsTab_;
     QLabel* staleLabel_;
     QLabel* conditionsLabel_;
     QTableWidget* stopsTable_;

@@ -9,6 +9,7 @@
 
 #include "chartinteraction.h"
 #include "errorbox.h"
+#include "windowplacement.h"
 #include "windowsession.h"
 
 namespace welkor {
@@ -32,7 +33,7 @@ ChartWindow::ChartWindow(const WindowSession& session, QWidget* parent)
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(view_, 1);
     layout->addLayout(buttons);
-    resize(900, 600);
+    keepPlacement(*this, "chart", QSize(900, 600));
     connect(saveButton, &QPushButton::clicked, this,
             [this] { runHandler([this] { askAndSaveImage(); }); });
     rebuild();

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@
 #include "progresspace.h"
 #include "progresstext.h"
 #include "vehiclereport.h"
+#include "windowplacement.h"
 #include "windowsession.h"
 
 namespace welkor {
@@ -137,7 +139,7 @@ DesignWindow::DesignWindow(WindowSession& session, LongRunGuard& longRun,
     layout->addWidget(solve);
     layout->addWidget(staleLabel_);
     layout->addWidget(margins, 1);
-    resize(1200, 760);
+    keepPlacement(*this, "design", QSize(1200, 680));
 
     connect(figureList_, &QComboBox::currentIndexChanged, this, [this] { figureKindChanged(); });
     figureKindChanged();
@@ -269,10 +271,21 @@ QGroupBox* DesignWindow::marginsBox() {
         view->setRenderHint(QPainter::Antialiasing);
         view->setMinimumSize(280, 240);
     }
+    // The table with its options and the two charts share the width; the
+    // user moves the borders.
+    auto* leftPart = new QWidget;
+    leftPart->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    auto* split = new QSplitter(Qt::Horizontal, box);
+    split->setObjectName(QStringLiteral("MarginsSplitter"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(leftPart);
+    split->addWidget(tornadoView_);
+    split->addWidget(histogramView_);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 1);
     auto* marginsRow = new QHBoxLayout(box);
-    marginsRow->addLayout(left, 0);
-    marginsRow->addWidget(tornadoView_, 1);
-    marginsRow->addWidget(histogramView_, 1);
+    marginsRow->addWidget(split);
 
     connectHandler(tornadoButton, &QPushButton::clicked, this, [this] { runTornado(); });
     connectHandler(monteCarloButton, &QPushButton::clicked, this, [this] { runMonteCarlo(); });

@@ -2,10 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "caption.h"
 
@@ -15,13 +13,12 @@ namespace {
 
 constexpr int kNameWidth = 181;  // the file name stays in the page's left half
 
-// A button of the page: the design's name, its caption, where, its shortcut
-// (none: empty) and the page's signal it sends.
+// A button of the page: the design's name, its caption, where, and the
+// page's signal it sends.
 struct ButtonPlace {
     const char* name;
     const char* text;
     QRect geometry;
-    QKeySequence keys;
     void (FilesPage::*request)();
 };
 
@@ -34,21 +31,14 @@ FilesPage::FilesPage(QWidget* window) : WindowPage(window, "Panel4") {
     fileNameLabel_->setGeometry(8, 24, kNameWidth, kCaptionHeight);
 
     const ButtonPlace places[] = {
-        {"NewButton", "Nowy", QRect(8, 48, 89, 25), QKeySequence(Qt::CTRL | Qt::Key_N),
-         &FilesPage::newRequested},
-        {"OpenButton", "Otwórz…", QRect(100, 48, 89, 25), QKeySequence(Qt::CTRL | Qt::Key_O),
-         &FilesPage::openRequested},
-        {"SaveButton", "Zapisz", QRect(8, 80, 89, 25), QKeySequence(Qt::CTRL | Qt::Key_S),
-         &FilesPage::saveRequested},
-        {"SaveAsButton", "Zapisz jako…", QRect(100, 80, 89, 25),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &FilesPage::saveAsRequested},
-        {"ButtonChart", "Wykres…", QRect(200, 8, 89, 25), QKeySequence(),
-         &FilesPage::chartRequested},
-        {"ButtonReport", "Raport PDF…", QRect(200, 40, 97, 25), QKeySequence(),
-         &FilesPage::reportRequested},
-        {"ButtonAssess", "Ocena hamulca…", QRect(200, 72, 97, 25), QKeySequence(),
-         &FilesPage::assessRequested},
-        {"ButtonDesign", "Dobór i marginesy…", QRect(200, 104, 120, 25), QKeySequence(),
+        {"NewButton", "Nowy", QRect(8, 48, 89, 25), &FilesPage::newRequested},
+        {"OpenButton", "Otwórz…", QRect(100, 48, 89, 25), &FilesPage::openRequested},
+        {"SaveButton", "Zapisz", QRect(8, 80, 89, 25), &FilesPage::saveRequested},
+        {"SaveAsButton", "Zapisz jako…", QRect(100, 80, 89, 25), &FilesPage::saveAsRequested},
+        {"ButtonChart", "Wykres…", QRect(200, 8, 89, 25), &FilesPage::chartRequested},
+        {"ButtonReport", "Raport PDF…", QRect(200, 40, 97, 25), &FilesPage::reportRequested},
+        {"ButtonAssess", "Ocena hamulca…", QRect(200, 72, 97, 25), &FilesPage::assessRequested},
+        {"ButtonDesign", "Dobór i marginesy…", QRect(200, 104, 120, 25),
          &FilesPage::designRequested},
     };
     for (const ButtonPlace& place : places) {
@@ -57,12 +47,6 @@ FilesPage::FilesPage(QWidget* window) : WindowPage(window, "Panel4") {
         button->setGeometry(place.geometry);
         const auto request = place.request;
         connect(button, &QPushButton::clicked, this, [this, request] { emit(this->*request)(); });
-        if (!place.keys.isEmpty()) {
-            // On the window, so that it works from every page.
-            auto* shortcut = new QShortcut(place.keys, window);
-            connect(shortcut, &QShortcut::activated, this,
-                    [this, request] { emit(this->*request)(); });
-        }
         buttons_.push_back(button);
     }
     showFile(QString());

@@ -1,8 +1,8 @@
 #pragma once
 // The page "Różne": in its left half the vehicle's file ("Plik pojazdu:",
 // its name or "bez nazwy") and the buttons "Nowy", "Otwórz…", "Zapisz" and
-// "Zapisz jako…" (also Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S from every page
-// of the window); in its right half "Wykres…" (the chart window), "Raport
+// "Zapisz jako…" (their shortcuts, Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, are
+// the window menu's, from every page); in its right half "Wykres…" (the chart window), "Raport
 // PDF…", "Dobór i marginesy…" (the design window) and "Ocena hamulca…" (the
 // assessment window). The page only asks; the window does the work.
 

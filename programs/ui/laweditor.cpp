@@ -17,6 +17,7 @@
 #include "numberformat.h"
 #include "sheetnumbers.h"
 #include "stop.h"
+#include "windowplacement.h"
 
 namespace welkor {
 
@@ -59,6 +60,7 @@ LawEditor::LawEditor(const VehicleSheet& sheet, const SheetNumbers& numbers, cha
     layout->addWidget(statusLabel_);
     layout->addWidget(chartView_, 1);
     layout->addWidget(buttons);
+    keepPlacement(*this, "lawEditor", sizeHint());
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

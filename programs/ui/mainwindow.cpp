@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
 #include <QMessageBox>
 
 #include <exception>
@@ -17,6 +19,7 @@
 #include "errorbox.h"
 #include "errors.h"
 #include "filespage.h"
+#include "helpwindows.h"
 #include "reportwriter.h"
 #include "resultspage.h"
 #include "runinputs.h"
@@ -56,16 +59,24 @@ QFont formFont() {
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(systemDecimalSeparator()) {
     setObjectName(QStringLiteral("Form1"));
     setFont(formFont());
-    setFixedSize(kClientWidth, kClientHeight);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setWindowTitle(QString::fromStdString(initialStatusLine(session_.decimalSeparator())));
 
-    testPage_ = new BrakeTestPage(session_, this);
-    resultsPage_ = new ResultsPage(this);
-    filesPage_ = new FilesPage(this);
-    vehiclePage_ = new VehiclePage(session_, this);
+    // The menu bar lies above the client area, which keeps the design's
+    // size and every control's place in it.
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("MainMenu"));
+    menuBar_->setNativeMenuBar(false);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("ClientArea"));
+    client_->setFixedSize(kClientWidth, kClientHeight);
+
+    testPage_ = new BrakeTestPage(session_, client_);
+    resultsPage_ = new ResultsPage(client_);
+    filesPage_ = new FilesPage(client_);
+    vehiclePage_ = new VehiclePage(session_, client_);
     pages_ = {vehiclePage_, testPage_, resultsPage_, filesPage_};
-    tabStrip_ = new TabStrip(kTabWidth, this);
+    tabStrip_ = new TabStrip(kTabWidth, client_);
     tabStrip_->setObjectName(QStringLiteral("TabControl1"));
     tabStrip_->setGeometry(8, 8, 401, 25);
     for (const char* tab : {"Pojazd", "Testy", "Wyniki", "Różne"}) {
@@ -78,8 +89,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(systemDecima
     displays_ =
         std::make_unique<WindowRunDisplays>(session_, *this, *testPage_, *resultsPage_, longRun_);
     chainFocusOrder();
+    buildMenus();
     connectHandlers();
     showChosenPage();
+
+    const int menuHeight = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, kClientWidth, menuHeight);
+    client_->move(0, menuHeight);
+    setFixedSize(kClientWidth, menuHeight + kClientHeight);
 }
 
 MainWindow::~MainWindow() = default;
@@ -101,14 +118,117 @@ void MainWindow::connectHandlers() {
             [this](const Preset& preset) { runHandler([&] { files_->applyPreset(preset); }); });
     connectHandler(testPage_, &BrakeTestPage::testRequested, this, [this] { runTest(); });
     connectHandler(resultsPage_, &ResultsPage::chartRequested, this, [this] { openChart(); });
-    connectHandler(filesPage_, &FilesPage::newRequested, this, [this] { files_->newVehicle(); });
-    connectHandler(filesPage_, &FilesPage::openRequested, this, [this] { files_->open(); });
-    connectHandler(filesPage_, &FilesPage::saveRequested, this, [this] { files_->save(); });
-    connectHandler(filesPage_, &FilesPage::saveAsRequested, this, [this] { files_->saveAs(); });
-    connectHandler(filesPage_, &FilesPage::chartRequested, this, [this] { openChart(); });
-    connectHandler(filesPage_, &FilesPage::reportRequested, this, [this] { writeReport(); });
-    connectHandler(filesPage_, &FilesPage::assessRequested, this, [this] { openAssessment(); });
-    connectHandler(filesPage_, &FilesPage::designRequested, this, [this] { openDesign(); });
+    // The buttons of "Różne" do what the menu's actions do.
+    const std::pair<void (FilesPage::*)(), const char*> requests[] = {
+        {&FilesPage::newRequested, "NewAction"},
+        {&FilesPage::openRequested, "OpenAction"},
+        {&FilesPage::saveRequested, "SaveAction"},
+        {&FilesPage::saveAsRequested, "SaveAsAction"},
+        {&FilesPage::chartRequested, "ChartAction"},
+        {&FilesPage::reportRequested, "ReportAction"},
+        {&FilesPage::assessRequested, "AssessAction"},
+        {&FilesPage::designRequested, "DesignAction"},
+    };
+    for (const auto& [request, name] : requests) {
+        auto* action = menuBar_->findChild<QAction*>(QString::fromLatin1(name));
+        connect(filesPage_, request, action, &QAction::trigger);
+    }
+}
+
+QAction* MainWindow::addMenuAction(QMenu* menu, const char* name, const char* text,
+                                   const QKeySequence& keys, std::function<void()> handler) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    connectHandler(action, &QAction::triggered, this, std::move(handler));
+    return action;
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar_->addMenu(QStringLiteral("&Plik"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    addMenuAction(file, "NewAction", "&Nowy", QKeySequence(Qt::CTRL | Qt::Key_N),
+                  [this] { files_->newVehicle(); });
+    addMenuAction(file, "OpenAction", "&Otwórz…", QKeySequence(Qt::CTRL | Qt::Key_O),
+                  [this] { files_->open(); });
+    recentMenu_ = file->addMenu(QStringLiteral("Ostatnio o&twierane"));
+    recentMenu_->setObjectName(QStringLiteral("RecentMenu"));
+    addMenuAction(file, "SaveAction", "&Zapisz", QKeySequence(Qt::CTRL | Qt::Key_S),
+                  [this] { files_->save(); });
+    addMenuAction(file, "SaveAsAction", "Zapisz &jako…",
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { files_->saveAs(); });
+    file->addSeparator();
+    addMenuAction(file, "ReportAction", "&Raport PDF…", QKeySequence(Qt::CTRL | Qt::Key_P),
+                  [this] { writeReport(); });
+    file->addSeparator();
+    // As the close box: the question before a changed vehicle is lost.
+    addMenuAction(file, "QuitAction", "Za&kończ", QKeySequence(Qt::CTRL | Qt::Key_Q),
+                  [this] { close(); });
+    // Files may have come or gone since the list was last shown.
+    connect(file, &QMenu::aboutToShow, this, [this] { showRecentFiles(); });
+    showRecentFiles();
+
+    QMenu* work = menuBar_->addMenu(QStringLiteral("&Obliczenia"));
+    work->setObjectName(QStringLiteral("WorkMenu"));
+    addMenuAction(work, "TestAction", "&Test", QKeySequence(Qt::Key_F5), [this] {
+        if (!longRun_.running()) {
+            runTest();
+        }
+    });
+    addMenuAction(work, "ChartAction", "&Wykres…", QKeySequence(Qt::Key_F6),
+                  [this] { openChart(); });
+    work->addSeparator();
+    addMenuAction(work, "AssessAction", "&Ocena hamulca…", QKeySequence(Qt::Key_F7),
+                  [this] { openAssessment(); });
+    addMenuAction(work, "EtcsAction", "Dane &ETCS…", QKeySequence(Qt::Key_F8), [this] {
+        openAssessment();
+        assessmentWindow_->showEtcsTab();
+    });
+    addMenuAction(work, "DesignAction", "&Dobór i marginesy…", QKeySequence(Qt::Key_F9),
+                  [this] { openDesign(); });
+    addMenuAction(work, "LawAction", "&Prawo tarcia…", QKeySequence(Qt::CTRL | Qt::Key_L),
+                  [this] { vehiclePage_->editLaw(); });
+
+    QMenu* help = menuBar_->addMenu(QStringLiteral("Pomo&c"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    addMenuAction(help, "GuideAction", "&Przewodnik", QKeySequence(Qt::Key_F1),
+                  [this] { showHelp(guideWindow_, HelpText::Guide); });
+    addMenuAction(help, "GlossaryAction", "&Słowniczek", QKeySequence(Qt::SHIFT | Qt::Key_F1),
+                  [this] { showHelp(glossaryWindow_, HelpText::Glossary); });
+    help->addSeparator();
+    addMenuAction(help, "AboutAction", "&O programie", QKeySequence(),
+                  [this] { showAboutBox(this); });
+}
+
+void MainWindow::showRecentFiles() {
+    recentMenu_->clear();
+    const QStringList paths = VehicleFiles::recentFiles();
+    int number = 0;
+    for (const QString& path : paths) {
+        ++number;
+        QString shown = QDir::toNativeSeparators(path);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(number).arg(shown));
+        action->setObjectName(QStringLiteral("RecentAction%1").arg(number));
+        // A file gone since is shown, but cannot be chosen.
+        action->setEnabled(QFileInfo(path).isFile());
+        connectHandler(action, &QAction::triggered, this, [this, path] {
+            files_->openPath(path);
+            showRecentFiles();
+        });
+    }
+    if (paths.isEmpty()) {
+        recentMenu_->addAction(QStringLiteral("(brak)"))->setEnabled(false);
+    }
+}
+
+void MainWindow::showHelp(QPointer<QWidget>& window, HelpText which) {
+    if (!window) {
+        window = helpWindow(which, this);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void MainWindow::showChosenPage() {

@@ -6,15 +6,27 @@
 // over several pages: a brake test run, the chart window, the report, the
 // vehicle files, the regional settings, closing. The window computes
 // nothing itself; its title is the status line of the last state shown.
+//
+// A menu bar lies above the design's client area of 417 x 241 (as a form's
+// menu lies outside its client area): "Plik", "Obliczenia" and "Pomoc".
+// Its actions call the handlers of the buttons that do the same, and carry
+// the window's shortcuts.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
 
+#include "helpwindows.h"
 #include "longrun.h"
 #include "windowsession.h"
+
+class QAction;
+class QKeySequence;
+class QMenu;
+class QMenuBar;
 
 namespace welkor {
 
@@ -61,6 +73,14 @@ class MainWindow : public QWidget {
 
   private:
     void connectHandlers();
+    void buildMenus();
+    QAction* addMenuAction(QMenu* menu, const char* name, const char* text,
+                           const QKeySequence& keys, std::function<void()> handler);
+    // "Ostatnio otwierane": the vehicle files last opened or saved; one
+    // that is gone is shown disabled.
+    void showRecentFiles();
+    // "Przewodnik" or "Słowniczek", made at its first showing and kept.
+    void showHelp(QPointer<QWidget>& window, HelpText which);
     void chainFocusOrder();
     // The page of the tab chosen, alone.
     void showChosenPage();
@@ -76,6 +96,9 @@ class MainWindow : public QWidget {
     void openDesign();
 
     WindowSession session_;
+    QMenuBar* menuBar_;
+    QMenu* recentMenu_ = nullptr;
+    QWidget* client_;  // the design's client area, below the menu bar
     TabStrip* tabStrip_;
     VehiclePage* vehiclePage_;
     BrakeTestPage* testPage_;
@@ -88,6 +111,8 @@ class MainWindow : public QWidget {
     ChartWindow* chartWindow_ = nullptr;
     DesignWindow* designWindow_ = nullptr;
     AssessmentWindow* assessmentWindow_ = nullptr;
+    QPointer<QWidget> guideWindow_;
+    QPointer<QWidget> glossaryWindow_;
     bool centred_ = false;
 };
 

@@ -20,6 +20,7 @@ namespace welkor {
 namespace {
 
 const char* const kFolderKey = "files/folder";
+const char* const kRecentKey = "files/recent";
 
 QSettings settings() {
     return QSettings(QStringLiteral("Welkor"), QStringLiteral("Welkor"));
@@ -71,6 +72,14 @@ void VehicleFiles::open() {
     }
     const QString path = chooseOpenPath(lastFolder());
     if (path.isEmpty()) {
+        return;
+    }
+    rememberFolder(path);
+    load(path);
+}
+
+void VehicleFiles::openPath(const QString& path) {
+    if (!maySetAside()) {
         return;
     }
     rememberFolder(path);
@@ -146,6 +155,18 @@ QString VehicleFiles::lastFolder() {
     return settings().value(QLatin1String(kFolderKey), QDir::homePath()).toString();
 }
 
+QStringList VehicleFiles::recentFiles() {
+    return settings().value(QLatin1String(kRecentKey)).toStringList().mid(0, kRecentFiles);
+}
+
+void VehicleFiles::rememberRecent(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList paths = recentFiles();
+    paths.removeAll(absolute);
+    paths.prepend(absolute);
+    settings().setValue(QLatin1String(kRecentKey), paths.mid(0, kRecentFiles));
+}
+
 void VehicleFiles::load(const QString& path) {
     // The whole file is checked before the first field is written.
     VehicleFile file = readWholeVehicleFile(path);
@@ -155,6 +176,7 @@ void VehicleFiles::load(const QString& path) {
     session_.setAssessmentConditions(assessmentConditionsOf(file.document, separator));
     session_.fileOpened(std::move(file));
     filesPage_.showFile(path);
+    rememberRecent(path);
 }
 
 void VehicleFiles::saveTo(const QString& path) {
@@ -162,6 +184,7 @@ void VehicleFiles::saveTo(const QString& path) {
     writeVehicleFile(file);
     session_.fileSaved(std::move(file));
     filesPage_.showFile(path);
+    rememberRecent(path);
 }
 
 void VehicleFiles::rememberFolder(const QString& path) {

@@ -12,6 +12,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,6 +37,8 @@ class VehicleFiles {
     // as it was.
     void newVehicle();
     void open();
+    // "Ostatnio otwierane": the file at `path`, once the typed work may go.
+    void openPath(const QString& path);
     void save();
     // False when the user cancelled the file dialog.
     bool saveAs();
@@ -57,11 +60,16 @@ class VehicleFiles {
 
     // The folder that the file dialogs open in: the one last used (QSettings).
     static QString lastFolder();
+    // The vehicle files last opened or saved, the latest first, at most
+    // kRecentFiles of them (QSettings); they may have gone since.
+    static QStringList recentFiles();
+    static constexpr int kRecentFiles = 8;
 
   private:
     void load(const QString& path);
     void saveTo(const QString& path);
     static void rememberFolder(const QString& path);
+    static void rememberRecent(const QString& path);
 
     WindowSession& session_;
     EditableSheet& sheet_;

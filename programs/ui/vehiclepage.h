@@ -51,6 +51,10 @@ class VehiclePage : public WindowPage, public EditableSheet {
 
     std::vector<QWidget*> focusOrder() const override;
 
+    // The law editor, as its button opens it (a modal dialog): what it
+    // accepts is written into the sheet.
+    void editLaw();
+
   signals:
     // A preset button was pressed; the window decides whether the sheet may
     // be written over.
@@ -64,7 +68,6 @@ class VehiclePage : public WindowPage, public EditableSheet {
     void addPresetButtons();
     // Every change of a control goes to the session.
     void followChanges();
-    void editLaw();
     void fieldChanged(const SheetFieldInfo& info, const QString& text);
     void recalculate();
     void showResult(const StaticResult& result);

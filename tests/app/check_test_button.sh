@@ -21,9 +21,11 @@ id=$(xdotool search --sync --onlyvisible --name '^Welkor 0\.1 ' | head -n 1)
 [ -n "$id" ] || { echo "FAIL: no main window"; exit 1; }
 title() { xdotool getwindowname "$id" 2>/dev/null; }
 echo "main window $id: $(title)"
-# Client coordinates: the tab "Testy", the check box "Wykres", the field
+# Coordinates in the design's client area of 417 x 241, below the menu bar
+# at the window's top: the tab "Testy", the check box "Wykres", the field
 # "Prędkość" and the button "Test".
-click() { xdotool mousemove --window "$id" "$1" "$2" click 1; sleep 0.2; }
+menu=$(( $(xdotool getwindowgeometry --shell "$id" | sed -n 's/^HEIGHT=//p') - 241 ))
+click() { xdotool mousemove --window "$id" "$1" $(($2 + menu)) click 1; sleep 0.2; }
 click 146 20
 
 status=0

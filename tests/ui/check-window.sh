@@ -2,7 +2,8 @@
 # Starts a program that shows the main window (usage: check-window.sh PROGRAM
 # [ARGS]) on the X display in $DISPLAY, and checks what the X server reports
 # of the window: the initial status line as its title, viewable, a client
-# area of 417 x 241 that cannot be resized, centred on the screen.
+# area of 417 x 241 below a menu bar, the window cannot be resized, centred
+# on the screen.
 set -u
 expected_title='Welkor 0.1  t: 0,00; v: 100,00; l: 0,00; p: 5,00; s: 0,00'
 
@@ -55,15 +56,20 @@ motif_decorations=$(echo "$motif" | cut -d, -f3)
 
 echo "window $id"
 echo "title:       $title"
-echo "client area: ${width}x${height} at $left,$top on a ${screen_width}x${screen_height} screen"
+echo "X window:    ${width}x${height} at $left,$top on a ${screen_width}x${screen_height} screen"
 echo "size limits: minimum $min, maximum $max"
 echo "motif hints: $motif"
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 [ "$title" = "$expected_title" ] || fail "title \"$title\", expected \"$expected_title\""
-[ "$width" = 417 ] && [ "$height" = 241 ] || fail "client area ${width}x${height}, expected 417x241"
-[ "$min" = "417 by 241" ] && [ "$max" = "417 by 241" ] || fail "the window can be resized"
+# The X window holds the menu bar (a line of text, 16 to 40 pixels) above
+# the design's client area.
+menu=$((height - 241))
+echo "menu bar:    $menu pixels above a client area of ${width}x$((height - menu))"
+[ "$width" = 417 ] && [ "$menu" -ge 16 ] && [ "$menu" -le 40 ] ||
+    fail "window ${width}x${height}, expected 417 x 241 below a menu bar of 16 to 40 pixels"
+[ "$min" = "$width by $height" ] && [ "$max" = "$width by $height" ] || fail "the window can be resized"
 # No maximise button, as function (0x10) or decoration (0x40); the close box
 # (0x20 function) stays.
 if [ -z "$motif_functions" ] || [ -z "$motif_decorations" ]; then

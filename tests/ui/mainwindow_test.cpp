@@ -39,7 +39,7 @@ const char* const kPages[] = {"Panel1", "Panel2", "Panel3", "Panel4"};
 // The design: every control with a place of its own, where it stands.
 struct Placement {
     const char* control;
-    const char* page;  // nullptr: on the window itself
+    const char* page;  // nullptr: on the window's client area, below its menu bar
     QRect geometry;
 };
 
@@ -131,7 +131,7 @@ TEST_F(MainWindow, NamesEveryControlOfTheDesignOnce) {
 TEST_F(MainWindow, PlacesEveryControlAtItsDesignGeometry) {
     for (const Placement& p : kPlacements) {
         const auto* placed = control(*form, p.control);
-        const QWidget* parent = p.page == nullptr ? form.get() : page(p.page);
+        const QWidget* parent = p.page == nullptr ? page("ClientArea") : page(p.page);
         EXPECT_EQ(placed->parentWidget(), parent) << p.control;
         EXPECT_EQ(placed->geometry(), p.geometry) << p.control;
     }
@@ -301,10 +301,16 @@ TEST_F(MainWindow, IsBuiltHiddenWithTheInitialStatusLineAsTitle) {
               "Welkor 0.1  t: 0,00; v: 100,00; l: 0,00; p: 5,00; s: 0,00");
 }
 
+// The client area below the menu bar is the design's; the window, menu bar
+// included, cannot be resized.
 TEST_F(MainWindow, HasAFixedClientAreaAndNoMaximizeButton) {
-    EXPECT_EQ(form->size(), QSize(417, 241));
-    EXPECT_EQ(form->minimumSize(), QSize(417, 241));
-    EXPECT_EQ(form->maximumSize(), QSize(417, 241));
+    const QWidget* client = page("ClientArea");
+    EXPECT_EQ(client->size(), QSize(417, 241));
+    EXPECT_EQ(client->minimumSize(), QSize(417, 241));
+    EXPECT_EQ(client->maximumSize(), QSize(417, 241));
+    EXPECT_EQ(client->geometry().bottomRight(), QPoint(416, form->height() - 1));
+    EXPECT_EQ(form->minimumSize(), form->size());
+    EXPECT_EQ(form->maximumSize(), form->size());
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
