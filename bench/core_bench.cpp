@@ -137,9 +137,8 @@ BENCHMARK(BM_ModelReferenceStop)->Unit(benchmark::kMicrosecond);
 // The reference stop under a friction law of its own (the block material's
 // index: 2 Karwatzki, 3 parametric, 4 table, 5 constant); its steps
 // compare with the P10 stop's step by step.
-void BM_ModelLawStop(benchmark::State& state) {
-    SheetValues sheet;
-    sheet.setMaterialIndex(static_cast<int>(state.range(0)));
+// The reference stop of a sheet, timed on the model alone.
+void timeReferenceStop(benchmark::State& state, const SheetValues& sheet) {
     const StopVehicle vehicle = stopVehicle(sheet);
     BrakingModel model(vehicle.fixed, vehicle.inputs);
     long long steps = 0;
@@ -148,6 +147,12 @@ void BM_ModelLawStop(benchmark::State& state) {
         benchmark::DoNotOptimize(model.state());
     }
     reportSteps(state, steps);
+}
+
+void BM_ModelLawStop(benchmark::State& state) {
+    SheetValues sheet;
+    sheet.setMaterialIndex(static_cast<int>(state.range(0)));
+    timeReferenceStop(state, sheet);
 }
 BENCHMARK(BM_ModelLawStop)->DenseRange(2, 5)->Unit(benchmark::kMicrosecond);
 
@@ -166,14 +171,7 @@ void BM_ModelLawStopLargeTable(benchmark::State& state) {
     LawTexts laws = sheet.lawTexts();
     laws.speedTable = lawTableText(points, kSeparator);
     sheet.setLawTexts(laws);
-    const StopVehicle vehicle = stopVehicle(sheet);
-    BrakingModel model(vehicle.fixed, vehicle.inputs);
-    long long steps = 0;
-    for (auto _ : state) {
-        steps = modelStop(model, kReferenceStartMs);
-        benchmark::DoNotOptimize(model.state());
-    }
-    reportSteps(state, steps);
+    timeReferenceStop(state, sheet);
 }
 BENCHMARK(BM_ModelLawStopLargeTable)->Unit(benchmark::kMicrosecond);
 

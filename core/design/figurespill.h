@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "extended.h"
-#include "montecarlo.h"
+#include "samplerange.h"
 #include "statistics.h"
 
 namespace welkor {

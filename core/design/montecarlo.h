@@ -27,20 +27,12 @@
 #include "errors.h"
 #include "extended.h"
 #include "figure.h"
+#include "samplerange.h"
 #include "sheetnumbers.h"
 #include "statistics.h"
 #include "tolerance.h"
 
 namespace welkor {
-
-// The samples [first, first + count) of a study, by their numbers from 0.
-struct SampleRange {
-    std::size_t first = 0;
-    std::size_t count = 0;
-
-    std::size_t end() const { return first + count; }
-    bool operator==(const SampleRange&) const = default;
-};
 
 // Shard `shard` (from 0) of `shards` of `total` items: a contiguous range;
 // the shards in their order cover the items in theirs, each once, and their
