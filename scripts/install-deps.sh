@@ -14,6 +14,7 @@ packages=(
     fonts-dejavu-core
     clang-format
     poppler-utils
+    time python3
     dpkg-dev help2man bash-completion
     slurm-wlm munge
 )
